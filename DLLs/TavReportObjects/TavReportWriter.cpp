@@ -1,0 +1,106 @@
+#include "TavReportWriter.h"
+
+#include "ShowError.h"
+#include "SkError.h"
+#include "XmlText.h"
+
+namespace TavReportObjects {
+namespace {
+
+using skelder::EscapeXmlAttribute;
+using skelder::EscapeXmlText;
+using skelder::SkError;
+
+class LineWriter
+{
+public:
+    explicit LineWriter(skelder::ReportStream* stream) : m_stream(stream) {}
+
+    void line(int level, const QString& text)
+    {
+        if (!m_stream || !m_stream->IsOpen())
+            throw SkError(91, QStringLiteral("TavReportObjects"),
+                          QStringLiteral("Object variable or With block variable not set"));
+        if (!m_stream->WriteLine(QString(level * 3, QLatin1Char(' ')) + text))
+            throw SkError(57, QStringLiteral("TavReportObjects"),
+                          QStringLiteral("Device I/O error (%1)").arg(m_stream->ErrorString()));
+    }
+
+private:
+    skelder::ReportStream* m_stream;
+};
+
+QString element(const QString& name, const QString& text)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>') + EscapeXmlText(text) + QStringLiteral("</") +
+           name + QLatin1Char('>');
+}
+
+void writeDocument(const TavReport& report, LineWriter& out)
+{
+    out.line(0, QStringLiteral("<?xml version=\"1.0\"?>"));
+    out.line(0, QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
+                    EscapeXmlAttribute(LibraryFolder()) + QStringLiteral("/Brenvik.xsl\"?>"));
+    out.line(0, QStringLiteral("<Brenvik>"));
+    out.line(1, element(QStringLiteral("NoOfFiles"), QString::number(report.NoOfFiles())));
+    out.line(1, element(QStringLiteral("Duration"), report.Duration()));
+    out.line(1, element(QStringLiteral("Date"), report.ReportDate()));
+    out.line(1, element(QStringLiteral("Time"), report.ReportTime()));
+
+    const auto comments = report.Comments();
+    if (comments->Count() > 0) {
+        out.line(1, QStringLiteral("<Report>"));
+        for (const auto& comment : comments->NewEnum())
+            out.line(2, element(QStringLiteral("Section"), comment->CommentText()));
+        out.line(1, QStringLiteral("</Report>"));
+    }
+
+    out.line(1, QStringLiteral("<Files>"));
+    for (const auto& file : report.Files()->NewEnum())
+        out.line(2, QStringLiteral("<File Name=\"") + EscapeXmlAttribute(file->FileName()) +
+                        QStringLiteral("\" Entries=\"") + QString::number(file->Entries()) +
+                        QStringLiteral("\"/>"));
+    out.line(1, QStringLiteral("</Files>"));
+
+    out.line(1, QStringLiteral("<Errors>"));
+    for (const auto& error : report.Errors()->NewEnum()) {
+        if (error->ErrType() != ertErrDuplicate)
+            continue;
+        const auto duplicates = std::dynamic_pointer_cast<TavDuplicates>(error->ErrData().Object());
+        if (!duplicates)
+            throw SkError(13, QStringLiteral("TavReportObjects"), QStringLiteral("Type mismatch"));
+        out.line(2, QStringLiteral("<Error Type=\"Duplicate\">"));
+        out.line(3, QStringLiteral("<Duplicates EventID=\"") + EscapeXmlAttribute(duplicates->EventID()) +
+                        QStringLiteral("\">"));
+        for (const auto& duplicate : duplicates->NewEnum()) {
+            out.line(4, QStringLiteral("<Duplicate>"));
+            // Argument names are element names as given.
+            for (const auto& argument : duplicate->Arguments()->NewEnum())
+                out.line(5, element(argument->ArgName(), argument->ArgValue()));
+            out.line(4, QStringLiteral("</Duplicate>"));
+        }
+        out.line(3, QStringLiteral("</Duplicates>"));
+        out.line(2, QStringLiteral("</Error>"));
+    }
+    out.line(1, QStringLiteral("</Errors>"));
+    out.line(0, QStringLiteral("</Brenvik>"));
+}
+
+} // namespace
+
+void WriteTavReport(const TavReport& report, skelder::ReportStream* stream)
+{
+    LineWriter out(stream);
+    try {
+        writeDocument(report, out);
+    } catch (const SkError& e) {
+        skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") + e.Description(),
+                        skelder::vbExclamation, QStringLiteral("Error"));
+    } catch (const std::exception& e) {
+        skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") +
+                            QString::fromLocal8Bit(e.what()),
+                        skelder::vbExclamation, QStringLiteral("Error"));
+    }
+}
+
+} // namespace TavReportObjects

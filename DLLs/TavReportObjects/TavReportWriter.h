@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ReportStream.h"
+#include "TavReportObjects.h"
+
+namespace TavReportObjects {
+
+/**
+ * Writes the report document line by line to the stream. Stops at the first failure and shows
+ * "There was an error while generating the report : " with the failure in a message box.
+ */
+void WriteTavReport(const TavReport& report, skelder::ReportStream* stream);
+
+} // namespace TavReportObjects

@@ -1,0 +1,37 @@
+# Helpers for the tests that live beside the code they test.
+
+set(SKELDER_TEST_ENV
+    "QT_QPA_PLATFORM=offscreen"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+    "SKELDER_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    "SKELDER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+
+# skelder_add_test(<name> SOURCES <files...> LIBS <targets...>)
+function(skelder_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} SkelderTestSupport GTest::gtest GTest::gtest_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
+# skelder_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> SEEDS <dir>)
+# Builds a libFuzzer target and a test that runs it for SKELDER_FUZZ_SECONDS on its seeds.
+function(skelder_add_fuzzer name)
+    if(NOT SKELDER_FUZZ)
+        return()
+    endif()
+    cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+    add_test(NAME fuzz.${name}
+        COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${SKELDER_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=20 -print_final_stats=0 '${work}' '${F_SEEDS}'")
+    set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,45 @@
+#include "ReadIniFile.h"
+
+#include "ShowError.h"
+#include "SkError.h"
+#include "TextCodec.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace skelder {
+
+QString ReadIniFile(const QString& path)
+{
+    LineReader reader;
+    // A folder opens as a file here but reads as nothing, so it is refused up front.
+    if (QFileInfo(path).isDir() || !reader.Open(path)) {
+        const QString why = reader.ErrorString().isEmpty() ? QStringLiteral("Path not found")
+                                                           : reader.ErrorString();
+        ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation, QStringLiteral("Error"));
+        throw SkError(53, QStringLiteral("ReadIniFile"), why);
+    }
+    QString result;
+    while (const auto line = reader.ReadLine())
+        result += QLatin1Char(' ') + TrimBlanks(*line);
+    if (reader.HasError()) {
+        const QString why = reader.ErrorString();
+        ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation, QStringLiteral("Error"));
+        throw SkError(57, QStringLiteral("ReadIniFile"), why);
+    }
+    return result;
+}
+
+QString JoinArguments(int argc, const char* const* argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i) {
+        QString word = QString::fromLocal8Bit(argv[i]);
+        if (word.contains(QLatin1Char(' ')))
+            word = QLatin1Char('"') + word + QLatin1Char('"');
+        words << word;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace skelder

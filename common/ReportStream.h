@@ -1,0 +1,26 @@
+#pragma once
+
+#include "SkelderCommonExport.h"
+
+#include <QFile>
+#include <QString>
+
+namespace skelder {
+
+/** A report file written line by line as UTF-16LE with byte-order mark, each line ending CR LF. */
+class SKCOMMON_EXPORT ReportStream
+{
+public:
+    /** Creates the file, or empties an existing one, and writes the byte-order mark. */
+    bool Open(const QString& path);
+    /** Writes one line and hands it to the file at once; false when the write fails. */
+    bool WriteLine(const QString& line);
+    void Close();
+    bool IsOpen() const { return m_file.isOpen(); }
+    QString ErrorString() const { return m_file.errorString(); }
+
+private:
+    QFile m_file;
+};
+
+} // namespace skelder

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SkelderCommonExport.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace skelder {
+
+// Message-box style codes: buttons plus icon.
+inline constexpr int vbOKOnly = 0;
+inline constexpr int vbOKCancel = 1;
+inline constexpr int vbYesNo = 4;
+inline constexpr int vbCritical = 16;
+inline constexpr int vbQuestion = 32;
+inline constexpr int vbExclamation = 48;
+inline constexpr int vbInformation = 64;
+
+// Message-box answers.
+inline constexpr int vbOK = 1;
+inline constexpr int vbCancel = 2;
+inline constexpr int vbYes = 6;
+inline constexpr int vbNo = 7;
+
+/** Shows a modal message box and returns the answer. Tests replace it to read the text and answer. */
+class SKCOMMON_EXPORT MessageBoxPresenter
+{
+public:
+    virtual ~MessageBoxPresenter() = default;
+    virtual int Show(const QString& text, int style, const QString& title) = 0;
+};
+
+/** Writes message boxes to standard error, for when no display can be had. Answers OK or No. */
+class SKCOMMON_EXPORT StderrMessageBox : public MessageBoxPresenter
+{
+public:
+    int Show(const QString& text, int style, const QString& title) override;
+};
+
+/** The presenter every message box of the process goes through; standard error until one is set. */
+SKCOMMON_EXPORT void SetMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter);
+SKCOMMON_EXPORT std::shared_ptr<MessageBoxPresenter> GetMessageBoxPresenter();
+SKCOMMON_EXPORT int MsgBox(const QString& text, int style, const QString& title);
+
+/** The program name used as the event log's ident and before each line on standard error. */
+SKCOMMON_EXPORT void SetProgramName(const QString& name);
+SKCOMMON_EXPORT QString ProgramName();
+
+/** Starts logging to the system log (syslog, priority error). */
+SKCOMMON_EXPORT void StartEventLog();
+/** One error entry: syslog, and one line on standard error. */
+SKCOMMON_EXPORT void LogEvent(const QString& message);
+
+/** Program-wide batch flag: ShowError logs instead of showing a box while it is set. */
+SKCOMMON_EXPORT void SetBatchMode(bool batch);
+SKCOMMON_EXPORT bool BatchMode();
+
+/** Reports a message: a modal box interactively, an event-log entry in batch mode. Never fails. */
+SKCOMMON_EXPORT void ShowError(const QString& message, int style, const QString& title);
+
+/** The text as one line: carriage returns and line feeds become blanks. */
+SKCOMMON_EXPORT QString OneLine(const QString& text);
+
+} // namespace skelder

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "../ShowError.h"
+
+namespace skelder {
+
+/** Message boxes as modal QMessageBox windows. */
+class QtMessageBox : public MessageBoxPresenter
+{
+public:
+    int Show(const QString& text, int style, const QString& title) override;
+};
+
+/** Installs QtMessageBox when a widget application with a display is running. */
+void UseQtMessageBoxIfPossible();
+
+} // namespace skelder

@@ -1,0 +1,106 @@
+#include "TestSupport.h"
+#include "modShellExecute.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace skelder;
+
+namespace {
+
+// Puts a stand-in xdg-open first on PATH that records its argument and exits with a code.
+class OpenDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_oldPath = qgetenv("PATH");
+        ASSERT_TRUE(m_bin.isValid());
+        ASSERT_TRUE(m_files.isValid());
+    }
+    void TearDown() override { qputenv("PATH", m_oldPath); }
+
+    void installOpener(int exitCode)
+    {
+        const QString script = m_bin.filePath("xdg-open");
+        test::WriteBytes(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
+                                     .arg(argFile()).arg(exitCode).toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(m_bin.path()) + ":/usr/bin:/bin");
+    }
+    void noOpener() { qputenv("PATH", QFile::encodeName(m_files.filePath("no-bin"))); }
+    QString argFile() const { return m_bin.filePath("arg.txt"); }
+    QString handedOver() const { return QString::fromUtf8(test::ReadBytes(argFile())); }
+
+    QByteArray m_oldPath;
+    QTemporaryDir m_bin;
+    QTemporaryDir m_files;
+};
+
+} // namespace
+
+TEST_F(OpenDocumentTest, FailuresGiveTheirTexts)
+{
+    const QString existing = m_files.filePath("notes.txt");
+    test::WriteBytes(existing, "x");
+    struct Row
+    {
+        const char* name;
+        QString path;
+        int exitCode; // of the opener; -1: no opener at all
+        QString text;
+    };
+    const Row rows[] = {
+        {"missing file", m_files.filePath("report.xml"), 0, "File not found"},
+        {"missing folder", m_files.filePath("nowhere/report.xml"), 0, "Path not found"},
+        {"no opener", existing, -1, "No association for file extension"},
+        {"no viewer", existing, 3, "No association for file extension"},
+        {"action failed", existing, 4, "Incomplete or invalid file association"},
+        {"opener says missing", existing, 2, "File not found"},
+        {"bad syntax", existing, 1, "Unknown error"},
+        {"handed over", existing, 0, ""},
+    };
+    for (const Row& row : rows) {
+        if (row.exitCode < 0)
+            noOpener();
+        else
+            installOpener(row.exitCode);
+        EXPECT_EQ(OpenDocument(row.path), row.text) << row.name;
+    }
+    EXPECT_EQ(handedOver(), existing);
+}
+
+TEST(ShellErrorText, KnownAndUnknownCodes)
+{
+    EXPECT_EQ(ShellErrorText(26), "A sharing violation occurred");
+    EXPECT_EQ(ShellErrorText(32), "DLL not found");
+    for (int code : {0, 1, -5, 4, 33})
+        EXPECT_EQ(ShellErrorText(code), "Unknown error") << code;
+}
+
+TEST_F(OpenDocumentTest, ReportWithStylesheetIsShownAsHtml)
+{
+    const QString xsl = m_files.filePath("Style.xsl");
+    test::WriteBytes(xsl, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                          "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><body><p>"
+                          "<xsl:value-of select=\"/R/N\"/></p></body></html></xsl:template></xsl:stylesheet>");
+    const QString withStyle = m_files.filePath("with.xml");
+    test::WriteBytes(withStyle, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
+                                               "href=\"%1\"?>\n<R><N>a &amp; b</N></R>\n").arg(xsl).toUtf8());
+    const QString missingStyle = m_files.filePath("without.xml");
+    test::WriteBytes(missingStyle, "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
+                                   "href=\"/nonexistent/S.xsl\"?>\n<R/>\n");
+
+    installOpener(0);
+    ASSERT_EQ(OpenDocument(withStyle), "");
+    const QString html = handedOver();
+    EXPECT_TRUE(html.endsWith("-with.html")) << html.toStdString();
+    EXPECT_TRUE(html.startsWith(QDir::tempPath()));
+    EXPECT_NE(test::ReadBytes(html).indexOf("<p>a &amp; b</p>"), -1);
+    QFile::remove(html);
+
+    ASSERT_EQ(OpenDocument(missingStyle), "");
+    EXPECT_EQ(handedOver(), missingStyle);
+}

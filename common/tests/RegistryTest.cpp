@@ -1,0 +1,105 @@
+#include "TestSupport.h"
+#include "modRegistry.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace skelder;
+
+namespace {
+
+const QString kKey = QStringLiteral("Software\\Quorvel Skelder\\RegistryTest");
+
+class Registry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
+    }
+
+    // A child process whose settings live in the same temporary folder.
+    test::ProcessResult tool(const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path());
+        return test::Run(QStringLiteral(SKELDER_REGTOOL), args, env);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(Registry, StringsAndNumbersRoundTrip)
+{
+    CreateRegKey(kKey, HKEY_CURRENT_USER);
+    struct Row
+    {
+        const char* name;
+        QVariant value;
+        int type;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"Plain", QStringLiteral("C:\\Help\\report.xml"), REG_SZ, QStringLiteral("C:\\Help\\report.xml")},
+        {"WithComma", QStringLiteral("a,b;c=d"), REG_SZ, QStringLiteral("a,b;c=d")},
+        {"Unicode", QStringLiteral("/tmp/Hilfe Dateien/Übersicht"), REG_SZ,
+         QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},
+        {"Number", 1, REG_DWORD, QStringLiteral("1")},
+        {"Negative", -42, REG_DWORD, QStringLiteral("-42")},
+        {"NumberAsText", QStringLiteral("17"), REG_DWORD, QStringLiteral("17")},
+    };
+    for (const Row& row : rows)
+        SaveRegSetting(kKey, QString::fromLatin1(row.name), row.value, row.type);
+    for (const Row& row : rows)
+        EXPECT_EQ(LoadRegSetting(kKey, QString::fromLatin1(row.name)), row.expected) << row.name;
+}
+
+TEST_F(Registry, MissingValuesAndKeysReadAsEmptyText)
+{
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("TavDirPath")), QString());
+    // Without CreateRegKey the write fails silently.
+    SaveRegSetting(kKey, QStringLiteral("TavDirPath"), QStringLiteral("/x"), REG_SZ);
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("TavDirPath")), QString());
+    CreateRegKey(kKey, HKEY_CURRENT_USER);
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("TavDirPath")), QString());
+    // An unknown type writes nothing and still succeeds.
+    RegKey key = RegKey::Open(kKey);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_EQ(WriteRegValue(key, QStringLiteral("Odd"), 3, QStringLiteral("x")), ERROR_SUCCESS);
+    QVariant value;
+    EXPECT_NE(ReadRegValue(key, QStringLiteral("Odd"), value), ERROR_SUCCESS);
+    EXPECT_FALSE(value.isValid());
+    RegKey closed;
+    EXPECT_EQ(ReadRegValue(closed, QStringLiteral("Odd"), value), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WriteRegValue(closed, QStringLiteral("Odd"), REG_SZ, QStringLiteral("x")),
+              ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Registry, ValuesPersistAcrossProcesses)
+{
+    ASSERT_EQ(tool({"save", kKey, "TavDest", "/tmp/a.tav", "1"}).exitCode, 0);
+    EXPECT_EQ(tool({"load", kKey, "TavDest"}).out, QByteArray()); // key never created
+    ASSERT_EQ(tool({"create", kKey}).exitCode, 0);
+    ASSERT_EQ(tool({"save", kKey, "TavDest", "/tmp/My Files/all.tav", "1"}).exitCode, 0);
+    ASSERT_EQ(tool({"save", kKey, "Count", "12", "4"}).exitCode, 0);
+    EXPECT_EQ(tool({"load", kKey, "TavDest"}).out, QByteArray("/tmp/My Files/all.tav"));
+    EXPECT_EQ(tool({"load", kKey, "Count"}).out, QByteArray("12"));
+    // Where the value lives on Linux.
+    EXPECT_TRUE(QFileInfo::exists(m_dir.filePath("Quorvel Skelder/RegistryTest.conf")));
+}
+
+TEST_F(Registry, SubKeysMapOntoGroups)
+{
+    const QString vorn = QStringLiteral("Software\\VB and VBA Program Settings\\VORN\\Settings");
+    CreateRegKey(vorn, HKEY_CURRENT_USER);
+    SaveRegSetting(vorn, QStringLiteral("Base Path"), QStringLiteral("/srv/vorn"), REG_SZ);
+    EXPECT_EQ(LoadRegSetting(vorn, QStringLiteral("Base Path")), "/srv/vorn");
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope,
+                  QStringLiteral("VB and VBA Program Settings"), QStringLiteral("VORN"));
+    EXPECT_EQ(raw.value(QStringLiteral("Settings/Base Path")).toString(), "/srv/vorn");
+}

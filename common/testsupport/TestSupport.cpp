@@ -1,0 +1,79 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace skelder::test {
+
+ProcessResult Run(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& env, int timeoutMs, const QByteArray& input)
+{
+    ProcessResult result;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        result.err = process.errorString().toUtf8();
+        return result;
+    }
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        result.timedOut = true;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QString XmlLintErrors(const QString& path)
+{
+    const ProcessResult r = Run(QStringLiteral(SKELDER_XMLLINT), {QStringLiteral("--noout"), path});
+    if (r.exitCode == 0 && !r.crashed && r.err.isEmpty())
+        return QString();
+    return QStringLiteral("xmllint exit %1: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err));
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QString ReadUtf16File(const QString& path)
+{
+    const QByteArray bytes = ReadBytes(path);
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE")) << "no UTF-16LE byte-order mark in " << path.toStdString();
+    EXPECT_EQ(bytes.size() % 2, 0);
+    const QByteArray body = bytes.mid(2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+}
+
+QStringList SplitCrLf(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace skelder::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace skelder::test {
+
+/** The outcome of a child process. */
+struct ProcessResult
+{
+    int exitCode = -1;
+    bool crashed = false;
+    bool timedOut = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+/** Runs a program with arguments (never through a shell) and waits for it. */
+ProcessResult Run(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                  int timeoutMs = 120000, const QByteArray& input = QByteArray());
+
+/** xmllint's verdict on a file: an empty text when it is well-formed, else its complaint. */
+QString XmlLintErrors(const QString& path);
+
+/** A UTF-16LE file with byte-order mark decoded; fails the test when the mark is missing. */
+QString ReadUtf16File(const QString& path);
+
+QByteArray ReadBytes(const QString& path);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+/** The lines of a text split at CR LF; a final CR LF gives no empty line after it. */
+QStringList SplitCrLf(const QString& text);
+
+} // namespace skelder::test
+
+#include <ostream>
+
+/** Lets GoogleTest print texts readably. */
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
