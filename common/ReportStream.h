@@ -24,3 +24,21 @@ private:
 };
 
 } // namespace skelder
+
+#include <memory>
+
+namespace skelder {
+
+/** A report library's file-system object: its report files are opened through it. */
+struct FileSystemObject
+{
+};
+
+/** A report library's per-thread state, shared by every report object of that thread. */
+struct ReportGlobals
+{
+    std::shared_ptr<FileSystemObject> fileSystem;
+    std::shared_ptr<ReportStream> reportStream;
+};
+
+} // namespace skelder

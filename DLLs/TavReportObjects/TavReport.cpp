@@ -172,7 +172,7 @@ public:
         : m_errors(std::make_shared<TavErrorsImpl>()), m_files(std::make_shared<TavFilesImpl>()),
           m_comments(std::make_shared<TavCommentsImpl>())
     {
-        modGlobals().fileSystem = std::make_shared<FileSystemObject>();
+        modGlobals().fileSystem = std::make_shared<skelder::FileSystemObject>();
     }
 
     std::shared_ptr<TavErrors> Errors() const override { return m_errors; }
@@ -197,7 +197,7 @@ public:
 
     bool OpenReport(const QString& FileName) override
     {
-        Globals& globals = modGlobals();
+        skelder::ReportGlobals& globals = modGlobals();
         if (!globals.fileSystem)
             return false;
         auto stream = std::make_shared<skelder::ReportStream>();
@@ -211,7 +211,7 @@ public:
 
     void CloseReport() override
     {
-        Globals& globals = modGlobals();
+        skelder::ReportGlobals& globals = modGlobals();
         if (globals.reportStream)
             globals.reportStream->Close();
         globals.reportStream.reset();

@@ -2,9 +2,9 @@
 
 namespace TavReportObjects {
 
-Globals& modGlobals()
+skelder::ReportGlobals& modGlobals()
 {
-    thread_local Globals globals;
+    thread_local skelder::ReportGlobals globals;
     return globals;
 }
 

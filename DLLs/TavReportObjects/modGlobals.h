@@ -2,22 +2,9 @@
 
 #include "ReportStream.h"
 
-#include <memory>
-
 namespace TavReportObjects {
 
-/** The library's file-system object: report files are opened through it. */
-struct FileSystemObject
-{
-};
-
-/** Library-wide state, one pair per thread, shared by every TavReport of that thread. */
-struct Globals
-{
-    std::shared_ptr<FileSystemObject> fileSystem;
-    std::shared_ptr<skelder::ReportStream> reportStream;
-};
-
-Globals& modGlobals();
+/** This library's file-system object and report stream, one pair per thread. */
+skelder::ReportGlobals& modGlobals();
 
 } // namespace TavReportObjects

@@ -87,6 +87,7 @@ TEST_F(TavWriter, FilledReportMatchesExpectedBytesAndParses)
     expected.replace("\n", "\r\n");
     QByteArray expectedBytes("\xFF\xFE");
     expectedBytes.append(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2);
+    EXPECT_EQ(test::ReadUtf16File(file), expected); // readable difference first
     EXPECT_EQ(test::ReadBytes(file), expectedBytes);
     EXPECT_EQ(test::XmlLintErrors(file), "");
     EXPECT_TRUE(m_box.box->shown.empty());

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ReportStream.h"
+
+namespace RvReportObjects {
+
+/** This library's file-system object and report stream, one pair per thread. */
+skelder::ReportGlobals& modGlobals();
+
+} // namespace RvReportObjects

@@ -1,0 +1,191 @@
+#include "RvReportObjects.h"
+#include "SkError.h"
+#include "RvReportWriter.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace RvReportObjects;
+namespace test = skelder::test;
+
+namespace {
+
+std::shared_ptr<RvReport> filledReport()
+{
+    auto report = CreateRvReport();
+    report->setReportTime("10:11:12");
+    report->setNoOfFiles("3 & more");
+    report->setDuration("00:00:02");
+    report->setReportDate("December 18, 2026");
+    report->Comments()->Add("Decompile failed for <x>.chm");
+    auto guide = report->CHMS()->Add("Guide.chm", 3);
+    guide->HTMFiles()->Add("index.htm"); // no errors: no lines
+    auto error = guide->HTMFiles()->Add("t_12.htm")->Errors()->Add("BrokenLink");
+    error->Arguments()->Add("LinkText", "Fish & <Chips>");
+    error->Arguments()->Add("TargetFile", "My%20Page.htm");
+    error->Arguments()->Add("TargetProject", "");
+    report->CHMS()->Add("Other \"q\".chm", -1);
+    return report;
+}
+
+class RvWriter : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QStringList write(const std::shared_ptr<RvReport>& report, const QString& file)
+    {
+        EXPECT_TRUE(report->OpenReport(file));
+        report->WriteReport();
+        report->CloseReport();
+        return test::SplitCrLf(test::ReadUtf16File(file));
+    }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(RvReportModel, NewAndClearedReports)
+{
+    auto report = CreateRvReport();
+    EXPECT_EQ(report->CHMS()->Count(), 0);
+    EXPECT_EQ(report->Comments()->Count(), 0);
+    EXPECT_EQ(report->Duration() + report->ReportTime() + report->ReportDate() + report->NoOfFiles(), "");
+    report->setNoOfFiles("not a number");
+    auto comment = report->Comments()->Add("c");
+    EXPECT_EQ(comment->Position(), RvAtStart);
+    auto chm = report->CHMS()->Add("a.chm", 0);
+    EXPECT_EQ(chm->FileCount(), 0);
+    EXPECT_EQ(chm->HTMFiles()->Count(), 0);
+    chm->HTMFiles()->Add("x.htm");
+    report->setDuration("00:00:01");
+    EXPECT_FALSE(report->ClearReport().isValid());
+    EXPECT_EQ(report->CHMS()->Count(), 0);
+    EXPECT_EQ(report->Comments()->Count(), 0);
+    EXPECT_EQ(report->NoOfFiles(), "not a number");
+    EXPECT_EQ(report->Duration(), "00:00:01");
+    EXPECT_EQ(chm->HTMFiles()->Count(), 1); // an element taken before keeps its children
+}
+
+TEST(RvReportModel, CollectionsKeepOrderAndKeys)
+{
+    auto report = CreateRvReport();
+    auto files = report->CHMS()->Add("a.chm", 1)->HTMFiles();
+    for (const char* name : {"1.htm", "2.htm", "3.htm"})
+        files->Add(name);
+    files->Add("keyed.htm", "K");
+    EXPECT_THROW(files->Add("again.htm", "k"), skelder::SkError);
+    files->Remove(2);
+    QStringList order;
+    for (const auto& f : files->NewEnum())
+        order << f->FileName();
+    EXPECT_EQ(order, QStringList({"1.htm", "3.htm", "keyed.htm"}));
+    EXPECT_EQ(files->Item("K")->FileName(), "keyed.htm");
+}
+
+TEST_F(RvWriter, EmptyModelGivesHeaderAndEmptyElements)
+{
+    const QStringList lines = write(CreateRvReport(), path("empty.xml"));
+    const QStringList expected = {
+        "<?xml version=\"1.0\"?>",
+        "<?xml-stylesheet type=\"text/xsl\" href=\"" + LibraryFolder() + "/Orvex.xsl\"?>",
+        "<Orvex>",
+        "   <Time></Time>",
+        "   <NoOfFiles></NoOfFiles>",
+        "   <Duration></Duration>",
+        "   <Date></Date>",
+        "   <Report>",
+        "   </Report>",
+        "   <Projects>",
+        "   </Projects>",
+        "</Orvex>"};
+    // Lines 1 to 8, 10, 11, 23 and 24: an empty Report and an empty Projects element.
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(test::XmlLintErrors(path("empty.xml")), "");
+}
+
+TEST_F(RvWriter, FilledReportMatchesExpectedBytesAndParses)
+{
+    const QString file = path("filled.xml");
+    auto report = filledReport();
+    write(report, file);
+    QString expected = QString::fromUtf8(test::ReadBytes(RV_TEST_DATA "/filled.expected"));
+    expected.replace("@LIBDIR@", LibraryFolder());
+    expected.replace("\n", "\r\n");
+    QByteArray expectedBytes("\xFF\xFE");
+    expectedBytes.append(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2);
+    EXPECT_EQ(test::ReadUtf16File(file), expected); // readable difference first
+    EXPECT_EQ(test::ReadBytes(file), expectedBytes);
+    EXPECT_EQ(test::XmlLintErrors(file), "");
+    // CloseReport emptied the lists and kept the header texts.
+    EXPECT_EQ(report->CHMS()->Count(), 0);
+    EXPECT_EQ(report->Comments()->Count(), 0);
+    EXPECT_EQ(report->ReportTime(), "10:11:12");
+
+    const auto result = test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", path("filled.html"), file});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, QByteArray());
+    const QByteArray html = test::ReadBytes(path("filled.html"));
+    EXPECT_NE(html.indexOf("Fish &amp; &lt;Chips&gt;"), -1);
+    EXPECT_NE(html.indexOf("GUIDE.CHM"), -1);
+}
+
+TEST_F(RvWriter, InvalidArgumentNameEndsWithTheMarkerLine)
+{
+    auto report = CreateRvReport();
+    auto error = report->CHMS()->Add("a.chm", 1)->HTMFiles()->Add("b.htm")->Errors()->Add("BrokenLink");
+    error->Arguments()->Add("LinkText", "ok");
+    error->Arguments()->Add("Link Text", "bad name");
+    const QStringList lines = write(report, path("bad.xml"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.last(), "THERE WAS AN ERROR GENERATING THE REPORT");
+    EXPECT_EQ(lines[lines.size() - 2], QString(21, ' ') + "<LinkText>ok</LinkText>");
+}
+
+TEST_F(RvWriter, WithoutOpenReportNothingIsWritten)
+{
+    auto report = filledReport();
+    EXPECT_NO_THROW(report->WriteReport());
+    EXPECT_NO_THROW(report->CloseReport());
+    EXPECT_FALSE(report->OpenReport(path("missing/r.xml")));
+}
+
+TEST_F(RvWriter, DestroyingOneReportReleasesTheSharedFileSystemObject)
+{
+    auto first = CreateRvReport();
+    auto second = CreateRvReport();
+    EXPECT_TRUE(second->OpenReport(path("a.xml")));
+    second->CloseReport();
+    first.reset();
+    EXPECT_FALSE(second->OpenReport(path("b.xml")));
+    auto third = CreateRvReport();
+    EXPECT_TRUE(second->OpenReport(path("b.xml")));
+    second->CloseReport();
+}
+
+TEST(RvArgumentElement, SerialisedByTheDocumentObject)
+{
+    struct Row
+    {
+        const char* name;
+        const char* value;
+        bool valid;
+        const char* xml;
+    };
+    const Row rows[] = {
+        {"LinkText", "a & b < c > d", true, "<LinkText>a &amp; b &lt; c > d</LinkText>"},
+        {"TargetFile", "say \"x\"", true, "<TargetFile>say \"x\"</TargetFile>"},
+        {"Empty", "", true, "<Empty/>"},
+        {"Has Space", "v", false, ""},
+        {"1digit", "v", false, ""},
+        {"", "v", false, ""},
+    };
+    for (const Row& row : rows) {
+        QString xml;
+        EXPECT_EQ(RvReportObjects::SerializeArgument(row.name, row.value, xml), row.valid) << row.name;
+        if (row.valid)
+            EXPECT_EQ(xml, QString::fromUtf8(row.xml)) << row.name;
+    }
+}
