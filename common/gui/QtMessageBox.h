@@ -15,3 +15,10 @@ public:
 void UseQtMessageBoxIfPossible();
 
 } // namespace skelder
+
+namespace skelder {
+
+/** Whether a window can be shown: an X11 or Wayland display whose socket is there, or a platform set. */
+bool DisplayAvailable();
+
+} // namespace skelder

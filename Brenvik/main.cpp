@@ -1,0 +1,100 @@
+// Brenvik's start-up: batch mode from parameters or an ini file, or the main window.
+
+#include "QtMessageBox.h"
+#include "ReadIniFile.h"
+#include "ShowError.h"
+#include "SkError.h"
+#include "Tessary.h"
+#include "modCommandLine.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: brenvik [PARAMETER=VALUE ...]\n"
+    "       brenvik INIFILE=path\n"
+    "\n"
+    "Checks the Tav (event-map) files of a folder, finds event IDs used more than once and,\n"
+    "when there are none, combines the files into one destination Tav file. Writes an XML report.\n"
+    "Without parameters the main window opens; with parameters Brenvik runs in batch mode,\n"
+    "shows no window and logs its messages (syslog and standard error).\n"
+    "\n"
+    "Parameters (names in any letter case; values separated by \";\"):\n"
+    "  TAVDIR=folder          the folder of the Tav files (required)\n"
+    "  REPORTFILE=path        the XML report to write (required)\n"
+    "  DESTTAVFILE=path       the combined Tav file to write (required)\n"
+    "  TAVFILES=a.tav;b.tav   only these files of TAVDIR, in this order (default: every file)\n"
+    "  INIFILE=path           read the parameters from this file, one or more per line\n"
+    "\n"
+    "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else.\n";
+
+bool parses(const QString& text)
+{
+    try {
+        Tessary::CreateKpCommandLine()->setCommandLineString(text);
+        return true;
+    } catch (const skelder::SkError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("brenvik %s\n", SKELDER_VERSION);
+            return 0;
+        }
+    }
+
+    const QString commandLine = skelder::JoinArguments(argc, argv);
+    // A window toolkit only where a window is wanted: the main window, or the one message box
+    // of a command line that cannot be parsed.
+    const bool wantsWindow = commandLine.isEmpty() || !parses(commandLine);
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsWindow && skelder::DisplayAvailable()) {
+        app = std::make_unique<QApplication>(argc, argv);
+        skelder::UseQtMessageBoxIfPossible();
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SKELDER_VERSION));
+    skelder::SetProgramName(QStringLiteral("brenvik"));
+
+    skelder::TerminalProgress progress;
+    brenvik::Program program(progress);
+    program.CommandLineText = commandLine;
+    skelder::SetBatchMode(false);
+
+    if (brenvik::ProcessCommandLine(program)) {
+        skelder::SetBatchMode(true);
+        brenvik::EndProgram(program);
+        return brenvik::BatchExitStatus(program);
+    }
+
+    // Interactive start.
+    if (!skelder::DisplayAvailable()) {
+        std::fputs("brenvik: no display to open the main window on. Run it in batch mode with "
+                   "parameters (see brenvik --help).\n",
+                   stderr);
+        return 1;
+    }
+    std::fputs("brenvik: the main window is not part of this build yet. Run it in batch mode with "
+               "parameters (see brenvik --help).\n",
+               stderr);
+    return 1;
+}

@@ -1,0 +1,322 @@
+// The scratch event database and the loader that fills its table from the checked Tav files.
+
+#include "modBrenvik.h"
+
+#include "ShowError.h"
+#include "SkError.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <limits>
+
+namespace brenvik {
+
+using skelder::SkError;
+
+namespace {
+
+QString failure(const SkError& e)
+{
+    return StandardFailureMessage(e.Number(), e.Source(), e.Description());
+}
+
+// Columns of the event table, in the order of the table definition.
+enum Column { cID = 1, cMASTER, cSLAVE, cTOPIC, cPRIORITY, cWINDOW, cCONTEXT, cFileName, cIDLineNo, cEventNo, cSource };
+
+struct LoadTag
+{
+    const char* open;
+    const char* close;
+    Column column;
+    bool number;
+};
+
+constexpr std::array<LoadTag, 7> kLoadTags = {{
+    {"<ID>", "</ID>", cID, false},
+    {"<MASTER>", "</MASTER>", cMASTER, false},
+    {"<SLAVE>", "</SLAVE>", cSLAVE, false},
+    {"<TOPIC>", "</TOPIC>", cTOPIC, false},
+    {"<PRIORITY>", "</PRIORITY>", cPRIORITY, true},
+    {"<WINDOW>", "</WINDOW>", cWINDOW, false},
+    {"<CONTEXT>", "</CONTEXT>", cCONTEXT, true},
+}};
+
+// Opening and closing markers of the SOURCE attribute.
+constexpr const char* kSourceOpen = "SOURCE=\"";
+constexpr const char* kSourceClose = "\">";
+
+} // namespace
+
+/**
+ * The characters between the first opening and the first closing marker, both found in the
+ * upper-cased line and cut from the line as read. A missing closing marker is a failure.
+ */
+QString CutValue(const QString& line, const QString& upper, const char* open, const char* close)
+{
+    const qsizetype openLength = static_cast<qsizetype>(qstrlen(open));
+    const qsizetype p = upper.indexOf(QLatin1String(open)) + 1;
+    const qsizetype q = upper.indexOf(QLatin1String(close)) + 1;
+    const qsizetype length = q - p - openLength;
+    if (length < 0)
+        throw SkError(5, QStringLiteral("Brenvik"), QStringLiteral("Invalid procedure call or argument"));
+    return line.mid(p + openLength - 1, length);
+}
+
+/** An element's text as a 32-bit integer: optional blanks and sign around the digits. */
+qint32 ToInteger(const QString& text)
+{
+    const QString trimmed = skelder::TrimBlanks(text);
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok, 10);
+    if (!ok || trimmed.isEmpty())
+        throw SkError(13, QStringLiteral("Brenvik"), QStringLiteral("Type mismatch"));
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        throw SkError(6, QStringLiteral("Brenvik"), QStringLiteral("Overflow"));
+    return static_cast<qint32>(value);
+}
+
+int MergeEngine::CreateEventTable()
+{
+    try {
+        DatabasePath = QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName));
+        EventRecordset.reset();
+        EventConnection.reset();
+        if (QFileInfo::exists(DatabasePath) || QFileInfo(DatabasePath).isSymLink()) {
+            QFile old(DatabasePath);
+            if (!old.remove())
+                throw SkError(70, QStringLiteral("Brenvik"),
+                              QStringLiteral("Permission denied: ") + old.errorString());
+        }
+        // Created here with an exclusive open, so that nothing planted in the shared
+        // temporary folder in the meantime is followed; an empty file is an empty database.
+        QFile created(DatabasePath);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw SkError(70, QStringLiteral("Brenvik"), QStringLiteral("Permission denied: ") + created.errorString());
+        created.close();
+        SqliteDatabase db(DatabasePath, false);
+        db.Execute(QStringLiteral("PRAGMA journal_mode=OFF"));
+        db.Execute(QStringLiteral(
+            "CREATE TABLE Tav_Table ("
+            "ID TEXT COLLATE NOCASE NOT NULL, "
+            "MASTER TEXT NOT NULL, "
+            "SLAVE TEXT, "
+            "TOPIC TEXT, "
+            "PRIORITY INTEGER, "
+            "WINDOW TEXT, "
+            "CONTEXT INTEGER, "
+            "FileName TEXT NOT NULL, "
+            "IDLineNo INTEGER NOT NULL, "
+            "EventNo INTEGER NOT NULL, "
+            "Source TEXT)"));
+    } catch (const SkError& e) {
+        skelder::ShowError(failure(e), skelder::vbExclamation, QStringLiteral("Error while creating database or table"));
+        return -1;
+    }
+    return cancelled() ? -1 : 1;
+}
+
+int MergeEngine::ConnectEventDatabase()
+{
+    try {
+        EventConnection = std::make_unique<SqliteDatabase>(DatabasePath, false);
+        // A scratch table that the next run recreates: no journal, no waiting for the disk.
+        EventConnection->Execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+    } catch (const SkError& e) {
+        skelder::ShowError(failure(e), skelder::vbExclamation, QStringLiteral("Error while connecting to database"));
+        return -1;
+    }
+    return 1;
+}
+
+int MergeEngine::OpenEventRecordset()
+{
+    try {
+        if (!EventConnection)
+            throw SkError(3709, QStringLiteral("Brenvik"),
+                          QStringLiteral("The connection cannot be used to perform this operation."));
+        EventRecordset = std::make_unique<SqliteStatement>(
+            *EventConnection,
+            QStringLiteral("INSERT INTO Tav_Table (ID, MASTER, SLAVE, TOPIC, PRIORITY, WINDOW, CONTEXT, "
+                           "FileName, IDLineNo, EventNo, Source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    } catch (const SkError& e) {
+        skelder::ShowError(failure(e), skelder::vbExclamation, QStringLiteral("Error while creating recordset on table"));
+        return -1;
+    }
+    return 1;
+}
+
+namespace {
+
+/** Loads one file's events; rows of a file are committed together at its end. */
+class FileLoader
+{
+public:
+    FileLoader(const skelder::FileHandle& file, SqliteDatabase& db, SqliteStatement& insert)
+        : m_file(file), m_db(db), m_insert(insert)
+    {
+    }
+
+    int LineNumber() const { return m_lineNumber; }
+
+    void Run()
+    {
+        if (!m_reader.Open(m_file.Path))
+            throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + m_reader.ErrorString());
+        m_db.Execute(QStringLiteral("BEGIN"));
+        try {
+            load();
+            m_db.Execute(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // Rows committed so far are not read by anybody; the rest is dropped.
+            try {
+                m_db.Execute(QStringLiteral("COMMIT"));
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
+private:
+    struct Line
+    {
+        QString raw;
+        QString upper;
+    };
+
+    bool read(Line& line)
+    {
+        auto text = m_reader.ReadLine();
+        if (!text) {
+            if (m_reader.HasError())
+                throw SkError(57, QStringLiteral("Brenvik"), m_reader.ErrorString());
+            return false;
+        }
+        line.raw = *text;
+        line.upper = skelder::UpperAscii(*text);
+        return true;
+    }
+
+    void readInBlock(Line& line)
+    {
+        if (!read(line))
+            throw SkError(62, QStringLiteral("Brenvik"), QStringLiteral("Input past end of file"));
+    }
+
+    void report(const QString& what)
+    {
+        skelder::ShowError(QStringLiteral("The following error was found in ...\r-> Tav-file : %1\r-> Line : %2\r"
+                                          "-> Tav-file format error: %3")
+                               .arg(m_file.Name)
+                               .arg(m_lineNumber)
+                               .arg(what),
+                           skelder::vbExclamation, QStringLiteral("ApplicationError"));
+    }
+
+    void load()
+    {
+        Line line;
+        while (read(line)) {
+            ++m_lineNumber;
+            if (line.upper.contains(QLatin1String("<EVENTS>"))) {
+                block(line);
+            } else if (!line.upper.contains(QLatin1String("<?"))) {
+                report(QStringLiteral("No <EVENTS> was found"));
+            }
+        }
+    }
+
+    void block(Line& line)
+    {
+        readInBlock(line);
+        for (;;) {
+            ++m_lineNumber;
+            if (line.upper.contains(QLatin1String("</EVENTS>")))
+                return;
+            if (line.upper.contains(QLatin1String("<EVENT SOURCE=")))
+                event(line);
+            else if (!line.upper.contains(QLatin1String("<!")))
+                report(QStringLiteral("No <EVENT> was found"));
+            readInBlock(line);
+        }
+    }
+
+    void event(Line& line)
+    {
+        ++m_eventNumber;
+        m_insert.Reset();
+        for (int column = cID; column <= cSource; ++column)
+            m_insert.BindNull(column);
+        m_insert.Bind(cFileName, m_file.Name);
+        m_insert.Bind(cEventNo, qint64(m_eventNumber));
+        m_insert.Bind(cSource, CutValue(line.raw, line.upper, kSourceOpen, kSourceClose));
+        readInBlock(line);
+        ++m_lineNumber;
+        m_insert.Bind(cIDLineNo, qint64(m_lineNumber));
+        while (!line.upper.contains(QLatin1String("</EVENT>"))) {
+            const LoadTag* tag = nullptr;
+            for (const LoadTag& candidate : kLoadTags)
+                if (line.upper.contains(QLatin1String(candidate.open))) {
+                    tag = &candidate;
+                    break;
+                }
+            if (!tag) {
+                skelder::ShowError(QStringLiteral("An error was found in Tav-file : %1\rA formating error in an "
+                                                  "<EVENT> was found in line : %2\rcontaining the following text : %3")
+                                       .arg(m_file.Name)
+                                       .arg(m_lineNumber)
+                                       .arg(skelder::TrimBlanks(line.raw)),
+                                   skelder::vbExclamation, QStringLiteral("ApplicationError"));
+            } else {
+                const QString value = CutValue(line.raw, line.upper, tag->open, tag->close);
+                if (tag->number)
+                    m_insert.Bind(tag->column, qint64(ToInteger(value)));
+                else
+                    m_insert.Bind(tag->column, value);
+            }
+            readInBlock(line);
+            ++m_lineNumber;
+        }
+        m_insert.Step();
+    }
+
+    const skelder::FileHandle& m_file;
+    SqliteDatabase& m_db;
+    SqliteStatement& m_insert;
+    skelder::LineReader m_reader;
+    int m_lineNumber = 0;
+    int m_eventNumber = 0;
+};
+
+} // namespace
+
+int MergeEngine::LoadTavFiles()
+{
+    if (OpenEventRecordset() != 1)
+        return -1;
+    m_progress.SetRange(0, static_cast<int>(SelectedFiles.size()));
+    int position = 1;
+    for (const skelder::FileHandle& file : SelectedFiles) {
+        if (cancelled())
+            return -1;
+        m_progress.SetCaption(QStringLiteral("Parsing Tav-file : ") + file.Name);
+        m_progress.SetValue(position);
+        FileLoader loader(file, *EventConnection, *EventRecordset);
+        try {
+            loader.Run();
+        } catch (const SkError& e) {
+            skelder::ShowError(failure(e), skelder::vbExclamation,
+                               QStringLiteral("Error while parsing Tav file : %1 , in line : %2")
+                                   .arg(file.Name)
+                                   .arg(loader.LineNumber()));
+            return -1;
+        }
+        ++position;
+    }
+    return 1;
+}
+
+} // namespace brenvik

@@ -1,0 +1,105 @@
+// The merge run: the stages in their order, the report's figures, the report file.
+
+#include "modBrenvik.h"
+
+#include "ShowError.h"
+#include "SkError.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace brenvik {
+
+using skelder::SkError;
+
+QString FormatDuration(qint64 seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(progress) {}
+
+MergeEngine::~MergeEngine() = default;
+
+bool MergeEngine::cancelled()
+{
+    m_progress.ProcessEvents();
+    return CancelRequested;
+}
+
+int MergeEngine::RunMerge()
+{
+    // Whole seconds of the wall clock, so that a run across midnight still counts forward.
+    const QDateTime start = QDateTime::currentDateTime();
+    m_reportWritten = false;
+    MergeReport = TavReportObjects::CreateTavReport();
+
+    bool failed = false;
+    bool loaded = false;
+    int checkResult = 0;
+    int duplicateResult = -1;
+    checkResult = CheckTavFiles();
+    failed = checkResult != 1;
+    if (!failed)
+        failed = CreateEventTable() == -1;
+    if (!failed)
+        failed = ConnectEventDatabase() == -1;
+    if (!failed) {
+        const int load = LoadTavFiles();
+        failed = load == -1;
+        loaded = load == 1;
+    }
+    if (!failed) {
+        duplicateResult = FindDuplicateIDs();
+        failed = duplicateResult == -1;
+    }
+    if (!failed && duplicateResult == 1)
+        failed = CombineTavFiles() == -1;
+    const QDateTime end = QDateTime::currentDateTime();
+
+    int result = !failed ? duplicateResult : (checkResult == 0 ? 2 : -1);
+    if (!failed || checkResult == 0) {
+        try {
+            MergeReport->setNoOfFiles(static_cast<std::int32_t>(SelectedFiles.size()));
+            MergeReport->setDuration(FormatDuration(start.secsTo(end)));
+            const QDateTime now = QDateTime::currentDateTime();
+            MergeReport->setReportDate(QLocale::system().toString(now.date(), QLocale::ShortFormat));
+            // The locale's long time format without its time zone.
+            QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+            timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+            MergeReport->setReportTime(QLocale::system().toString(now.time(), timeFormat));
+            std::unique_ptr<SqliteStatement> count;
+            if (loaded && EventConnection)
+                count = std::make_unique<SqliteStatement>(
+                    *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE FileName = ?"));
+            for (const skelder::FileHandle& file : SelectedFiles) {
+                std::int32_t entries = 0;
+                if (count) {
+                    count->Reset();
+                    count->Bind(1, file.Name);
+                    if (count->Step())
+                        entries = static_cast<std::int32_t>(count->Integer(0));
+                }
+                MergeReport->Files()->Add(file.Name, entries);
+            }
+            m_reportWritten = MergeReport->OpenReport(ReportFilePath);
+            MergeReport->WriteReport();
+            MergeReport->CloseReport();
+        } catch (const SkError& e) {
+            skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
+                               skelder::vbExclamation, QStringLiteral("Error while running Brenvik"));
+            result = -1;
+        }
+    }
+    EventRecordset.reset();
+    EventConnection.reset();
+    return result;
+}
+
+} // namespace brenvik

@@ -1,0 +1,49 @@
+#pragma once
+
+// Brenvik's program-wide state, its settings and its orderly end.
+
+#include "modBrenvik.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace brenvik {
+
+/** Where LoadSettings puts the stored settings: the main window's three path boxes. */
+class SettingsView
+{
+public:
+    virtual ~SettingsView() = default;
+    virtual void SetTavDir(const QString& path) = 0;
+    virtual void SetReportPath(const QString& path) = 0;
+    virtual void SetDestTavFilePath(const QString& path) = 0;
+};
+
+/** The state the front end and the merge engine share. */
+struct Program
+{
+    explicit Program(skelder::Progress& progress) : Engine(progress) {}
+
+    /** The process command line (argv joined). */
+    QString CommandLineText;
+    /** The Tav directory, once one is chosen. */
+    std::optional<QString> TavFolder;
+    /** SelectedFiles, ReportFilePath, TavDest and CancelRequested live with the engine. */
+    MergeEngine Engine;
+    /** The result of the batch run's RunMerge, when one ran. */
+    std::optional<int> MergeResult;
+};
+
+/** The registry key Brenvik keeps its settings under. */
+inline const char* const kSettingsKey = "Software\\Quorvel Skelder\\Brenvik";
+
+void LoadSettings(SettingsView& view);
+/** Stores the folder, report path and destination; an empty value is never written. */
+void SaveSettings(const Program& program);
+void EndProgram(Program& program);
+
+/** Batch exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else. */
+int BatchExitStatus(const Program& program);
+
+} // namespace brenvik

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SkelderCommonExport.h"
+
+#include <QString>
+
+namespace skelder {
+
+/**
+ * What an engine drives while it runs: a progress bar with range and value, a caption, and the
+ * point where pending window events may run. The main window implements it; batch mode uses
+ * TerminalProgress.
+ */
+class SKCOMMON_EXPORT Progress
+{
+public:
+    virtual ~Progress() = default;
+    virtual void SetRange(int minimum, int maximum) = 0;
+    virtual void SetValue(int value) = 0;
+    /** Sets the caption and shows it at once. */
+    virtual void SetCaption(const QString& caption) = 0;
+    /** Lets pending user-interface events run. */
+    virtual void ProcessEvents() = 0;
+};
+
+/** Batch-mode progress: one rewritten line on standard error when that is a terminal, else nothing. */
+class SKCOMMON_EXPORT TerminalProgress : public Progress
+{
+public:
+    TerminalProgress();
+    ~TerminalProgress() override;
+    void SetRange(int minimum, int maximum) override;
+    void SetValue(int value) override;
+    void SetCaption(const QString& caption) override;
+    void ProcessEvents() override {}
+
+private:
+    void show();
+
+    bool m_enabled;
+    bool m_shown = false;
+    int m_maximum = 0;
+    int m_value = 0;
+    QString m_caption;
+};
+
+} // namespace skelder
