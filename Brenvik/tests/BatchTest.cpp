@@ -1,0 +1,276 @@
+// Batch runs of the real brenvik program over small fixture folders.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace test = skelder::test;
+
+namespace {
+
+const QString kExamples = QStringLiteral(SKELDER_SOURCE_DIR "/examples/tav");
+
+class Batch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir root(m_dir.path());
+        for (const char* sub : {"config", "tmp", "out", "tav"})
+            root.mkpath(sub);
+        m_env = QProcessEnvironment::systemEnvironment();
+        // No display: every message goes to standard error.
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            m_env.remove(name);
+        m_env.insert("XDG_CONFIG_HOME", path("config"));
+        m_env.insert("TMPDIR", path("tmp"));
+    }
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    test::ProcessResult brenvik(const QStringList& args) { return test::Run(BRENVIK_BIN, args, m_env); }
+
+    void copyExample(const QString& example)
+    {
+        for (const QString& name : QDir(kExamples + "/" + example).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(kExamples + "/" + example + "/" + name, path("tav/" + name)));
+    }
+
+    QStringList standardArgs() const
+    {
+        return {"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/report.xml"), "DESTTAVFILE=" + path("out/all.tav")};
+    }
+
+    QString settings(const char* name) const
+    {
+        QSettings s(path("config/Quorvel Skelder/Brenvik.conf"), QSettings::IniFormat);
+        return s.value(QLatin1String(name)).toString();
+    }
+
+    static QStringList lines(const QByteArray& err)
+    {
+        QStringList out = QString::fromUtf8(err).split('\n', Qt::SkipEmptyParts);
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+};
+
+} // namespace
+
+TEST_F(Batch, MergesTheExampleFolder)
+{
+    copyExample("help");
+    const auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QByteArray());
+    // The destination: the first file's prolog and block, then the events of the others.
+    QByteArray expected;
+    const QStringList files = {"Customers.tav", "Orders.tav", "Stock.tav", "System.tav"};
+    for (int i = 0; i < files.size(); ++i) {
+        const QList<QByteArray> fileLines = test::ReadBytes(path("tav/" + files[i])).split('\n');
+        for (const QByteArray& line : fileLines) {
+            if (line.isEmpty() || line.contains("</EVENTS>") || (i > 0 && (line.contains("<?") || line.contains("<EVENTS>"))))
+                continue;
+            expected += line + "\r\n";
+        }
+    }
+    expected += "</EVENTS>\r\n";
+    EXPECT_EQ(test::ReadBytes(path("out/all.tav")), expected);
+    const QString report = test::ReadUtf16File(path("out/report.xml"));
+    EXPECT_TRUE(report.contains("<NoOfFiles>4</NoOfFiles>"));
+    for (const char* entry : {"<File Name=\"Customers.tav\" Entries=\"6\"/>", "<File Name=\"Orders.tav\" Entries=\"7\"/>",
+                              "<File Name=\"Stock.tav\" Entries=\"6\"/>", "<File Name=\"System.tav\" Entries=\"4\"/>"})
+        EXPECT_TRUE(report.contains(QLatin1String(entry))) << entry;
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+    // The run's values are the next interactive start's settings.
+    EXPECT_EQ(settings("TavDirPath"), path("tav"));
+    EXPECT_EQ(settings("ReportFilePath"), path("out/report.xml"));
+    EXPECT_EQ(settings("TavDest"), path("out/all.tav"));
+    EXPECT_TRUE(QFile::exists(path("tmp/TavCombiner.mdb")));
+
+    // The combined file passes the check again.
+    QDir(path("tav")).removeRecursively();
+    QDir().mkpath(path("tav"));
+    QFile::copy(path("out/all.tav"), path("tav/all.tav"));
+    const auto again = brenvik({"tavdir=" + path("tav"), "Reportfile=" + path("out/r2.xml"), "DestTavFile=" + path("out/all2.tav")});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(test::ReadUtf16File(path("out/r2.xml")).contains("<File Name=\"all.tav\" Entries=\"23\"/>"));
+}
+
+TEST_F(Batch, DuplicatesAreReportedAndNothingIsCombined)
+{
+    copyExample("duplicates");
+    test::WriteBytes(path("out/all.tav"), "earlier");
+    const auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(test::ReadBytes(path("out/all.tav")), QByteArray("earlier"));
+    const QStringList report = test::SplitCrLf(test::ReadUtf16File(path("out/report.xml")));
+    const int first = report.indexOf("      <Error Type=\"Duplicate\">");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(report.mid(first, 20),
+              QStringList({"      <Error Type=\"Duplicate\">",
+                           "         <Duplicates EventID=\"CUST_CONTACTS\">",
+                           "            <Duplicate>",
+                           "               <Location>Customers.tav</Location>",
+                           "               <Source>frmCustomer.grdContacts</Source>",
+                           "               <EventNumber>3</EventNumber>",
+                           "               <LineNumber>18</LineNumber>",
+                           "               <Master>Sales.chm</Master>",
+                           "               <Context>3010</Context>",
+                           "            </Duplicate>",
+                           "            <Duplicate>",
+                           "               <Location>Orders.tav</Location>",
+                           "               <Source>frmOrder.grdLines</Source>",
+                           "               <EventNumber>3</EventNumber>",
+                           "               <LineNumber>17</LineNumber>",
+                           "               <Master>Sales.chm</Master>",
+                           "               <Slave>Stock.chm</Slave>",
+                           "               <Topic>F_4_2.htm</Topic>",
+                           "            </Duplicate>",
+                           "         </Duplicates>"}));
+    EXPECT_TRUE(report.contains("         <Duplicates EventID=\"RPT_CUSTOMERS\">"));
+    EXPECT_TRUE(report.contains("      <Section>ID duplicates were found in Tav files</Section>"));
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+}
+
+TEST_F(Batch, FormatErrorReportsTheFirstErrorWithZeroEntries)
+{
+    test::WriteBytes(path("tav/a&b.tav"), "<EVENTS>\r\n<EVENT SOURCE=\"x\">\r\n<MASTER>m</MASTER>\r\n</EVENT>\r\n</EVENTS>\r\n");
+    test::WriteBytes(path("tav/b.tav"), "garbage\r\n");
+    const auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_FALSE(QFile::exists(path("out/all.tav")));
+    EXPECT_FALSE(QFile::exists(path("tmp/TavCombiner.mdb"))); // no database in this run
+    const QStringList report = test::SplitCrLf(test::ReadUtf16File(path("out/report.xml")));
+    EXPECT_EQ(report.mid(7, 5), QStringList({"   <Report>", "      <Section>Error in Tav file : a&amp;b.tav</Section>",
+                                             "      <Section>In &lt;Event&gt; number : 1, starting at line : 2</Section>",
+                                             "      <Section>Missing element &lt;ID&gt;</Section>", "   </Report>"}));
+    EXPECT_TRUE(report.contains("      <File Name=\"a&amp;b.tav\" Entries=\"0\"/>"));
+    EXPECT_TRUE(report.contains("      <File Name=\"b.tav\" Entries=\"0\"/>"));
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+}
+
+TEST_F(Batch, BadParametersGiveTheirMessages)
+{
+    copyExample("help");
+    test::WriteBytes(path("inifile.ini"), "INIFILE=" + path("other.ini").toUtf8() + "\r\n");
+    test::WriteBytes(path("inifile0.ini"), "INIFILE\r\n");
+    test::WriteBytes(path("emptyline.ini"), "\r\n");
+    test::WriteBytes(path("unknown.ini"), "TAVDIR=" + path("tav").toUtf8() + "\r\nbogus=1\r\n");
+    const QString tav = "TAVDIR=" + path("tav");
+    const QString rep = "REPORTFILE=" + path("out/r.xml");
+    const QString dst = "DESTTAVFILE=" + path("out/d.tav");
+    struct Row
+    {
+        const char* name;
+        QStringList args;
+        QStringList messages; // on standard error, after "brenvik: "
+    };
+    const QString summary = "Brenvik failed to complete analysis";
+    const Row rows[] = {
+        {"unknown parameter", {tav, "HelpDir=/x", rep, dst}, {"\"HelpDir\" is not a valid parameter", summary}},
+        {"two values", {"TAVDIR=a;b"}, {"TAVDIR takes only one value", summary}},
+        {"no value", {tav, "REPORTFILE="}, {"REPORTFILE takes only one value", summary}},
+        {"dest twice valued", {tav, rep, "DESTTAVFILE=x;y"}, {"DESTTAVFILE takes only one value", summary}},
+        {"inifile values", {"INIFILE=a;b"}, {"INIFILE takes only one value", summary}},
+        {"missing report", {tav}, {"No report path specified", summary}},
+        {"missing destination", {tav, rep}, {"No destination Tav file specified", summary}},
+        {"missing folder param", {rep, dst}, {"No Tav directory specified", summary}},
+        {"folder does not exist", {"TAVDIR=" + path("nowhere"), rep, dst}, {summary}},
+        {"tavfiles missing file", {tav, rep, dst, "TAVFILES=Orders.tav;Nope.tav"},
+         {"\"" + path("tav") + "/Nope.tav\" does not exist", summary}},
+        {"missing ini", {"INIFILE=" + path("none.ini")}, {"Unable to parse inifile", summary}},
+        {"inifile inside ini", {"INIFILE=" + path("inifile.ini")}, {"INIFILE parameter not valid in inifile", summary}},
+        {"inifile without value in ini", {"INIFILE=" + path("inifile0.ini")}, {"INIFILE takes only one value", summary}},
+        {"ini with one empty line", {"INIFILE=" + path("emptyline.ini")}, {summary}},
+        {"unknown in ini", {"INIFILE=" + path("unknown.ini")}, {"\"bogus\" is not a valid parameter", summary}},
+        {"unmatched quote", {"A=\"x"}, {"ApplicationError: " + summary}},
+    };
+    for (const Row& row : rows) {
+        const auto r = brenvik(row.args);
+        EXPECT_EQ(r.exitCode, 1) << row.name;
+        EXPECT_FALSE(r.crashed) << row.name;
+        QStringList expected;
+        for (const QString& m : row.messages)
+            expected << "brenvik: " + m;
+        EXPECT_EQ(lines(r.err), expected) << row.name;
+        EXPECT_FALSE(QFile::exists(path("out/r.xml"))) << row.name; // no run
+    }
+}
+
+TEST_F(Batch, IniFilesAndParameterOrder)
+{
+    copyExample("help");
+    // Values before INIFILE stay, those after it are ignored; the ini file's lines are words.
+    test::WriteBytes(path("run.ini"), ("  REPORTFILE=" + path("out/ini.xml") + "  \r\n\"DESTTAVFILE=" +
+                                       path("out/My Files.tav") + "\"\r\nTAVFILES=System.tav;Stock.tav\r\n").toUtf8());
+    auto r = brenvik({"TAVDIR=" + path("tav"), "TAVFILES=Orders.tav", "INIFILE=" + path("run.ini"), "Ignored=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString report = test::ReadUtf16File(path("out/ini.xml"));
+    EXPECT_TRUE(report.contains("<NoOfFiles>2</NoOfFiles>"));
+    EXPECT_LT(report.indexOf("System.tav"), report.indexOf("Stock.tav"));
+    EXPECT_TRUE(QFile::exists(path("out/My Files.tav")));
+
+    // A destination path with a blank given as one argument from a shell.
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"), "DESTTAVFILE=" + path("out/With Blank.tav"),
+                 "TAVFILES=Stock.tav"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out/With Blank.tav")));
+    EXPECT_EQ(settings("TavDest"), path("out/With Blank.tav"));
+
+    // TAVFILES without values: a run with nothing selected.
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/none.xml"), "DESTTAVFILE=" + path("out/none.tav"),
+                 "TAVFILES="});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(path("out/none.tav")), QByteArray("\r\n"));
+
+    // An ini file without lines is an interactive start, which needs a display here.
+    test::WriteBytes(path("empty.ini"), "");
+    r = brenvik({"INIFILE=" + path("empty.ini")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("batch mode")) << r.err.toStdString();
+}
+
+TEST_F(Batch, FailuresOnTheWayKeepEarlierFilesAndSaySo)
+{
+    copyExample("help");
+    test::WriteBytes(path("out/all.tav"), "earlier");
+    // The destination's folder does not exist.
+    auto r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"), "DESTTAVFILE=" + path("none/all.tav")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("brenvik: Error # 76 was generated by Brenvik Path not found")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out/r.xml")));
+    // The report's folder does not exist: the merge is done, the report box says why, exit 1.
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("none/r.xml"), "DESTTAVFILE=" + path("out/all.tav")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Error: There was an error while generating the report : ")) << r.err.toStdString();
+    EXPECT_NE(test::ReadBytes(path("out/all.tav")), QByteArray("earlier"));
+    // A PRIORITY that is no number passes the check and stops the load.
+    test::WriteBytes(path("tav/Zz.tav"), "<EVENTS>\n<EVENT SOURCE=\"s\">\n<ID>Z</ID>\n<MASTER>m</MASTER>\n"
+                                         "<TOPIC>t</TOPIC>\n<PRIORITY>high</PRIORITY>\n</EVENT>\n</EVENTS>\n");
+    QFile::remove(path("out/r.xml"));
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"), "DESTTAVFILE=" + path("out/all.tav")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith("brenvik: Error # 13 was generated by Brenvik Type mismatch\n")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("out/r.xml")));
+}
+
+TEST_F(Batch, HelpAndVersion)
+{
+    auto r = brenvik({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("TAVDIR=folder"));
+    r = brenvik({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith("brenvik "));
+    r = brenvik({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("batch mode") && r.err.contains("--help")) << r.err.toStdString();
+}
