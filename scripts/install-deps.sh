@@ -11,6 +11,7 @@ packages=(
     googletest libgtest-dev
     fp-utils
     xvfb xauth
+    python3
 )
 
 missing=()
