@@ -67,6 +67,14 @@ void SqliteStatement::Bind(int index, const QString& text)
         fail();
 }
 
+void SqliteStatement::BindUtf8(int index, QByteArrayView utf8)
+{
+    // An empty value is empty text, not NULL.
+    const char* data = utf8.data() ? utf8.data() : "";
+    if (sqlite3_bind_text(m_stmt, index, data, static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        fail();
+}
+
 void SqliteStatement::Bind(int index, qint64 number)
 {
     if (sqlite3_bind_int64(m_stmt, index, number) != SQLITE_OK)

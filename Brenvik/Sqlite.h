@@ -37,6 +37,8 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     void Bind(int index, const QString& text);
+    /** Binds UTF-8 bytes; SQLite keeps its own copy. */
+    void BindUtf8(int index, QByteArrayView utf8);
     void Bind(int index, qint64 number);
     void BindNull(int index);
     /** Moves to the next row; false past the last one. */

@@ -26,13 +26,14 @@ QString EscapeAngleBrackets(const QString& text);
 QString StandardFailureMessage(std::int32_t number, const QString& source, const QString& description);
 
 /**
- * The characters of the line as read between the first opening and the first closing marker,
- * both looked for in the upper-cased line; throws when the closing marker is missing.
+ * The bytes of the line as read between the first opening and the first closing marker, both
+ * looked for as in the upper-cased line; throws when the closing marker comes too early or is
+ * missing.
  */
-QString CutValue(const QString& line, const QString& upper, const char* open, const char* close);
+QByteArrayView CutValue(QByteArrayView line, const char* open, const char* close);
 
 /** An element's content as a 32-bit integer (blanks around it allowed); throws otherwise. */
-qint32 ToInteger(const QString& text);
+qint32 ToInteger(QByteArrayView text);
 
 /** "hh:mm:ss" for a number of seconds. */
 QString FormatDuration(qint64 seconds);

@@ -7,12 +7,11 @@
 #include "TextCodec.h"
 
 #include <array>
-#include <optional>
+#include <cstring>
 
 namespace brenvik {
 
 using skelder::SkError;
-using skelder::UpperAscii;
 
 QString EscapeAngleBrackets(const QString& text)
 {
@@ -52,7 +51,7 @@ constexpr int kMaxElementLines = 7;
 
 struct ElementLine
 {
-    QString text; // trimmed, upper case
+    QByteArray text; // blanks removed at both ends
     int line = 0;
 };
 
@@ -60,16 +59,22 @@ struct ElementState
 {
     bool found = false;
     bool content = false;
-    QString text;
+    const QByteArray* text = nullptr; // the last line classified as this element
     int line = 0;
 };
 
 // At least one character between the opening tag and the closing tag (first occurrences).
-bool hasContent(const QString& text, const ElementTag& tag)
+bool hasContent(QByteArrayView line, const ElementTag& tag)
 {
-    const qsizetype p = text.indexOf(QLatin1String(tag.open)) + 1;
-    const qsizetype q = text.indexOf(QLatin1String(tag.close)) + 1;
+    const qsizetype p = skelder::IndexOfUpper(line, tag.open) + 1;
+    const qsizetype q = skelder::IndexOfUpper(line, tag.close) + 1;
     return q - p > static_cast<qsizetype>(qstrlen(tag.open));
+}
+
+// A line as the comments show it: blanks removed at both ends, upper case.
+QString shown(QByteArrayView line)
+{
+    return QString::fromUtf8(skelder::UpperAscii(skelder::TrimBlanks(line)));
 }
 
 /** Checks one file; records the first format error as comments and says whether it passed. */
@@ -88,14 +93,15 @@ public:
     {
         if (!m_reader.Open(m_file.Path))
             throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + m_reader.ErrorString());
-        while (const auto line = next()) {
-            if (line->contains(QLatin1String("<EVENTS>"))) {
+        QByteArrayView line;
+        while (next(line)) {
+            if (skelder::ContainsUpper(line, "<EVENTS>")) {
                 if (!eventsBlock())
                     return false;
-            } else if (!line->contains(QLatin1String("<?"))) {
+            } else if (!skelder::ContainsUpper(line, "<?")) {
                 return error({fileComment(),
                               QStringLiteral("An expected <Events> was not found in line : %1").arg(m_lineNumber),
-                              QStringLiteral("containing the following text : ") + skelder::TrimBlanks(*line)});
+                              QStringLiteral("containing the following text : ") + shown(line)});
             }
         }
         if (m_reader.HasError())
@@ -104,13 +110,12 @@ public:
     }
 
 private:
-    std::optional<QString> next()
+    bool next(QByteArrayView& line)
     {
-        auto line = m_reader.ReadLine();
-        if (!line)
-            return std::nullopt;
+        if (!m_reader.ReadLineUtf8(line))
+            return false;
         ++m_lineNumber;
-        return UpperAscii(*line);
+        return true;
     }
 
     QString fileComment() const { return QStringLiteral("Error in Tav file : ") + m_file.Name; }
@@ -139,19 +144,19 @@ private:
 
     bool eventsBlock()
     {
+        QByteArrayView line;
         for (;;) {
-            const auto line = next();
-            if (!line)
+            if (!next(line))
                 return missingEventsEnd();
-            if (line->contains(QLatin1String("</EVENTS>")))
+            if (skelder::ContainsUpper(line, "</EVENTS>"))
                 return true;
-            if (line->contains(QLatin1String("<EVENT SOURCE="))) {
+            if (skelder::ContainsUpper(line, "<EVENT SOURCE=")) {
                 if (!event())
                     return false;
-            } else if (!line->contains(QLatin1String("<!"))) {
+            } else if (!skelder::ContainsUpper(line, "<!")) {
                 return error({fileComment(),
                               QStringLiteral("An expected <Event> was not found in line : %1").arg(m_lineNumber),
-                              QStringLiteral("containing the following text : ") + skelder::TrimBlanks(*line)});
+                              QStringLiteral("containing the following text : ") + shown(line)});
             }
         }
     }
@@ -160,32 +165,36 @@ private:
     {
         m_eventStart = m_lineNumber;
         ++m_eventNumber;
-        std::vector<ElementLine> lines;
-        auto line = next();
+        int count = 0;
+        QByteArrayView line;
         for (;;) {
-            if (!line)
+            if (!next(line))
                 return missingEventsEnd();
-            if (line->contains(QLatin1String("</EVENT>")))
+            if (skelder::ContainsUpper(line, "</EVENT>"))
                 break;
-            if (line->contains(QLatin1String("<EVENT SOURCE=")) || line->contains(QLatin1String("</EVENTS>")))
+            if (skelder::ContainsUpper(line, "<EVENT SOURCE=") || skelder::ContainsUpper(line, "</EVENTS>"))
                 return eventError({QStringLiteral("Missing end of element </Event>")});
-            if (static_cast<int>(lines.size()) + 1 > kMaxElementLines)
+            if (++count > kMaxElementLines)
                 return eventError({QStringLiteral("To many elements in element <Event>")});
-            lines.push_back({skelder::TrimBlanks(*line), m_lineNumber});
-            line = next();
+            ElementLine& stored = m_lines[static_cast<std::size_t>(count - 1)];
+            const QByteArrayView trimmed = skelder::TrimBlanks(line);
+            stored.text.resize(trimmed.size()); // keeps its capacity from event to event
+            std::memcpy(stored.text.data(), trimmed.data(), static_cast<std::size_t>(trimmed.size()));
+            stored.line = m_lineNumber;
         }
 
         std::array<ElementState, kElements.size()> elements;
-        for (const ElementLine& stored : lines) {
+        for (int i = 0; i < count; ++i) {
+            const ElementLine& stored = m_lines[static_cast<std::size_t>(i)];
             std::size_t kind = 0;
-            while (kind < kElements.size() && !stored.text.contains(QLatin1String(kElements[kind].open)))
+            while (kind < kElements.size() && !skelder::ContainsUpper(stored.text, kElements[kind].open))
                 ++kind;
             if (kind == kElements.size())
                 return eventError({QStringLiteral("An unknown element was found in line : %1").arg(stored.line),
-                                   QStringLiteral("containing the following text : ") + stored.text});
+                                   QStringLiteral("containing the following text : ") + shown(stored.text)});
             ElementState& element = elements[kind];
             element.found = true;
-            element.text = stored.text;
+            element.text = &stored.text;
             element.line = stored.line;
             element.content = element.content || hasContent(stored.text, kElements[kind]);
         }
@@ -197,7 +206,7 @@ private:
         return eventError({QStringLiteral("Missing content in element <%1> in line : %2")
                                .arg(QLatin1String(tag.name))
                                .arg(element.line),
-                           QStringLiteral("containing the text : ") + element.text});
+                           QStringLiteral("containing the text : ") + shown(*element.text)});
     }
 
     bool validate(const std::array<ElementState, kElements.size()>& e)
@@ -223,6 +232,7 @@ private:
     const skelder::FileHandle& m_file;
     TavReportObjects::TavComments& m_comments;
     skelder::LineReader m_reader;
+    std::array<ElementLine, kMaxElementLines> m_lines;
     int m_lineNumber = 0;
     int m_eventNumber = 0;
     int m_eventStart = 0;

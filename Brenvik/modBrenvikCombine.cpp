@@ -36,7 +36,16 @@ public:
         write(skelder::ByteOrderMark(encoding));
     }
 
-    void WriteLine(const QString& line) { write(skelder::EncodeText(line + QStringLiteral("\r\n"), m_encoding)); }
+    /** Writes a line given as UTF-8, in the destination's encoding, ended by CR LF. */
+    void WriteLine(QByteArrayView utf8)
+    {
+        if (m_encoding == skelder::TextEncoding::Utf8 || m_encoding == skelder::TextEncoding::Utf8Bom) {
+            write(utf8);
+            write("\r\n");
+        } else {
+            write(skelder::EncodeText(QString::fromUtf8(utf8) + QStringLiteral("\r\n"), m_encoding));
+        }
+    }
 
     void Commit()
     {
@@ -45,9 +54,9 @@ public:
     }
 
 private:
-    void write(const QByteArray& bytes)
+    void write(QByteArrayView bytes)
     {
-        if (m_file.write(bytes) != bytes.size())
+        if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
             throw SkError(57, QStringLiteral("Brenvik"), QStringLiteral("Device I/O error: ") + m_file.errorString());
     }
 
@@ -55,9 +64,9 @@ private:
     skelder::TextEncoding m_encoding = skelder::TextEncoding::Utf8;
 };
 
-bool contains(const QString& upper, const char* tag)
+bool contains(QByteArrayView line, const char* tag)
 {
-    return upper.contains(QLatin1String(tag));
+    return skelder::ContainsUpper(line, tag);
 }
 
 } // namespace
@@ -77,7 +86,7 @@ int MergeEngine::CombineTavFiles()
         destination.Open(encoding);
         m_progress.SetRange(0, static_cast<int>(SelectedFiles.size()));
 
-        QString lastLine;
+        QByteArray lastLine;
         int position = 1;
         for (const skelder::FileHandle& file : SelectedFiles) {
             if (cancelled())
@@ -88,17 +97,18 @@ int MergeEngine::CombineTavFiles()
             skelder::LineReader reader;
             if (!reader.Open(file.Path))
                 throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + reader.ErrorString());
-            while (auto line = reader.ReadLine()) {
-                QString upper = skelder::UpperAscii(*line);
-                while (!contains(upper, "</EVENTS>")) {
-                    if (position == 1 || (!contains(upper, "<?") && !contains(upper, "<EVENTS>")))
-                        destination.WriteLine(*line);
-                    line = reader.ReadLine();
-                    if (!line)
+            QByteArrayView line;
+            while (reader.ReadLineUtf8(line)) {
+                while (!contains(line, "</EVENTS>")) {
+                    if (position == 1 || (!contains(line, "<?") && !contains(line, "<EVENTS>")))
+                        destination.WriteLine(line);
+                    if (!reader.ReadLineUtf8(line)) {
+                        if (reader.HasError())
+                            throw SkError(57, QStringLiteral("Brenvik"), reader.ErrorString());
                         throw SkError(62, QStringLiteral("Brenvik"), QStringLiteral("Input past end of file"));
-                    upper = skelder::UpperAscii(*line);
+                    }
                 }
-                lastLine = *line;
+                lastLine = line.toByteArray();
             }
             if (reader.HasError())
                 throw SkError(57, QStringLiteral("Brenvik"), reader.ErrorString());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -55,25 +56,40 @@ constexpr const char* kSourceClose = "\">";
  * The characters between the first opening and the first closing marker, both found in the
  * upper-cased line and cut from the line as read. A missing closing marker is a failure.
  */
-QString CutValue(const QString& line, const QString& upper, const char* open, const char* close)
+QByteArrayView CutValue(QByteArrayView line, const char* open, const char* close)
 {
     const qsizetype openLength = static_cast<qsizetype>(qstrlen(open));
-    const qsizetype p = upper.indexOf(QLatin1String(open)) + 1;
-    const qsizetype q = upper.indexOf(QLatin1String(close)) + 1;
+    const qsizetype p = skelder::IndexOfUpper(line, open) + 1;
+    const qsizetype q = skelder::IndexOfUpper(line, close) + 1;
     const qsizetype length = q - p - openLength;
     if (length < 0)
         throw SkError(5, QStringLiteral("Brenvik"), QStringLiteral("Invalid procedure call or argument"));
-    return line.mid(p + openLength - 1, length);
+    const qsizetype from = p + openLength - 1;
+    if (from >= line.size())
+        return QByteArrayView();
+    return line.sliced(from, std::min(length, line.size() - from));
 }
 
-/** An element's text as a 32-bit integer: optional blanks and sign around the digits. */
-qint32 ToInteger(const QString& text)
+qint32 ToInteger(QByteArrayView text)
 {
-    const QString trimmed = skelder::TrimBlanks(text);
-    bool ok = false;
-    const qlonglong value = trimmed.toLongLong(&ok, 10);
-    if (!ok || trimmed.isEmpty())
+    const QByteArrayView trimmed = skelder::TrimBlanks(text);
+    qsizetype i = 0;
+    const bool negative = !trimmed.isEmpty() && trimmed[0] == '-';
+    if (!trimmed.isEmpty() && (trimmed[0] == '-' || trimmed[0] == '+'))
+        ++i;
+    if (i == trimmed.size())
         throw SkError(13, QStringLiteral("Brenvik"), QStringLiteral("Type mismatch"));
+    qint64 value = 0;
+    for (; i < trimmed.size(); ++i) {
+        const char c = trimmed[i];
+        if (c < '0' || c > '9')
+            throw SkError(13, QStringLiteral("Brenvik"), QStringLiteral("Type mismatch"));
+        value = value * 10 + (c - '0');
+        if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
+            throw SkError(6, QStringLiteral("Brenvik"), QStringLiteral("Overflow"));
+    }
+    if (negative)
+        value = -value;
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
         throw SkError(6, QStringLiteral("Brenvik"), QStringLiteral("Overflow"));
     return static_cast<qint32>(value);
@@ -166,12 +182,13 @@ public:
     {
         if (!m_reader.Open(m_file.Path))
             throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + m_reader.ErrorString());
+        m_fileName = m_file.Name.toUtf8();
         m_db.Execute(QStringLiteral("BEGIN"));
         try {
             load();
             m_db.Execute(QStringLiteral("COMMIT"));
         } catch (...) {
-            // Rows committed so far are not read by anybody; the rest is dropped.
+            // Rows stored so far are not read by anybody; they are kept as they are.
             try {
                 m_db.Execute(QStringLiteral("COMMIT"));
             } catch (...) {
@@ -181,26 +198,16 @@ public:
     }
 
 private:
-    struct Line
+    bool read(QByteArrayView& line)
     {
-        QString raw;
-        QString upper;
-    };
-
-    bool read(Line& line)
-    {
-        auto text = m_reader.ReadLine();
-        if (!text) {
-            if (m_reader.HasError())
-                throw SkError(57, QStringLiteral("Brenvik"), m_reader.ErrorString());
-            return false;
-        }
-        line.raw = *text;
-        line.upper = skelder::UpperAscii(*text);
-        return true;
+        if (m_reader.ReadLineUtf8(line))
+            return true;
+        if (m_reader.HasError())
+            throw SkError(57, QStringLiteral("Brenvik"), m_reader.ErrorString());
+        return false;
     }
 
-    void readInBlock(Line& line)
+    void readInBlock(QByteArrayView& line)
     {
         if (!read(line))
             throw SkError(62, QStringLiteral("Brenvik"), QStringLiteral("Input past end of file"));
@@ -218,48 +225,48 @@ private:
 
     void load()
     {
-        Line line;
+        QByteArrayView line;
         while (read(line)) {
             ++m_lineNumber;
-            if (line.upper.contains(QLatin1String("<EVENTS>"))) {
-                block(line);
-            } else if (!line.upper.contains(QLatin1String("<?"))) {
+            if (skelder::ContainsUpper(line, "<EVENTS>"))
+                block();
+            else if (!skelder::ContainsUpper(line, "<?"))
                 report(QStringLiteral("No <EVENTS> was found"));
-            }
         }
     }
 
-    void block(Line& line)
+    void block()
     {
+        QByteArrayView line;
         readInBlock(line);
         for (;;) {
             ++m_lineNumber;
-            if (line.upper.contains(QLatin1String("</EVENTS>")))
+            if (skelder::ContainsUpper(line, "</EVENTS>"))
                 return;
-            if (line.upper.contains(QLatin1String("<EVENT SOURCE=")))
+            if (skelder::ContainsUpper(line, "<EVENT SOURCE="))
                 event(line);
-            else if (!line.upper.contains(QLatin1String("<!")))
+            else if (!skelder::ContainsUpper(line, "<!"))
                 report(QStringLiteral("No <EVENT> was found"));
             readInBlock(line);
         }
     }
 
-    void event(Line& line)
+    void event(QByteArrayView& line)
     {
         ++m_eventNumber;
         m_insert.Reset();
         for (int column = cID; column <= cSource; ++column)
             m_insert.BindNull(column);
-        m_insert.Bind(cFileName, m_file.Name);
+        m_insert.BindUtf8(cFileName, m_fileName);
         m_insert.Bind(cEventNo, qint64(m_eventNumber));
-        m_insert.Bind(cSource, CutValue(line.raw, line.upper, kSourceOpen, kSourceClose));
+        m_insert.BindUtf8(cSource, CutValue(line, kSourceOpen, kSourceClose));
         readInBlock(line);
         ++m_lineNumber;
         m_insert.Bind(cIDLineNo, qint64(m_lineNumber));
-        while (!line.upper.contains(QLatin1String("</EVENT>"))) {
+        while (!skelder::ContainsUpper(line, "</EVENT>")) {
             const LoadTag* tag = nullptr;
             for (const LoadTag& candidate : kLoadTags)
-                if (line.upper.contains(QLatin1String(candidate.open))) {
+                if (skelder::ContainsUpper(line, candidate.open)) {
                     tag = &candidate;
                     break;
                 }
@@ -268,14 +275,14 @@ private:
                                                   "<EVENT> was found in line : %2\rcontaining the following text : %3")
                                        .arg(m_file.Name)
                                        .arg(m_lineNumber)
-                                       .arg(skelder::TrimBlanks(line.raw)),
+                                       .arg(QString::fromUtf8(skelder::TrimBlanks(line))),
                                    skelder::vbExclamation, QStringLiteral("ApplicationError"));
             } else {
-                const QString value = CutValue(line.raw, line.upper, tag->open, tag->close);
+                const QByteArrayView value = CutValue(line, tag->open, tag->close);
                 if (tag->number)
                     m_insert.Bind(tag->column, qint64(ToInteger(value)));
                 else
-                    m_insert.Bind(tag->column, value);
+                    m_insert.BindUtf8(tag->column, value);
             }
             readInBlock(line);
             ++m_lineNumber;
@@ -287,6 +294,7 @@ private:
     SqliteDatabase& m_db;
     SqliteStatement& m_insert;
     skelder::LineReader m_reader;
+    QByteArray m_fileName;
     int m_lineNumber = 0;
     int m_eventNumber = 0;
 };

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace skelder {
 namespace {
@@ -85,14 +87,109 @@ QByteArray ByteOrderMark(TextEncoding encoding)
     }
 }
 
+namespace {
+
+/** A UTF-8 check that can be fed in chunks. */
+class Utf8Validator
+{
+public:
+    bool Feed(QByteArrayView bytes)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* end = p + bytes.size();
+        while (p < end) {
+            if (m_need == 0) {
+                // Runs of ASCII, eight bytes at a time.
+                while (end - p >= 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p, 8);
+                    if (word & 0x8080808080808080ULL)
+                        break;
+                    p += 8;
+                }
+                if (p == end)
+                    break;
+                const unsigned char b = *p++;
+                if (b < 0x80)
+                    continue;
+                m_lo = 0x80;
+                m_hi = 0xBF;
+                if (b >= 0xC2 && b <= 0xDF) {
+                    m_need = 1;
+                } else if (b == 0xE0) {
+                    m_need = 2;
+                    m_lo = 0xA0;
+                } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+                    m_need = 2;
+                } else if (b == 0xED) {
+                    m_need = 2;
+                    m_hi = 0x9F;
+                } else if (b == 0xF0) {
+                    m_need = 3;
+                    m_lo = 0x90;
+                } else if (b >= 0xF1 && b <= 0xF3) {
+                    m_need = 3;
+                } else if (b == 0xF4) {
+                    m_need = 3;
+                    m_hi = 0x8F;
+                } else {
+                    return m_ok = false;
+                }
+            } else {
+                const unsigned char b = *p++;
+                if (b < m_lo || b > m_hi)
+                    return m_ok = false;
+                m_lo = 0x80;
+                m_hi = 0xBF;
+                --m_need;
+            }
+        }
+        return m_ok;
+    }
+    bool Finish() const { return m_ok && m_need == 0; }
+
+private:
+    int m_need = 0;
+    unsigned char m_lo = 0x80;
+    unsigned char m_hi = 0xBF;
+    bool m_ok = true;
+};
+
+void append1252AsUtf8(QByteArray& out, QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.append(c);
+            continue;
+        }
+        char16_t unit = byte;
+        if (byte <= 0x9F && kCp1252High[byte - 0x80] != 0)
+            unit = kCp1252High[byte - 0x80];
+        if (unit < 0x800) {
+            out.append(static_cast<char>(0xC0 | (unit >> 6)));
+        } else {
+            out.append(static_cast<char>(0xE0 | (unit >> 12)));
+            out.append(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        }
+        out.append(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+} // namespace
+
 TextEncoding DetectEncoding(const QByteArray& bytes)
 {
     if (const auto bom = bomEncoding(bytes))
         return *bom;
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString probe = decoder.decode(bytes);
-    Q_UNUSED(probe);
-    return decoder.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    Utf8Validator validator;
+    validator.Feed(bytes);
+    return validator.Finish();
 }
 
 std::optional<TextEncoding> DetectFileEncoding(const QString& path)
@@ -103,20 +200,69 @@ std::optional<TextEncoding> DetectFileEncoding(const QString& path)
     const QByteArray head = file.peek(3);
     if (const auto bom = bomEncoding(head))
         return *bom;
-    QStringDecoder decoder(QStringConverter::Utf8);
-    while (!file.atEnd()) {
-        const QByteArray chunk = file.read(1 << 16);
-        if (chunk.isEmpty() && file.error() != QFile::NoError)
+    Utf8Validator validator;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
             return std::nullopt;
-        const QString part = decoder.decode(chunk);
-        Q_UNUSED(part);
-        if (decoder.hasError())
+        if (got == 0)
+            break;
+        if (!validator.Feed(QByteArrayView(chunk.constData(), got)))
             return TextEncoding::Windows1252;
     }
-    // A multi-byte sequence cut off by the end of the file is not UTF-8 either.
-    const QString rest = decoder.decode(QByteArray());
-    Q_UNUSED(rest);
-    return decoder.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+    return validator.Finish() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+qsizetype IndexOfUpper(QByteArrayView line, QByteArrayView upperNeedle)
+{
+    const qsizetype n = line.size();
+    const qsizetype m = upperNeedle.size();
+    if (m == 0)
+        return 0;
+    if (m > n)
+        return -1;
+    const char* hay = line.data();
+    const char* needle = upperNeedle.data();
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    const char first = needle[0];
+    const bool letter = first >= 'A' && first <= 'Z';
+    const char* last = hay + (n - m);
+    for (const char* p = hay; p <= last; ++p) {
+        if (!letter) {
+            p = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(last - p + 1)));
+            if (!p)
+                return -1;
+        } else if (upper(*p) != first) {
+            continue;
+        }
+        qsizetype k = 1;
+        while (k < m && upper(p[k]) == needle[k])
+            ++k;
+        if (k == m)
+            return p - hay;
+    }
+    return -1;
+}
+
+QByteArray UpperAscii(QByteArrayView bytes)
+{
+    QByteArray out(bytes.data(), bytes.size());
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return out;
+}
+
+QByteArrayView TrimBlanks(QByteArrayView bytes)
+{
+    qsizetype begin = 0;
+    qsizetype end = bytes.size();
+    while (begin < end && bytes[begin] == ' ')
+        ++begin;
+    while (end > begin && bytes[end - 1] == ' ')
+        --end;
+    return bytes.sliced(begin, end - begin);
 }
 
 QString DecodeText(const QByteArray& bytes, TextEncoding encoding)
@@ -189,7 +335,7 @@ bool LineReader::Open(const QString& path)
     const QByteArray bom = ByteOrderMark(m_encoding);
     if (!bom.isEmpty())
         m_file.read(bom.size());
-    if (m_encoding != TextEncoding::Windows1252)
+    if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE)
         m_decoder = std::make_unique<QStringDecoder>(qtEncoding(m_encoding));
     m_eof = false;
     return true;
@@ -199,20 +345,27 @@ bool LineReader::fill()
 {
     if (m_eof)
         return false;
-    const QByteArray chunk = m_file.read(1 << 16);
-    if (chunk.isEmpty()) {
-        if (m_file.error() != QFile::NoError) {
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    const qint64 got = m_file.read(chunk.data(), chunk.size());
+    m_buffer.remove(0, m_pos);
+    m_pos = 0;
+    if (got <= 0) {
+        if (got < 0) {
             m_error = true;
             m_errorString = m_file.errorString();
         }
         m_eof = true;
         if (m_decoder)
-            m_buffer += m_decoder->decode(QByteArray());
+            m_buffer += QString(m_decoder->decode(QByteArray())).toUtf8();
         return false;
     }
-    m_buffer.remove(0, m_pos);
-    m_pos = 0;
-    m_buffer += m_decoder ? m_decoder->decode(chunk) : decode1252(chunk.constData(), chunk.size());
+    chunk.truncate(got);
+    if (m_encoding == TextEncoding::Utf8 || m_encoding == TextEncoding::Utf8Bom)
+        m_buffer += chunk; // already checked to be valid UTF-8
+    else if (m_encoding == TextEncoding::Windows1252)
+        append1252AsUtf8(m_buffer, chunk);
+    else
+        m_buffer += QString(m_decoder->decode(chunk)).toUtf8();
     return true;
 }
 
@@ -225,33 +378,43 @@ bool LineReader::AtEnd()
     return false;
 }
 
-std::optional<QString> LineReader::ReadLine()
+bool LineReader::ReadLineUtf8(QByteArrayView& line)
 {
     qsizetype scanFrom = m_pos;
     for (;;) {
-        const qsizetype lf = m_buffer.indexOf(QLatin1Char('\n'), scanFrom);
-        if (lf >= 0) {
-            qsizetype end = lf;
-            if (end > m_pos && m_buffer.at(end - 1) == QLatin1Char('\r'))
+        const char* start = m_buffer.constData() + scanFrom;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(m_buffer.size() - scanFrom)));
+        if (lf) {
+            const qsizetype at = lf - m_buffer.constData();
+            qsizetype end = at;
+            if (end > m_pos && m_buffer.at(end - 1) == '\r')
                 --end;
-            QString line = m_buffer.mid(m_pos, end - m_pos);
-            m_pos = lf + 1;
-            return line;
+            line = QByteArrayView(m_buffer.constData() + m_pos, end - m_pos);
+            m_pos = at + 1;
+            return true;
         }
-        scanFrom = m_buffer.size();
-        const qsizetype before = m_pos;
+        const qsizetype pending = m_buffer.size() - m_pos;
         if (!fill()) {
             if (m_pos >= m_buffer.size())
-                return std::nullopt;
-            QString line = m_buffer.mid(m_pos);
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
+                return false;
+            qsizetype end = m_buffer.size();
+            if (m_buffer.endsWith('\r'))
+                --end;
+            line = QByteArrayView(m_buffer.constData() + m_pos, end - m_pos);
             m_pos = m_buffer.size();
-            return line;
+            return true;
         }
-        // fill() moved the unread text to the start of the buffer.
-        scanFrom -= before;
+        // fill() moved the unread bytes to the start of the buffer.
+        scanFrom = pending;
     }
+}
+
+std::optional<QString> LineReader::ReadLine()
+{
+    QByteArrayView line;
+    if (!ReadLineUtf8(line))
+        return std::nullopt;
+    return QString::fromUtf8(line);
 }
 
 void LineReader::Close()

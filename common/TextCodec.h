@@ -28,6 +28,23 @@ SKCOMMON_EXPORT QByteArray EncodeText(const QString& text, TextEncoding encoding
 /** Decodes a whole byte sequence after detecting its encoding. */
 SKCOMMON_EXPORT QString DecodeAuto(const QByteArray& bytes);
 
+/** Whether the bytes are valid UTF-8 (no overlong forms, surrogates or values past U+10FFFF). */
+SKCOMMON_EXPORT bool IsValidUtf8(QByteArrayView bytes);
+
+/**
+ * The position of an ASCII needle, written in capitals, in the line as if the line were
+ * upper-cased (A-Z only), or -1. Works on bytes: positions are those of the line itself.
+ */
+SKCOMMON_EXPORT qsizetype IndexOfUpper(QByteArrayView line, QByteArrayView upperNeedle);
+inline bool ContainsUpper(QByteArrayView line, QByteArrayView upperNeedle)
+{
+    return IndexOfUpper(line, upperNeedle) >= 0;
+}
+/** The bytes upper-cased (A-Z only). */
+SKCOMMON_EXPORT QByteArray UpperAscii(QByteArrayView bytes);
+/** The bytes without leading and trailing spaces. */
+SKCOMMON_EXPORT QByteArrayView TrimBlanks(QByteArrayView bytes);
+
 /** Upper-cases A-Z only, so that positions in the text stay put. */
 SKCOMMON_EXPORT QString UpperAscii(const QString& text);
 /** Removes leading and trailing spaces (the space character only). */
@@ -50,6 +67,8 @@ public:
     bool Open(const QString& path);
     /** The next line, or nullopt at the end of the file or after a read error. */
     std::optional<QString> ReadLine();
+    /** The next line as UTF-8 bytes, valid until the next read; false at the end or after an error. */
+    bool ReadLineUtf8(QByteArrayView& line);
     bool AtEnd();
     bool HasError() const { return m_error; }
     QString ErrorString() const { return m_errorString; }
@@ -62,7 +81,7 @@ private:
     QFile m_file;
     TextEncoding m_encoding = TextEncoding::Utf8;
     std::unique_ptr<QStringDecoder> m_decoder;
-    QString m_buffer;
+    QByteArray m_buffer; // UTF-8, whatever the file's encoding
     qsizetype m_pos = 0;
     bool m_eof = true;
     bool m_error = false;

@@ -53,13 +53,12 @@ QStringList tableRows(const QString& databasePath)
 TEST_P(CutValueTable, CutsFromTheLineAsRead)
 {
     const CutRow& row = GetParam();
-    const QString line = QString::fromUtf8(row.line);
-    const QString upper = skelder::UpperAscii(line);
+    const QByteArray line(row.line);
     if (!row.value) {
-        EXPECT_THROW(CutValue(line, upper, row.open, row.close), skelder::SkError);
+        EXPECT_THROW(CutValue(line, row.open, row.close), skelder::SkError);
         return;
     }
-    EXPECT_EQ(CutValue(line, upper, row.open, row.close), QString::fromUtf8(row.value));
+    EXPECT_EQ(QString::fromUtf8(CutValue(line, row.open, row.close)), QString::fromUtf8(row.value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +82,8 @@ TEST(ToInteger, AcceptsWholeNumbersOnly)
     EXPECT_EQ(ToInteger("12"), 12);
     EXPECT_EQ(ToInteger(" -7 "), -7);
     EXPECT_EQ(ToInteger("2147483647"), 2147483647);
-    for (const char* bad : {"abc", "", " ", "1.5", "12a", "2147483648", "0x10"})
+    EXPECT_EQ(ToInteger("-2147483648"), -2147483647 - 1);
+    for (const char* bad : {"abc", "", " ", "-", "1.5", "12a", "2147483648", "0x10", "\t5", "99999999999999999999"})
         EXPECT_THROW(ToInteger(bad), skelder::SkError) << bad;
 }
 

@@ -54,8 +54,48 @@ TEST(TextCodec, DetectsAndDecodesEachEncoding)
 TEST(TextCodec, UpperAsciiKeepsOtherLettersAndPositions)
 {
     EXPECT_EQ(UpperAscii(QString::fromUtf8("<id>straße é</Id>")), QString::fromUtf8("<ID>STRAßE é</ID>"));
-    EXPECT_EQ(TrimBlanks("  a\tb  "), "a\tb");
-    EXPECT_EQ(TrimBlanks("\t a "), "\t a");
+    EXPECT_EQ(TrimBlanks(QStringLiteral("  a\tb  ")), "a\tb");
+    EXPECT_EQ(TrimBlanks(QStringLiteral("\t a ")), "\t a");
+    EXPECT_EQ(TrimBlanks(QByteArrayView("  x y  ")), QByteArrayView("x y"));
+}
+
+TEST(TextCodec, IndexOfUpperSearchesAsIfUpperCased)
+{
+    struct Row
+    {
+        const char* line;
+        const char* needle;
+        qsizetype at;
+    };
+    const Row rows[] = {
+        {"<Event Source=\"x\">", "<EVENT SOURCE=", 0},
+        {"  <id>a</Id>", "</ID>", 7},
+        {"<ID>a</ID>", "<MASTER>", -1},
+        {"xsource=\"a\">", "SOURCE=\"", 1},
+        {"ab", "ABC", -1},
+        {"", "<", -1},
+        {"\xC3\xA9<topic>", "<TOPIC>", 2},
+        {"aaab", "AAB", 1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(IndexOfUpper(row.line, row.needle), row.at) << row.line << " / " << row.needle;
+}
+
+TEST(TextCodec, Utf8Validation)
+{
+    const std::pair<QByteArray, bool> rows[] = {
+        {"plain ascii text that is longer than eight bytes", true},
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xE2\x82", false},         // cut off
+        {"caf\xE9", false},           // Windows-1252
+    };
+    for (const auto& [bytes, valid] : rows)
+        EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes.toHex().constData();
 }
 
 TEST(LineReader, SplitsLinesLikeATextStream)

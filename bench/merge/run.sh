@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Brenvik without sanitizers and runs the merge benchmark (50,000 and 200,000 events in 50 files).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j "$(nproc)" --target brenvik
+work=${BENCH_WORK:-$(pwd)/build-bench/merge-data}
+mkdir -p "$work"
+python3 bench/merge/bench.py "$(pwd)/build-bench/bin/brenvik" "$work" "$@"
