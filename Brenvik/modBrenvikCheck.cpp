@@ -4,6 +4,7 @@
 
 #include "ShowError.h"
 #include "SkError.h"
+#include "TavTags.h"
 #include "TextCodec.h"
 
 #include <array>
@@ -28,23 +29,9 @@ QString StandardFailureMessage(std::int32_t number, const QString& source, const
 
 namespace {
 
-// The event's elements, in the order lines are classified.
-struct ElementTag
-{
-    const char* open;
-    const char* close;
-    const char* name; // as the comments spell it
-};
-
-constexpr std::array<ElementTag, 7> kElements = {{
-    {"<ID>", "</ID>", "ID"},
-    {"<MASTER>", "</MASTER>", "Master"},
-    {"<SLAVE>", "</SLAVE>", "Slave"},
-    {"<TOPIC>", "</TOPIC>", "Topic"},
-    {"<PRIORITY>", "</PRIORITY>", "Priority"},
-    {"<WINDOW>", "</WINDOW>", "Window"},
-    {"<CONTEXT>", "</CONTEXT>", "Context"},
-}};
+// The elements as the comments spell them, in classification order.
+constexpr std::array<const char*, kElementCount> kElementNames = {"ID", "Master", "Slave", "Topic",
+                                                                  "Priority", "Window", "Context"};
 enum { ID, MASTER, SLAVE, TOPIC, PRIORITY, WINDOW, CONTEXT };
 
 constexpr int kMaxElementLines = 7;
@@ -52,6 +39,7 @@ constexpr int kMaxElementLines = 7;
 struct ElementLine
 {
     QByteArray text; // blanks removed at both ends
+    TagScan tags;
     int line = 0;
 };
 
@@ -62,14 +50,6 @@ struct ElementState
     const QByteArray* text = nullptr; // the last line classified as this element
     int line = 0;
 };
-
-// At least one character between the opening tag and the closing tag (first occurrences).
-bool hasContent(QByteArrayView line, const ElementTag& tag)
-{
-    const qsizetype p = skelder::IndexOfUpper(line, tag.open) + 1;
-    const qsizetype q = skelder::IndexOfUpper(line, tag.close) + 1;
-    return q - p > static_cast<qsizetype>(qstrlen(tag.open));
-}
 
 // A line as the comments show it: blanks removed at both ends, upper case.
 QString shown(QByteArrayView line)
@@ -95,10 +75,11 @@ public:
             throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + m_reader.ErrorString());
         QByteArrayView line;
         while (next(line)) {
-            if (skelder::ContainsUpper(line, "<EVENTS>")) {
+            const TagScan tags = ScanTags(line);
+            if (tags.Has(tagEvents)) {
                 if (!eventsBlock())
                     return false;
-            } else if (!skelder::ContainsUpper(line, "<?")) {
+            } else if (!tags.Has(tagDeclaration)) {
                 return error({fileComment(),
                               QStringLiteral("An expected <Events> was not found in line : %1").arg(m_lineNumber),
                               QStringLiteral("containing the following text : ") + shown(line)});
@@ -148,12 +129,13 @@ private:
         for (;;) {
             if (!next(line))
                 return missingEventsEnd();
-            if (skelder::ContainsUpper(line, "</EVENTS>"))
+            const TagScan tags = ScanTags(line);
+            if (tags.Has(tagEventsEnd))
                 return true;
-            if (skelder::ContainsUpper(line, "<EVENT SOURCE=")) {
+            if (tags.Has(tagEventSource)) {
                 if (!event())
                     return false;
-            } else if (!skelder::ContainsUpper(line, "<!")) {
+            } else if (!tags.Has(tagComment)) {
                 return error({fileComment(),
                               QStringLiteral("An expected <Event> was not found in line : %1").arg(m_lineNumber),
                               QStringLiteral("containing the following text : ") + shown(line)});
@@ -170,9 +152,10 @@ private:
         for (;;) {
             if (!next(line))
                 return missingEventsEnd();
-            if (skelder::ContainsUpper(line, "</EVENT>"))
+            const TagScan tags = ScanTags(line);
+            if (tags.Has(tagEventEnd))
                 break;
-            if (skelder::ContainsUpper(line, "<EVENT SOURCE=") || skelder::ContainsUpper(line, "</EVENTS>"))
+            if (tags.Has(tagEventSource) || tags.Has(tagEventsEnd))
                 return eventError({QStringLiteral("Missing end of element </Event>")});
             if (++count > kMaxElementLines)
                 return eventError({QStringLiteral("To many elements in element <Event>")});
@@ -180,52 +163,51 @@ private:
             const QByteArrayView trimmed = skelder::TrimBlanks(line);
             stored.text.resize(trimmed.size()); // keeps its capacity from event to event
             std::memcpy(stored.text.data(), trimmed.data(), static_cast<std::size_t>(trimmed.size()));
+            stored.tags = tags;
             stored.line = m_lineNumber;
         }
 
-        std::array<ElementState, kElements.size()> elements;
+        std::array<ElementState, kElementCount> elements;
         for (int i = 0; i < count; ++i) {
             const ElementLine& stored = m_lines[static_cast<std::size_t>(i)];
-            std::size_t kind = 0;
-            while (kind < kElements.size() && !skelder::ContainsUpper(stored.text, kElements[kind].open))
-                ++kind;
-            if (kind == kElements.size())
+            const int kind = stored.tags.Element();
+            if (kind < 0)
                 return eventError({QStringLiteral("An unknown element was found in line : %1").arg(stored.line),
                                    QStringLiteral("containing the following text : ") + shown(stored.text)});
-            ElementState& element = elements[kind];
+            ElementState& element = elements[static_cast<std::size_t>(kind)];
             element.found = true;
             element.text = &stored.text;
             element.line = stored.line;
-            element.content = element.content || hasContent(stored.text, kElements[kind]);
+            element.content = element.content || stored.tags.HasContent(kind);
         }
         return validate(elements);
     }
 
-    bool missingContent(const ElementState& element, const ElementTag& tag)
+    bool missingContent(const ElementState& element, int kind)
     {
         return eventError({QStringLiteral("Missing content in element <%1> in line : %2")
-                               .arg(QLatin1String(tag.name))
+                               .arg(QLatin1String(kElementNames[static_cast<std::size_t>(kind)]))
                                .arg(element.line),
                            QStringLiteral("containing the text : ") + shown(*element.text)});
     }
 
-    bool validate(const std::array<ElementState, kElements.size()>& e)
+    bool validate(const std::array<ElementState, kElementCount>& e)
     {
         if (!e[ID].found)
             return eventError({QStringLiteral("Missing element <ID>")});
         if (!e[ID].content)
-            return missingContent(e[ID], kElements[ID]);
+            return missingContent(e[ID], ID);
         if (!e[MASTER].found)
             return eventError({QStringLiteral("Missing element <Master>")});
         if (!e[MASTER].content)
-            return missingContent(e[MASTER], kElements[MASTER]);
+            return missingContent(e[MASTER], MASTER);
         if (e[SLAVE].found && !e[SLAVE].content)
-            return missingContent(e[SLAVE], kElements[SLAVE]);
+            return missingContent(e[SLAVE], SLAVE);
         if (!e[TOPIC].found && !e[CONTEXT].found)
             return eventError({QStringLiteral("Missing element <Topic> or <Context>")});
         for (const int kind : {TOPIC, PRIORITY, WINDOW, CONTEXT})
             if (e[kind].found && !e[kind].content)
-                return missingContent(e[kind], kElements[kind]);
+                return missingContent(e[kind], kind);
         return true;
     }
 

@@ -4,6 +4,7 @@
 
 #include "ShowError.h"
 #include "SkError.h"
+#include "TavTags.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -40,20 +41,29 @@ public:
     void WriteLine(QByteArrayView utf8)
     {
         if (m_encoding == skelder::TextEncoding::Utf8 || m_encoding == skelder::TextEncoding::Utf8Bom) {
-            write(utf8);
-            write("\r\n");
+            m_pending.append(utf8.data(), utf8.size());
+            m_pending.append("\r\n", 2);
         } else {
-            write(skelder::EncodeText(QString::fromUtf8(utf8) + QStringLiteral("\r\n"), m_encoding));
+            m_pending += skelder::EncodeText(QString::fromUtf8(utf8) + QStringLiteral("\r\n"), m_encoding);
         }
+        if (m_pending.size() >= (1 << 16))
+            flush();
     }
 
     void Commit()
     {
+        flush();
         if (!m_file.commit())
             throw SkError(75, QStringLiteral("Brenvik"), QStringLiteral("Path/File access error: ") + m_file.errorString());
     }
 
 private:
+    void flush()
+    {
+        write(m_pending);
+        m_pending.resize(0);
+    }
+
     void write(QByteArrayView bytes)
     {
         if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
@@ -61,13 +71,9 @@ private:
     }
 
     QSaveFile m_file;
+    QByteArray m_pending;
     skelder::TextEncoding m_encoding = skelder::TextEncoding::Utf8;
 };
-
-bool contains(QByteArrayView line, const char* tag)
-{
-    return skelder::ContainsUpper(line, tag);
-}
 
 } // namespace
 
@@ -99,8 +105,8 @@ int MergeEngine::CombineTavFiles()
                 throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + reader.ErrorString());
             QByteArrayView line;
             while (reader.ReadLineUtf8(line)) {
-                while (!contains(line, "</EVENTS>")) {
-                    if (position == 1 || (!contains(line, "<?") && !contains(line, "<EVENTS>")))
+                for (TagScan tags = ScanTags(line); !tags.Has(tagEventsEnd); tags = ScanTags(line)) {
+                    if (position == 1 || (!tags.Has(tagDeclaration) && !tags.Has(tagEvents)))
                         destination.WriteLine(line);
                     if (!reader.ReadLineUtf8(line)) {
                         if (reader.HasError())

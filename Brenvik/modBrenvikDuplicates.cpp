@@ -95,13 +95,15 @@ int MergeEngine::FindDuplicateIDs()
         SqliteStatement& rs = *EventRecordset;
         if (!rs.Step())
             return 1;
-        // The bar's maximum is the number of rows the query returns.
-        int rowCount = 1;
-        while (rs.Step())
-            ++rowCount;
-        rs.Reset();
-        rs.Step();
-        m_progress.SetRange(0, rowCount);
+        // The window's bar runs up to the number of rows the query returns (batch mode shows none).
+        if (!skelder::BatchMode()) {
+            int rowCount = 1;
+            while (rs.Step())
+                ++rowCount;
+            rs.Reset();
+            rs.Step();
+            m_progress.SetRange(0, rowCount);
+        }
         MergeReport->Comments()->Add(EscapeAngleBrackets(QStringLiteral("ID duplicates were found in Tav files")));
         const Columns columns(rs);
         int row = 1;

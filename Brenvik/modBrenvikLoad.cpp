@@ -4,6 +4,7 @@
 
 #include "ShowError.h"
 #include "SkError.h"
+#include "TavTags.h"
 #include "TextCodec.h"
 
 #include <QDir>
@@ -28,22 +29,16 @@ QString failure(const SkError& e)
 // Columns of the event table, in the order of the table definition.
 enum Column { cID = 1, cMASTER, cSLAVE, cTOPIC, cPRIORITY, cWINDOW, cCONTEXT, cFileName, cIDLineNo, cEventNo, cSource };
 
-struct LoadTag
+// The column of each element, in classification order, and whether it holds a number.
+struct ElementColumn
 {
-    const char* open;
-    const char* close;
     Column column;
     bool number;
 };
 
-constexpr std::array<LoadTag, 7> kLoadTags = {{
-    {"<ID>", "</ID>", cID, false},
-    {"<MASTER>", "</MASTER>", cMASTER, false},
-    {"<SLAVE>", "</SLAVE>", cSLAVE, false},
-    {"<TOPIC>", "</TOPIC>", cTOPIC, false},
-    {"<PRIORITY>", "</PRIORITY>", cPRIORITY, true},
-    {"<WINDOW>", "</WINDOW>", cWINDOW, false},
-    {"<CONTEXT>", "</CONTEXT>", cCONTEXT, true},
+constexpr std::array<ElementColumn, kElementCount> kElementColumns = {{
+    {cID, false}, {cMASTER, false}, {cSLAVE, false}, {cTOPIC, false},
+    {cPRIORITY, true}, {cWINDOW, false}, {cCONTEXT, true},
 }};
 
 // Opening and closing markers of the SOURCE attribute.
@@ -56,11 +51,12 @@ constexpr const char* kSourceClose = "\">";
  * The characters between the first opening and the first closing marker, both found in the
  * upper-cased line and cut from the line as read. A missing closing marker is a failure.
  */
-QByteArrayView CutValue(QByteArrayView line, const char* open, const char* close)
+namespace {
+
+// Cuts the value between 1-based marker positions p and q (0: absent) of an opening marker of
+// the given length.
+QByteArrayView cut(QByteArrayView line, qsizetype p, qsizetype q, qsizetype openLength)
 {
-    const qsizetype openLength = static_cast<qsizetype>(qstrlen(open));
-    const qsizetype p = skelder::IndexOfUpper(line, open) + 1;
-    const qsizetype q = skelder::IndexOfUpper(line, close) + 1;
     const qsizetype length = q - p - openLength;
     if (length < 0)
         throw SkError(5, QStringLiteral("Brenvik"), QStringLiteral("Invalid procedure call or argument"));
@@ -68,6 +64,14 @@ QByteArrayView CutValue(QByteArrayView line, const char* open, const char* close
     if (from >= line.size())
         return QByteArrayView();
     return line.sliced(from, std::min(length, line.size() - from));
+}
+
+} // namespace
+
+QByteArrayView CutValue(QByteArrayView line, const char* open, const char* close)
+{
+    return cut(line, skelder::IndexOfUpper(line, open) + 1, skelder::IndexOfUpper(line, close) + 1,
+               static_cast<qsizetype>(qstrlen(open)));
 }
 
 qint32 ToInteger(QByteArrayView text)
@@ -228,9 +232,10 @@ private:
         QByteArrayView line;
         while (read(line)) {
             ++m_lineNumber;
-            if (skelder::ContainsUpper(line, "<EVENTS>"))
+            const TagScan tags = ScanTags(line);
+            if (tags.Has(tagEvents))
                 block();
-            else if (!skelder::ContainsUpper(line, "<?"))
+            else if (!tags.Has(tagDeclaration))
                 report(QStringLiteral("No <EVENTS> was found"));
         }
     }
@@ -241,11 +246,12 @@ private:
         readInBlock(line);
         for (;;) {
             ++m_lineNumber;
-            if (skelder::ContainsUpper(line, "</EVENTS>"))
+            const TagScan tags = ScanTags(line);
+            if (tags.Has(tagEventsEnd))
                 return;
-            if (skelder::ContainsUpper(line, "<EVENT SOURCE="))
+            if (tags.Has(tagEventSource))
                 event(line);
-            else if (!skelder::ContainsUpper(line, "<!"))
+            else if (!tags.Has(tagComment))
                 report(QStringLiteral("No <EVENT> was found"));
             readInBlock(line);
         }
@@ -263,14 +269,9 @@ private:
         readInBlock(line);
         ++m_lineNumber;
         m_insert.Bind(cIDLineNo, qint64(m_lineNumber));
-        while (!skelder::ContainsUpper(line, "</EVENT>")) {
-            const LoadTag* tag = nullptr;
-            for (const LoadTag& candidate : kLoadTags)
-                if (skelder::ContainsUpper(line, candidate.open)) {
-                    tag = &candidate;
-                    break;
-                }
-            if (!tag) {
+        for (TagScan tags = ScanTags(line); !tags.Has(tagEventEnd); tags = ScanTags(line)) {
+            const int element = tags.Element();
+            if (element < 0) {
                 skelder::ShowError(QStringLiteral("An error was found in Tav-file : %1\rA formating error in an "
                                                   "<EVENT> was found in line : %2\rcontaining the following text : %3")
                                        .arg(m_file.Name)
@@ -278,11 +279,14 @@ private:
                                        .arg(QString::fromUtf8(skelder::TrimBlanks(line))),
                                    skelder::vbExclamation, QStringLiteral("ApplicationError"));
             } else {
-                const QByteArrayView value = CutValue(line, tag->open, tag->close);
-                if (tag->number)
-                    m_insert.Bind(tag->column, qint64(ToInteger(value)));
+                const QByteArrayView value = cut(line, tags.first[tagIdOpen + element] + 1,
+                                                 tags.first[tagIdClose + element] + 1,
+                                                 kTavTagText[tagIdOpen + element].size());
+                const ElementColumn& target = kElementColumns[static_cast<std::size_t>(element)];
+                if (target.number)
+                    m_insert.Bind(target.column, qint64(ToInteger(value)));
                 else
-                    m_insert.BindUtf8(tag->column, value);
+                    m_insert.BindUtf8(target.column, value);
             }
             readInBlock(line);
             ++m_lineNumber;

@@ -75,9 +75,13 @@ int MergeEngine::RunMerge()
             timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
             MergeReport->setReportTime(QLocale::system().toString(now.time(), timeFormat));
             std::unique_ptr<SqliteStatement> count;
-            if (loaded && EventConnection)
+            if (loaded && EventConnection) {
+                // Without it every file's count would read the whole table once more.
+                EventConnection->Execute(
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table (FileName)"));
                 count = std::make_unique<SqliteStatement>(
                     *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE FileName = ?"));
+            }
             for (const skelder::FileHandle& file : SelectedFiles) {
                 std::int32_t entries = 0;
                 if (count) {
