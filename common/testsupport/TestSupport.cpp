@@ -68,6 +68,33 @@ QString ReadUtf16File(const QString& path)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
 }
 
+QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files)
+{
+    const QString project = folder + QStringLiteral("/") + chmName + QStringLiteral(".project");
+    QDir().mkpath(project);
+    QString hhp = QStringLiteral("[OPTIONS]\nCompiled file=%1\nDefault topic=%2\nTitle=%1\n"
+                                 "Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n")
+                      .arg(chmName, files.empty() ? QString() : files.front().path);
+    for (const HelpFile& file : files) {
+        WriteBytes(project + QStringLiteral("/") + file.path, file.bytes);
+        hhp += file.path + QStringLiteral("\n");
+    }
+    WriteBytes(project + QStringLiteral("/project.hhp"), hhp.toUtf8());
+    QProcess chmcmd;
+    chmcmd.setWorkingDirectory(project);
+    chmcmd.start(QStringLiteral(SKELDER_CHMCMD), {QStringLiteral("project.hhp")});
+    chmcmd.waitForFinished(300000);
+    const QString built = project + QStringLiteral("/") + chmName;
+    const QString target = folder + QStringLiteral("/") + chmName;
+    QFile::remove(target);
+    if (!QFile::rename(built, target)) {
+        ADD_FAILURE() << "chmcmd wrote no " << chmName.toStdString() << ": "
+                      << chmcmd.readAllStandardError().toStdString() << chmcmd.readAllStandardOutput().toStdString();
+        return QString();
+    }
+    return target;
+}
+
 QStringList SplitCrLf(const QString& text)
 {
     QStringList lines = text.split(QStringLiteral("\r\n"));

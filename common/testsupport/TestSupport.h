@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace skelder::test {
 
 /** The outcome of a child process. */
@@ -30,6 +32,20 @@ QString ReadUtf16File(const QString& path);
 
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+/** A file of a help project: its path inside the project (with "/" for subfolders) and bytes. */
+struct HelpFile
+{
+    QString path;
+    QByteArray bytes;
+};
+
+/**
+ * Compiles a CHM with chmcmd from the given files (written to a project folder below folder)
+ * and returns the CHM's path (folder/chmName), or an empty text (with a test failure) when
+ * chmcmd wrote none.
+ */
+QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files);
 
 /** The lines of a text split at CR LF; a final CR LF gives no empty line after it. */
 QStringList SplitCrLf(const QString& text);
