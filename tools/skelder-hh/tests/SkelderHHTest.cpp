@@ -189,6 +189,21 @@ TEST_F(SkelderHH, SymbolicLinksInTheDestinationAreNotFollowed)
     EXPECT_EQ(test::ReadBytes(dest + "/index.htm"), kSources[0].bytes);
 }
 
+TEST_F(SkelderHH, ExampleHelpSetsDecompileToTheirSources)
+{
+    for (const char* project : {"Sales", "Stock"}) {
+        const QString sources = QStringLiteral(SKELDER_SOURCE_DIR "/examples/chm/") + project;
+        const QString dest = mkdir(QString::fromLatin1(project));
+        const auto r = hh(dest, QStringLiteral(SKELDER_BUILD_DIR "/examples/chm/") + project + ".chm");
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        auto written = tree(dest);
+        written.erase("_#_README_#_");
+        auto expected = tree(sources);
+        expected.erase(QString::fromLatin1(project) + ".hhp");
+        EXPECT_EQ(written, expected) << project;
+    }
+}
+
 TEST(SafeRelativePath, RefusesWhatIsNotContentOrLeavesTheFolder)
 {
     struct Row
