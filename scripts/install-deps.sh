@@ -10,7 +10,7 @@ packages=(
     libxml2-dev libxml2-utils libxslt1-dev xsltproc
     googletest libgtest-dev
     fp-utils
-    xvfb xauth
+    xvfb xauth time
     python3
 )
 

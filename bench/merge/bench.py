@@ -19,13 +19,15 @@ SCHEMA = ("CREATE TABLE Tav_Table (ID TEXT COLLATE NOCASE NOT NULL, MASTER TEXT 
 
 
 def timed(argv, **kw):
-    """Wall time and peak resident memory (KiB) of one child process."""
+    """Wall time, peak resident memory (MiB, as GNU time measures the program itself) and exit status."""
+    report = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"bench-time-{os.getpid()}")
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, **kw)
-    _, status, usage = os.wait4(proc.pid, 0)
+    proc = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + list(argv), **kw)
     elapsed = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, usage.ru_maxrss, proc.returncode
+    with open(report) as fh:
+        peak_kib = int(fh.read().split()[-1])
+    os.remove(report)
+    return elapsed, peak_kib / 1024, proc.returncode
 
 
 def best_of(n, fn):
@@ -71,8 +73,8 @@ def main():
 
         t_b, rss = best_of(3, run_brenvik)
         t_f, _ = best_of(3, run_floor)
-        peaks[events] = rss / 1024
-        print(f"{events:>8} {t_b:>10.3f} {t_f:>8.3f} {t_b / t_f:>6.2f} {events / t_b:>10.0f} {rss / 1024:>9.1f}")
+        peaks[events] = rss
+        print(f"{events:>8} {t_b:>10.3f} {t_f:>8.3f} {t_b / t_f:>6.2f} {events / t_b:>10.0f} {rss:>9.1f}")
     if len(peaks) >= 2:
         small, large = min(peaks), max(peaks)
         growth = (peaks[large] - peaks[small]) / peaks[small] * 100
