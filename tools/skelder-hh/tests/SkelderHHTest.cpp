@@ -173,6 +173,35 @@ TEST_F(SkelderHH, EntriesThatWouldLeaveTheDestinationAreSkipped)
     EXPECT_EQ(QDir(path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest"}));
 }
 
+TEST_F(SkelderHH, AnEntryLargerThanItsFileCanHoldIsSkipped)
+{
+    // A compressed topic moved, by editing its directory entry, into the uncompressed section,
+    // where its declared length runs past the end of the CHM file.
+    QByteArray big = "<html><body>";
+    for (int i = 0; i < 3000; ++i)
+        big += "<p>lorem ipsum dolor sit amet</p>\n";
+    big += "</body></html>";
+    const QString chm = test::MakeChm(mkdir("src"), "Big.chm", {{"index.htm", "<html><body>x</body></html>"},
+                                                                {"big.htm", big}});
+    ASSERT_FALSE(chm.isEmpty());
+    QByteArray bytes = test::ReadBytes(chm);
+    ASSERT_LT(bytes.size(), big.size());
+    const qsizetype entry = bytes.indexOf("\x08/big.htm");
+    ASSERT_GE(entry, 0);
+    ASSERT_EQ(bytes[entry + 9], '\x01'); // the section number after the name
+    bytes[entry + 9] = '\x00';
+    test::WriteBytes(chm, bytes);
+
+    const QString dest = mkdir("dest");
+    const auto r = hh(dest, chm);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("skipped \"/big.htm\": its size of " + QByteArray::number(big.size()) +
+                               " bytes cannot be right for this file"))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dest + "/big.htm"));
+    EXPECT_EQ(test::ReadBytes(dest + "/index.htm"), QByteArray("<html><body>x</body></html>"));
+}
+
 TEST_F(SkelderHH, SymbolicLinksInTheDestinationAreNotFollowed)
 {
     const QString chm = test::MakeChm(mkdir("src"), "Links.chm", kSources);
