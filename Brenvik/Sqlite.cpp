@@ -9,7 +9,8 @@ namespace {
 
 [[noreturn]] void throwFor(sqlite3* db, int code)
 {
-    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString text =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     throw skelder::SkError(code, QStringLiteral("SQLite"), text);
 }
 
@@ -20,7 +21,8 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create)
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString text =
+            m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
         throw skelder::SkError(rc, QStringLiteral("SQLite"), text);
@@ -45,7 +47,8 @@ void SqliteDatabase::Execute(const QString& sql)
 SqliteStatement::SqliteStatement(SqliteDatabase& db, const QString& sql) : m_db(db)
 {
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db.Handle(), utf8.constData(), static_cast<int>(utf8.size()), &m_stmt, nullptr);
+    const int rc = sqlite3_prepare_v2(db.Handle(), utf8.constData(), static_cast<int>(utf8.size()),
+                                      &m_stmt, nullptr);
     if (rc != SQLITE_OK)
         throwFor(db.Handle(), rc);
 }
@@ -63,7 +66,8 @@ void SqliteStatement::fail() const
 void SqliteStatement::Bind(int index, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK)
         fail();
 }
 
@@ -71,7 +75,8 @@ void SqliteStatement::BindUtf8(int index, QByteArrayView utf8)
 {
     // An empty value is empty text, not NULL.
     const char* data = utf8.data() ? utf8.data() : "";
-    if (sqlite3_bind_text(m_stmt, index, data, static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(m_stmt, index, data, static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
         fail();
 }
 
@@ -123,11 +128,13 @@ int SqliteStatement::ColumnIndex(const QString& name) const
 {
     const int count = sqlite3_column_count(m_stmt);
     for (int i = 0; i < count; ++i)
-        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), Qt::CaseInsensitive) == 0)
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), Qt::CaseInsensitive) ==
+            0)
             return i;
-    throw skelder::SkError(3265, QStringLiteral("SQLite"),
-                           QStringLiteral("Item cannot be found in the collection corresponding to the "
-                                          "requested name or ordinal."));
+    throw skelder::SkError(
+        3265, QStringLiteral("SQLite"),
+        QStringLiteral("Item cannot be found in the collection corresponding to the "
+                       "requested name or ordinal."));
 }
 
 } // namespace brenvik

@@ -58,7 +58,8 @@ TagScan ScanTags(QByteArrayView line)
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (i + 1 < n) {
-        const auto* lt = static_cast<const char*>(std::memchr(data + i, '<', static_cast<std::size_t>(n - i - 1)));
+        const auto* lt = static_cast<const char*>(
+            std::memchr(data + i, '<', static_cast<std::size_t>(n - i - 1)));
         if (!lt)
             break;
         i = lt - data;

@@ -36,9 +36,9 @@ inline constexpr int kElementCount = 7;
 
 /** The tags as they are looked for: in capitals, matched against the line as if upper-cased. */
 inline constexpr std::array<QByteArrayView, kTavTagCount> kTavTagText = {
-    "<EVENTS>", "</EVENTS>", "<EVENT SOURCE=", "</EVENT>", "<!", "<?",
-    "<ID>", "<MASTER>", "<SLAVE>", "<TOPIC>", "<PRIORITY>", "<WINDOW>", "<CONTEXT>",
-    "</ID>", "</MASTER>", "</SLAVE>", "</TOPIC>", "</PRIORITY>", "</WINDOW>", "</CONTEXT>"};
+    "<EVENTS>",  "</EVENTS>", "<EVENT SOURCE=", "</EVENT>",    "<!",        "<?",        "<ID>",
+    "<MASTER>",  "<SLAVE>",   "<TOPIC>",        "<PRIORITY>",  "<WINDOW>",  "<CONTEXT>", "</ID>",
+    "</MASTER>", "</SLAVE>",  "</TOPIC>",       "</PRIORITY>", "</WINDOW>", "</CONTEXT>"};
 
 /** Where each tag first occurs in one line (-1 where it does not). */
 struct TagScan

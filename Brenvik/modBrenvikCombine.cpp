@@ -31,20 +31,24 @@ public:
         m_encoding = encoding;
         const QFileInfo info(m_file.fileName());
         if (!info.absoluteDir().exists())
-            throw SkError(76, QStringLiteral("Brenvik"), QStringLiteral("Path not found: ") + info.absolutePath());
+            throw SkError(76, QStringLiteral("Brenvik"),
+                          QStringLiteral("Path not found: ") + info.absolutePath());
         if (info.isDir() || !m_file.open(QIODevice::WriteOnly))
-            throw SkError(70, QStringLiteral("Brenvik"), QStringLiteral("Permission denied: ") + m_file.errorString());
+            throw SkError(70, QStringLiteral("Brenvik"),
+                          QStringLiteral("Permission denied: ") + m_file.errorString());
         write(skelder::ByteOrderMark(encoding));
     }
 
     /** Writes a line given as UTF-8, in the destination's encoding, ended by CR LF. */
     void WriteLine(QByteArrayView utf8)
     {
-        if (m_encoding == skelder::TextEncoding::Utf8 || m_encoding == skelder::TextEncoding::Utf8Bom) {
+        if (m_encoding == skelder::TextEncoding::Utf8 ||
+            m_encoding == skelder::TextEncoding::Utf8Bom) {
             m_pending.append(utf8.data(), utf8.size());
             m_pending.append("\r\n", 2);
         } else {
-            m_pending += skelder::EncodeText(QString::fromUtf8(utf8) + QStringLiteral("\r\n"), m_encoding);
+            m_pending +=
+                skelder::EncodeText(QString::fromUtf8(utf8) + QStringLiteral("\r\n"), m_encoding);
         }
         if (m_pending.size() >= (1 << 16))
             flush();
@@ -54,7 +58,8 @@ public:
     {
         flush();
         if (!m_file.commit())
-            throw SkError(75, QStringLiteral("Brenvik"), QStringLiteral("Path/File access error: ") + m_file.errorString());
+            throw SkError(75, QStringLiteral("Brenvik"),
+                          QStringLiteral("Path/File access error: ") + m_file.errorString());
     }
 
 private:
@@ -67,7 +72,8 @@ private:
     void write(QByteArrayView bytes)
     {
         if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
-            throw SkError(57, QStringLiteral("Brenvik"), QStringLiteral("Device I/O error: ") + m_file.errorString());
+            throw SkError(57, QStringLiteral("Brenvik"),
+                          QStringLiteral("Device I/O error: ") + m_file.errorString());
     }
 
     QSaveFile m_file;
@@ -102,16 +108,19 @@ int MergeEngine::CombineTavFiles()
             m_progress.SetValue(position);
             skelder::LineReader reader;
             if (!reader.Open(file.Path))
-                throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + reader.ErrorString());
+                throw SkError(53, QStringLiteral("Brenvik"),
+                              QStringLiteral("File not found: ") + reader.ErrorString());
             QByteArrayView line;
             while (reader.ReadLineUtf8(line)) {
-                for (TagScan tags = ScanTags(line); !tags.Has(tagEventsEnd); tags = ScanTags(line)) {
+                for (TagScan tags = ScanTags(line); !tags.Has(tagEventsEnd);
+                     tags = ScanTags(line)) {
                     if (position == 1 || (!tags.Has(tagDeclaration) && !tags.Has(tagEvents)))
                         destination.WriteLine(line);
                     if (!reader.ReadLineUtf8(line)) {
                         if (reader.HasError())
                             throw SkError(57, QStringLiteral("Brenvik"), reader.ErrorString());
-                        throw SkError(62, QStringLiteral("Brenvik"), QStringLiteral("Input past end of file"));
+                        throw SkError(62, QStringLiteral("Brenvik"),
+                                      QStringLiteral("Input past end of file"));
                     }
                 }
                 lastLine = line.toByteArray();
@@ -122,9 +131,11 @@ int MergeEngine::CombineTavFiles()
         }
         destination.WriteLine(lastLine);
         destination.Commit();
-        MergeReport->Comments()->Add(EscapeAngleBrackets(QStringLiteral("Tav files succesfully combined")));
+        MergeReport->Comments()->Add(
+            EscapeAngleBrackets(QStringLiteral("Tav files succesfully combined")));
     } catch (const SkError& e) {
-        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()), skelder::vbExclamation,
+        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
+                           skelder::vbExclamation,
                            QStringLiteral("Error while appending Tav file : ") + inProgress);
         return -1;
     }

@@ -37,16 +37,19 @@ struct Columns
     int id, master, slave, topic, priority, window, context, fileName, idLineNo, eventNo, source;
 
     explicit Columns(const SqliteStatement& rs)
-        : id(rs.ColumnIndex("ID")), master(rs.ColumnIndex("MASTER")), slave(rs.ColumnIndex("SLAVE")),
-          topic(rs.ColumnIndex("TOPIC")), priority(rs.ColumnIndex("PRIORITY")), window(rs.ColumnIndex("WINDOW")),
+        : id(rs.ColumnIndex("ID")), master(rs.ColumnIndex("MASTER")),
+          slave(rs.ColumnIndex("SLAVE")), topic(rs.ColumnIndex("TOPIC")),
+          priority(rs.ColumnIndex("PRIORITY")), window(rs.ColumnIndex("WINDOW")),
           context(rs.ColumnIndex("CONTEXT")), fileName(rs.ColumnIndex("FileName")),
-          idLineNo(rs.ColumnIndex("IDLineNo")), eventNo(rs.ColumnIndex("EventNo")), source(rs.ColumnIndex("Source"))
+          idLineNo(rs.ColumnIndex("IDLineNo")), eventNo(rs.ColumnIndex("EventNo")),
+          source(rs.ColumnIndex("Source"))
     {
     }
 };
 
 // One occurrence of a duplicated ID with the details of its row.
-void addOccurrence(TavReportObjects::TavDuplicates& group, const SqliteStatement& rs, const Columns& c)
+void addOccurrence(TavReportObjects::TavDuplicates& group, const SqliteStatement& rs,
+                   const Columns& c)
 {
     const auto arguments = group.Add()->Arguments();
     arguments->Add(QStringLiteral("Location"), rs.Text(c.fileName));
@@ -76,11 +79,13 @@ int MergeEngine::OpenDuplicateRecordset()
     try {
         EventRecordset.reset();
         if (!EventConnection)
-            throw SkError(3709, QStringLiteral("Brenvik"),
-                          QStringLiteral("The connection cannot be used to perform this operation."));
+            throw SkError(
+                3709, QStringLiteral("Brenvik"),
+                QStringLiteral("The connection cannot be used to perform this operation."));
         EventRecordset = std::make_unique<SqliteStatement>(*EventConnection, duplicateQuery());
     } catch (const SkError& e) {
-        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()), skelder::vbExclamation,
+        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
+                           skelder::vbExclamation,
                            QStringLiteral("Error while creating recordset on table"));
         return -1;
     }
@@ -104,7 +109,8 @@ int MergeEngine::FindDuplicateIDs()
             rs.Step();
             m_progress.SetRange(0, rowCount);
         }
-        MergeReport->Comments()->Add(EscapeAngleBrackets(QStringLiteral("ID duplicates were found in Tav files")));
+        MergeReport->Comments()->Add(
+            EscapeAngleBrackets(QStringLiteral("ID duplicates were found in Tav files")));
         const Columns columns(rs);
         int row = 1;
         bool more = true;
@@ -124,7 +130,8 @@ int MergeEngine::FindDuplicateIDs()
             ++row;
         }
     } catch (const SkError& e) {
-        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()), skelder::vbExclamation,
+        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
+                           skelder::vbExclamation,
                            QStringLiteral("Error while tjecking for duplicate IDs"));
         return -1;
     }

@@ -27,7 +27,19 @@ QString failure(const SkError& e)
 }
 
 // Columns of the event table, in the order of the table definition.
-enum Column { cID = 1, cMASTER, cSLAVE, cTOPIC, cPRIORITY, cWINDOW, cCONTEXT, cFileName, cIDLineNo, cEventNo, cSource };
+enum Column {
+    cID = 1,
+    cMASTER,
+    cSLAVE,
+    cTOPIC,
+    cPRIORITY,
+    cWINDOW,
+    cCONTEXT,
+    cFileName,
+    cIDLineNo,
+    cEventNo,
+    cSource
+};
 
 // The column of each element, in classification order, and whether it holds a number.
 struct ElementColumn
@@ -37,8 +49,13 @@ struct ElementColumn
 };
 
 constexpr std::array<ElementColumn, kElementCount> kElementColumns = {{
-    {cID, false}, {cMASTER, false}, {cSLAVE, false}, {cTOPIC, false},
-    {cPRIORITY, true}, {cWINDOW, false}, {cCONTEXT, true},
+    {cID, false},
+    {cMASTER, false},
+    {cSLAVE, false},
+    {cTOPIC, false},
+    {cPRIORITY, true},
+    {cWINDOW, false},
+    {cCONTEXT, true},
 }};
 
 // Opening and closing markers of the SOURCE attribute.
@@ -59,7 +76,8 @@ QByteArrayView cut(QByteArrayView line, qsizetype p, qsizetype q, qsizetype open
 {
     const qsizetype length = q - p - openLength;
     if (length < 0)
-        throw SkError(5, QStringLiteral("Brenvik"), QStringLiteral("Invalid procedure call or argument"));
+        throw SkError(5, QStringLiteral("Brenvik"),
+                      QStringLiteral("Invalid procedure call or argument"));
     const qsizetype from = p + openLength - 1;
     if (from >= line.size())
         return QByteArrayView();
@@ -115,25 +133,26 @@ int MergeEngine::CreateEventTable()
         // temporary folder in the meantime is followed; an empty file is an empty database.
         QFile created(DatabasePath);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw SkError(70, QStringLiteral("Brenvik"), QStringLiteral("Permission denied: ") + created.errorString());
+            throw SkError(70, QStringLiteral("Brenvik"),
+                          QStringLiteral("Permission denied: ") + created.errorString());
         created.close();
         SqliteDatabase db(DatabasePath, false);
         db.Execute(QStringLiteral("PRAGMA journal_mode=OFF"));
-        db.Execute(QStringLiteral(
-            "CREATE TABLE Tav_Table ("
-            "ID TEXT COLLATE NOCASE NOT NULL, "
-            "MASTER TEXT NOT NULL, "
-            "SLAVE TEXT, "
-            "TOPIC TEXT, "
-            "PRIORITY INTEGER, "
-            "WINDOW TEXT, "
-            "CONTEXT INTEGER, "
-            "FileName TEXT NOT NULL, "
-            "IDLineNo INTEGER NOT NULL, "
-            "EventNo INTEGER NOT NULL, "
-            "Source TEXT)"));
+        db.Execute(QStringLiteral("CREATE TABLE Tav_Table ("
+                                  "ID TEXT COLLATE NOCASE NOT NULL, "
+                                  "MASTER TEXT NOT NULL, "
+                                  "SLAVE TEXT, "
+                                  "TOPIC TEXT, "
+                                  "PRIORITY INTEGER, "
+                                  "WINDOW TEXT, "
+                                  "CONTEXT INTEGER, "
+                                  "FileName TEXT NOT NULL, "
+                                  "IDLineNo INTEGER NOT NULL, "
+                                  "EventNo INTEGER NOT NULL, "
+                                  "Source TEXT)"));
     } catch (const SkError& e) {
-        skelder::ShowError(failure(e), skelder::vbExclamation, QStringLiteral("Error while creating database or table"));
+        skelder::ShowError(failure(e), skelder::vbExclamation,
+                           QStringLiteral("Error while creating database or table"));
         return -1;
     }
     return cancelled() ? -1 : 1;
@@ -146,7 +165,8 @@ int MergeEngine::ConnectEventDatabase()
         // A scratch table that the next run recreates: no journal, no waiting for the disk.
         EventConnection->Execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
     } catch (const SkError& e) {
-        skelder::ShowError(failure(e), skelder::vbExclamation, QStringLiteral("Error while connecting to database"));
+        skelder::ShowError(failure(e), skelder::vbExclamation,
+                           QStringLiteral("Error while connecting to database"));
         return -1;
     }
     return 1;
@@ -156,14 +176,17 @@ int MergeEngine::OpenEventRecordset()
 {
     try {
         if (!EventConnection)
-            throw SkError(3709, QStringLiteral("Brenvik"),
-                          QStringLiteral("The connection cannot be used to perform this operation."));
+            throw SkError(
+                3709, QStringLiteral("Brenvik"),
+                QStringLiteral("The connection cannot be used to perform this operation."));
         EventRecordset = std::make_unique<SqliteStatement>(
             *EventConnection,
-            QStringLiteral("INSERT INTO Tav_Table (ID, MASTER, SLAVE, TOPIC, PRIORITY, WINDOW, CONTEXT, "
-                           "FileName, IDLineNo, EventNo, Source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            QStringLiteral(
+                "INSERT INTO Tav_Table (ID, MASTER, SLAVE, TOPIC, PRIORITY, WINDOW, CONTEXT, "
+                "FileName, IDLineNo, EventNo, Source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     } catch (const SkError& e) {
-        skelder::ShowError(failure(e), skelder::vbExclamation, QStringLiteral("Error while creating recordset on table"));
+        skelder::ShowError(failure(e), skelder::vbExclamation,
+                           QStringLiteral("Error while creating recordset on table"));
         return -1;
     }
     return 1;
@@ -185,7 +208,8 @@ public:
     void Run()
     {
         if (!m_reader.Open(m_file.Path))
-            throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found: ") + m_reader.ErrorString());
+            throw SkError(53, QStringLiteral("Brenvik"),
+                          QStringLiteral("File not found: ") + m_reader.ErrorString());
         m_fileName = m_file.Name.toUtf8();
         m_db.Execute(QStringLiteral("BEGIN"));
         try {
@@ -219,12 +243,13 @@ private:
 
     void report(const QString& what)
     {
-        skelder::ShowError(QStringLiteral("The following error was found in ...\r-> Tav-file : %1\r-> Line : %2\r"
-                                          "-> Tav-file format error: %3")
-                               .arg(m_file.Name)
-                               .arg(m_lineNumber)
-                               .arg(what),
-                           skelder::vbExclamation, QStringLiteral("ApplicationError"));
+        skelder::ShowError(
+            QStringLiteral("The following error was found in ...\r-> Tav-file : %1\r-> Line : %2\r"
+                           "-> Tav-file format error: %3")
+                .arg(m_file.Name)
+                .arg(m_lineNumber)
+                .arg(what),
+            skelder::vbExclamation, QStringLiteral("ApplicationError"));
     }
 
     void load()
@@ -272,12 +297,14 @@ private:
         for (TagScan tags = ScanTags(line); !tags.Has(tagEventEnd); tags = ScanTags(line)) {
             const int element = tags.Element();
             if (element < 0) {
-                skelder::ShowError(QStringLiteral("An error was found in Tav-file : %1\rA formating error in an "
-                                                  "<EVENT> was found in line : %2\rcontaining the following text : %3")
-                                       .arg(m_file.Name)
-                                       .arg(m_lineNumber)
-                                       .arg(QString::fromUtf8(skelder::TrimBlanks(line))),
-                                   skelder::vbExclamation, QStringLiteral("ApplicationError"));
+                skelder::ShowError(
+                    QStringLiteral(
+                        "An error was found in Tav-file : %1\rA formating error in an "
+                        "<EVENT> was found in line : %2\rcontaining the following text : %3")
+                        .arg(m_file.Name)
+                        .arg(m_lineNumber)
+                        .arg(QString::fromUtf8(skelder::TrimBlanks(line))),
+                    skelder::vbExclamation, QStringLiteral("ApplicationError"));
             } else {
                 const QByteArrayView value = cut(line, tags.first[tagIdOpen + element] + 1,
                                                  tags.first[tagIdClose + element] + 1,

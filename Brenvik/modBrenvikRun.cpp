@@ -23,7 +23,9 @@ QString FormatDuration(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(progress) {}
+MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(progress)
+{
+}
 
 MergeEngine::~MergeEngine() = default;
 
@@ -69,7 +71,8 @@ int MergeEngine::RunMerge()
             MergeReport->setNoOfFiles(static_cast<std::int32_t>(SelectedFiles.size()));
             MergeReport->setDuration(FormatDuration(start.secsTo(end)));
             const QDateTime now = QDateTime::currentDateTime();
-            MergeReport->setReportDate(QLocale::system().toString(now.date(), QLocale::ShortFormat));
+            MergeReport->setReportDate(
+                QLocale::system().toString(now.date(), QLocale::ShortFormat));
             // The locale's long time format without its time zone.
             QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
             timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
@@ -77,10 +80,11 @@ int MergeEngine::RunMerge()
             std::unique_ptr<SqliteStatement> count;
             if (loaded && EventConnection) {
                 // Without it every file's count would read the whole table once more.
-                EventConnection->Execute(
-                    QStringLiteral("CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table (FileName)"));
+                EventConnection->Execute(QStringLiteral(
+                    "CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table (FileName)"));
                 count = std::make_unique<SqliteStatement>(
-                    *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE FileName = ?"));
+                    *EventConnection,
+                    QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE FileName = ?"));
             }
             for (const skelder::FileHandle& file : SelectedFiles) {
                 std::int32_t entries = 0;
@@ -97,7 +101,8 @@ int MergeEngine::RunMerge()
             MergeReport->CloseReport();
         } catch (const SkError& e) {
             skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
-                               skelder::vbExclamation, QStringLiteral("Error while running Brenvik"));
+                               skelder::vbExclamation,
+                               QStringLiteral("Error while running Brenvik"));
             result = -1;
         }
     }

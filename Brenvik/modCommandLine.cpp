@@ -43,8 +43,8 @@ void selectFiles(Program& program, const std::optional<QStringList>& tavFiles)
         }
         return;
     }
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
-                                                             QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& info : entries)
         selected.push_back({info.fileName(), info.filePath()});
 }
@@ -88,7 +88,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                     names << value->ValueString();
                 tavFiles = names;
             } else {
-                throw Failure{QLatin1Char('"') + parameter->ParamName() + QStringLiteral("\" is not a valid parameter")};
+                throw Failure{QLatin1Char('"') + parameter->ParamName() +
+                              QStringLiteral("\" is not a valid parameter")};
             }
         }
 
@@ -103,12 +104,13 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         program.MergeResult = program.Engine.RunMerge();
         return true;
     } catch (const Failure& failure) {
-        skelder::ShowError(failure.message, skelder::vbExclamation, QStringLiteral("ApplicationError"));
+        skelder::ShowError(failure.message, skelder::vbExclamation,
+                           QStringLiteral("ApplicationError"));
     } catch (...) {
         // The parse error, an unreadable ini file, a missing folder, anything unexpected.
     }
-    skelder::ShowError(QStringLiteral("Brenvik failed to complete analysis"), skelder::vbExclamation,
-                       QStringLiteral("ApplicationError"));
+    skelder::ShowError(QStringLiteral("Brenvik failed to complete analysis"),
+                       skelder::vbExclamation, QStringLiteral("ApplicationError"));
     return true;
 }
 

@@ -6,9 +6,12 @@ namespace brenvik {
 
 void LoadSettings(SettingsView& view)
 {
-    view.SetTavDir(skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("TavDirPath")));
-    view.SetReportPath(skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("ReportFilePath")));
-    view.SetDestTavFilePath(skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("TavDest")));
+    view.SetTavDir(
+        skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("TavDirPath")));
+    view.SetReportPath(
+        skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("ReportFilePath")));
+    view.SetDestTavFilePath(
+        skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("TavDest")));
 }
 
 void SaveSettings(const Program& program)
@@ -16,11 +19,14 @@ void SaveSettings(const Program& program)
     const QString key = QLatin1String(kSettingsKey);
     skelder::CreateRegKey(key, skelder::HKEY_CURRENT_USER);
     if (program.TavFolder && !program.TavFolder->isEmpty())
-        skelder::SaveRegSetting(key, QStringLiteral("TavDirPath"), *program.TavFolder, skelder::REG_SZ);
+        skelder::SaveRegSetting(key, QStringLiteral("TavDirPath"), *program.TavFolder,
+                                skelder::REG_SZ);
     if (!program.Engine.ReportFilePath.isEmpty())
-        skelder::SaveRegSetting(key, QStringLiteral("ReportFilePath"), program.Engine.ReportFilePath, skelder::REG_SZ);
+        skelder::SaveRegSetting(key, QStringLiteral("ReportFilePath"),
+                                program.Engine.ReportFilePath, skelder::REG_SZ);
     if (!program.Engine.TavDest.isEmpty())
-        skelder::SaveRegSetting(key, QStringLiteral("TavDest"), program.Engine.TavDest, skelder::REG_SZ);
+        skelder::SaveRegSetting(key, QStringLiteral("TavDest"), program.Engine.TavDest,
+                                skelder::REG_SZ);
 }
 
 void EndProgram(Program& program)

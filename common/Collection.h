@@ -30,7 +30,8 @@ public:
     {
     }
 
-    /** Appends the element; a non-empty key must not be in use yet (the collection is then unchanged). */
+    /** Appends the element; a non-empty key must not be in use yet (the collection is then
+     * unchanged). */
     void Add(Ptr element, const QString& sKey = QString())
     {
         if (!sKey.isEmpty() && find(sKey) != m_items.end())
@@ -86,7 +87,8 @@ private:
     std::size_t checkedIndex(int position) const
     {
         if (position < 1 || position > Count())
-            throw SkError(ErrSubscriptOutOfRange, m_source, QStringLiteral("Subscript out of range"));
+            throw SkError(ErrSubscriptOutOfRange, m_source,
+                          QStringLiteral("Subscript out of range"));
         return static_cast<std::size_t>(position - 1);
     }
 

@@ -13,7 +13,10 @@ template <typename Interface, typename Element> class CollectionImpl : public In
 public:
     explicit CollectionImpl(const QString& source) : m_items(source) {}
 
-    std::shared_ptr<Element> Item(int vntIndexKey) const override { return m_items.Item(vntIndexKey); }
+    std::shared_ptr<Element> Item(int vntIndexKey) const override
+    {
+        return m_items.Item(vntIndexKey);
+    }
     std::shared_ptr<Element> Item(const QString& vntIndexKey) const override
     {
         return m_items.Item(vntIndexKey);

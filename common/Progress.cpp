@@ -5,7 +5,9 @@
 
 namespace skelder {
 
-TerminalProgress::TerminalProgress() : m_enabled(isatty(STDERR_FILENO) == 1) {}
+TerminalProgress::TerminalProgress() : m_enabled(isatty(STDERR_FILENO) == 1)
+{
+}
 
 TerminalProgress::~TerminalProgress()
 {

@@ -23,7 +23,8 @@ public:
     virtual void ProcessEvents() = 0;
 };
 
-/** Batch-mode progress: one rewritten line on standard error when that is a terminal, else nothing. */
+/** Batch-mode progress: one rewritten line on standard error when that is a terminal, else nothing.
+ */
 class SKCOMMON_EXPORT TerminalProgress : public Progress
 {
 public:

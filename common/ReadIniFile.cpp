@@ -16,7 +16,8 @@ QString ReadIniFile(const QString& path)
     if (QFileInfo(path).isDir() || !reader.Open(path)) {
         const QString why = reader.ErrorString().isEmpty() ? QStringLiteral("Path not found")
                                                            : reader.ErrorString();
-        ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation, QStringLiteral("Error"));
+        ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
+                  QStringLiteral("Error"));
         throw SkError(53, QStringLiteral("ReadIniFile"), why);
     }
     QString result;
@@ -24,7 +25,8 @@ QString ReadIniFile(const QString& path)
         result += QLatin1Char(' ') + TrimBlanks(*line);
     if (reader.HasError()) {
         const QString why = reader.ErrorString();
-        ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation, QStringLiteral("Error"));
+        ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
+                  QStringLiteral("Error"));
         throw SkError(57, QStringLiteral("ReadIniFile"), why);
     }
     return result;

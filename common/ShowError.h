@@ -23,7 +23,8 @@ inline constexpr int vbCancel = 2;
 inline constexpr int vbYes = 6;
 inline constexpr int vbNo = 7;
 
-/** Shows a modal message box and returns the answer. Tests replace it to read the text and answer. */
+/** Shows a modal message box and returns the answer. Tests replace it to read the text and answer.
+ */
 class SKCOMMON_EXPORT MessageBoxPresenter
 {
 public:

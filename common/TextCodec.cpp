@@ -224,13 +224,16 @@ qsizetype IndexOfUpper(QByteArrayView line, QByteArrayView upperNeedle)
         return -1;
     const char* hay = line.data();
     const char* needle = upperNeedle.data();
-    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    const auto upper = [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    };
     const char first = needle[0];
     const bool letter = first >= 'A' && first <= 'Z';
     const char* last = hay + (n - m);
     for (const char* p = hay; p <= last; ++p) {
         if (!letter) {
-            p = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(last - p + 1)));
+            p = static_cast<const char*>(
+                std::memchr(p, first, static_cast<std::size_t>(last - p + 1)));
             if (!p)
                 return -1;
         } else if (upper(*p) != first) {
@@ -383,7 +386,8 @@ bool LineReader::ReadLineUtf8(QByteArrayView& line)
     qsizetype scanFrom = m_pos;
     for (;;) {
         const char* start = m_buffer.constData() + scanFrom;
-        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(m_buffer.size() - scanFrom)));
+        const auto* lf = static_cast<const char*>(
+            std::memchr(start, '\n', static_cast<std::size_t>(m_buffer.size() - scanFrom)));
         if (lf) {
             const qsizetype at = lf - m_buffer.constData();
             qsizetype end = at;

@@ -13,7 +13,8 @@ class QStringDecoder;
 
 namespace skelder {
 
-/** How a text file's bytes are read: a byte-order mark is honoured, else UTF-8, else Windows-1252. */
+/** How a text file's bytes are read: a byte-order mark is honoured, else UTF-8, else Windows-1252.
+ */
 enum class TextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
 
 SKCOMMON_EXPORT QByteArray ByteOrderMark(TextEncoding encoding);
@@ -67,7 +68,8 @@ public:
     bool Open(const QString& path);
     /** The next line, or nullopt at the end of the file or after a read error. */
     std::optional<QString> ReadLine();
-    /** The next line as UTF-8 bytes, valid until the next read; false at the end or after an error. */
+    /** The next line as UTF-8 bytes, valid until the next read; false at the end or after an error.
+     */
     bool ReadLineUtf8(QByteArrayView& line);
     bool AtEnd();
     bool HasError() const { return m_error; }

@@ -20,7 +20,8 @@ struct KeyPath
 KeyPath splitKeyName(const QString& keyName)
 {
     QStringList parts = keyName.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-    if (!parts.isEmpty() && parts.first().compare(QStringLiteral("Software"), Qt::CaseInsensitive) == 0)
+    if (!parts.isEmpty() &&
+        parts.first().compare(QStringLiteral("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     KeyPath path;
     if (parts.size() < 2)

@@ -104,15 +104,16 @@ QString PrepareForViewer(const QString& path)
     if (!path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
         return path;
     const QByteArray nativePath = QFile::encodeName(path);
-    xmlDocPtr doc = xmlReadFile(nativePath.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                      XML_PARSE_NOWARNING);
+    xmlDocPtr doc = xmlReadFile(nativePath.constData(), nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc)
         return path;
     QString result = path;
     const QString href = stylesheetHref(doc);
     const QString xslPath = href.isEmpty() ? QString() : stylesheetPath(href, path);
     if (!xslPath.isEmpty() && QFileInfo(xslPath).isFile()) {
-        xsltStylesheetPtr style = xsltParseStylesheetFile(BAD_CAST QFile::encodeName(xslPath).constData());
+        xsltStylesheetPtr style =
+            xsltParseStylesheetFile(BAD_CAST QFile::encodeName(xslPath).constData());
         if (style) {
             xmlDocPtr html = xsltApplyStylesheet(style, doc, nullptr);
             if (html) {
@@ -163,8 +164,9 @@ QString OpenDocument(const QString& path)
     }
     int code = kShellSuccess;
     if (process->waitForFinished(5000)) {
-        code = process->exitStatus() == QProcess::NormalExit ? shellCodeForXdgOpen(process->exitCode())
-                                                             : 0;
+        code = process->exitStatus() == QProcess::NormalExit
+                   ? shellCodeForXdgOpen(process->exitCode())
+                   : 0;
         delete process;
     } else {
         // The opener stays with its viewer; it is not waited for.

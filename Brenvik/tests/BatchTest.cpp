@@ -33,7 +33,10 @@ protected:
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
 
-    test::ProcessResult brenvik(const QStringList& args) { return test::Run(BRENVIK_BIN, args, m_env); }
+    test::ProcessResult brenvik(const QStringList& args)
+    {
+        return test::Run(BRENVIK_BIN, args, m_env);
+    }
 
     void copyExample(const QString& example)
     {
@@ -43,7 +46,8 @@ protected:
 
     QStringList standardArgs() const
     {
-        return {"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/report.xml"), "DESTTAVFILE=" + path("out/all.tav")};
+        return {"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/report.xml"),
+                "DESTTAVFILE=" + path("out/all.tav")};
     }
 
     QString settings(const char* name) const
@@ -76,7 +80,8 @@ TEST_F(Batch, MergesTheExampleFolder)
     for (int i = 0; i < files.size(); ++i) {
         const QList<QByteArray> fileLines = test::ReadBytes(path("tav/" + files[i])).split('\n');
         for (const QByteArray& line : fileLines) {
-            if (line.isEmpty() || line.contains("</EVENTS>") || (i > 0 && (line.contains("<?") || line.contains("<EVENTS>"))))
+            if (line.isEmpty() || line.contains("</EVENTS>") ||
+                (i > 0 && (line.contains("<?") || line.contains("<EVENTS>"))))
                 continue;
             expected += line + "\r\n";
         }
@@ -85,8 +90,10 @@ TEST_F(Batch, MergesTheExampleFolder)
     EXPECT_EQ(test::ReadBytes(path("out/all.tav")), expected);
     const QString report = test::ReadUtf16File(path("out/report.xml"));
     EXPECT_TRUE(report.contains("<NoOfFiles>4</NoOfFiles>"));
-    for (const char* entry : {"<File Name=\"Customers.tav\" Entries=\"6\"/>", "<File Name=\"Orders.tav\" Entries=\"7\"/>",
-                              "<File Name=\"Stock.tav\" Entries=\"6\"/>", "<File Name=\"System.tav\" Entries=\"4\"/>"})
+    for (const char* entry :
+         {"<File Name=\"Customers.tav\" Entries=\"6\"/>",
+          "<File Name=\"Orders.tav\" Entries=\"7\"/>", "<File Name=\"Stock.tav\" Entries=\"6\"/>",
+          "<File Name=\"System.tav\" Entries=\"4\"/>"})
         EXPECT_TRUE(report.contains(QLatin1String(entry))) << entry;
     EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
     // The run's values are the next interactive start's settings.
@@ -99,9 +106,11 @@ TEST_F(Batch, MergesTheExampleFolder)
     QDir(path("tav")).removeRecursively();
     QDir().mkpath(path("tav"));
     QFile::copy(path("out/all.tav"), path("tav/all.tav"));
-    const auto again = brenvik({"tavdir=" + path("tav"), "Reportfile=" + path("out/r2.xml"), "DestTavFile=" + path("out/all2.tav")});
+    const auto again = brenvik({"tavdir=" + path("tav"), "Reportfile=" + path("out/r2.xml"),
+                                "DestTavFile=" + path("out/all2.tav")});
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_TRUE(test::ReadUtf16File(path("out/r2.xml")).contains("<File Name=\"all.tav\" Entries=\"23\"/>"));
+    EXPECT_TRUE(test::ReadUtf16File(path("out/r2.xml"))
+                    .contains("<File Name=\"all.tav\" Entries=\"23\"/>"));
 }
 
 TEST_F(Batch, DuplicatesAreReportedAndNothingIsCombined)
@@ -142,16 +151,20 @@ TEST_F(Batch, DuplicatesAreReportedAndNothingIsCombined)
 
 TEST_F(Batch, FormatErrorReportsTheFirstErrorWithZeroEntries)
 {
-    test::WriteBytes(path("tav/a&b.tav"), "<EVENTS>\r\n<EVENT SOURCE=\"x\">\r\n<MASTER>m</MASTER>\r\n</EVENT>\r\n</EVENTS>\r\n");
+    test::WriteBytes(
+        path("tav/a&b.tav"),
+        "<EVENTS>\r\n<EVENT SOURCE=\"x\">\r\n<MASTER>m</MASTER>\r\n</EVENT>\r\n</EVENTS>\r\n");
     test::WriteBytes(path("tav/b.tav"), "garbage\r\n");
     const auto r = brenvik(standardArgs());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_FALSE(QFile::exists(path("out/all.tav")));
     EXPECT_FALSE(QFile::exists(path("tmp/TavCombiner.mdb"))); // no database in this run
     const QStringList report = test::SplitCrLf(test::ReadUtf16File(path("out/report.xml")));
-    EXPECT_EQ(report.mid(7, 5), QStringList({"   <Report>", "      <Section>Error in Tav file : a&amp;b.tav</Section>",
-                                             "      <Section>In &lt;Event&gt; number : 1, starting at line : 2</Section>",
-                                             "      <Section>Missing element &lt;ID&gt;</Section>", "   </Report>"}));
+    EXPECT_EQ(
+        report.mid(7, 5),
+        QStringList({"   <Report>", "      <Section>Error in Tav file : a&amp;b.tav</Section>",
+                     "      <Section>In &lt;Event&gt; number : 1, starting at line : 2</Section>",
+                     "      <Section>Missing element &lt;ID&gt;</Section>", "   </Report>"}));
     EXPECT_TRUE(report.contains("      <File Name=\"a&amp;b.tav\" Entries=\"0\"/>"));
     EXPECT_TRUE(report.contains("      <File Name=\"b.tav\" Entries=\"0\"/>"));
     EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
@@ -175,22 +188,33 @@ TEST_F(Batch, BadParametersGiveTheirMessages)
     };
     const QString summary = "Brenvik failed to complete analysis";
     const Row rows[] = {
-        {"unknown parameter", {tav, "HelpDir=/x", rep, dst}, {"\"HelpDir\" is not a valid parameter", summary}},
+        {"unknown parameter",
+         {tav, "HelpDir=/x", rep, dst},
+         {"\"HelpDir\" is not a valid parameter", summary}},
         {"two values", {"TAVDIR=a;b"}, {"TAVDIR takes only one value", summary}},
         {"no value", {tav, "REPORTFILE="}, {"REPORTFILE takes only one value", summary}},
-        {"dest twice valued", {tav, rep, "DESTTAVFILE=x;y"}, {"DESTTAVFILE takes only one value", summary}},
+        {"dest twice valued",
+         {tav, rep, "DESTTAVFILE=x;y"},
+         {"DESTTAVFILE takes only one value", summary}},
         {"inifile values", {"INIFILE=a;b"}, {"INIFILE takes only one value", summary}},
         {"missing report", {tav}, {"No report path specified", summary}},
         {"missing destination", {tav, rep}, {"No destination Tav file specified", summary}},
         {"missing folder param", {rep, dst}, {"No Tav directory specified", summary}},
         {"folder does not exist", {"TAVDIR=" + path("nowhere"), rep, dst}, {summary}},
-        {"tavfiles missing file", {tav, rep, dst, "TAVFILES=Orders.tav;Nope.tav"},
+        {"tavfiles missing file",
+         {tav, rep, dst, "TAVFILES=Orders.tav;Nope.tav"},
          {"\"" + path("tav") + "/Nope.tav\" does not exist", summary}},
         {"missing ini", {"INIFILE=" + path("none.ini")}, {"Unable to parse inifile", summary}},
-        {"inifile inside ini", {"INIFILE=" + path("inifile.ini")}, {"INIFILE parameter not valid in inifile", summary}},
-        {"inifile without value in ini", {"INIFILE=" + path("inifile0.ini")}, {"INIFILE takes only one value", summary}},
+        {"inifile inside ini",
+         {"INIFILE=" + path("inifile.ini")},
+         {"INIFILE parameter not valid in inifile", summary}},
+        {"inifile without value in ini",
+         {"INIFILE=" + path("inifile0.ini")},
+         {"INIFILE takes only one value", summary}},
         {"ini with one empty line", {"INIFILE=" + path("emptyline.ini")}, {summary}},
-        {"unknown in ini", {"INIFILE=" + path("unknown.ini")}, {"\"bogus\" is not a valid parameter", summary}},
+        {"unknown in ini",
+         {"INIFILE=" + path("unknown.ini")},
+         {"\"bogus\" is not a valid parameter", summary}},
         {"unmatched quote", {"A=\"x"}, {"ApplicationError: " + summary}},
     };
     for (const Row& row : rows) {
@@ -209,9 +233,12 @@ TEST_F(Batch, IniFilesAndParameterOrder)
 {
     copyExample("help");
     // Values before INIFILE stay, those after it are ignored; the ini file's lines are words.
-    test::WriteBytes(path("run.ini"), ("  REPORTFILE=" + path("out/ini.xml") + "  \r\n\"DESTTAVFILE=" +
-                                       path("out/My Files.tav") + "\"\r\nTAVFILES=System.tav;Stock.tav\r\n").toUtf8());
-    auto r = brenvik({"TAVDIR=" + path("tav"), "TAVFILES=Orders.tav", "INIFILE=" + path("run.ini"), "Ignored=1"});
+    test::WriteBytes(path("run.ini"), ("  REPORTFILE=" + path("out/ini.xml") +
+                                       "  \r\n\"DESTTAVFILE=" + path("out/My Files.tav") +
+                                       "\"\r\nTAVFILES=System.tav;Stock.tav\r\n")
+                                          .toUtf8());
+    auto r = brenvik({"TAVDIR=" + path("tav"), "TAVFILES=Orders.tav", "INIFILE=" + path("run.ini"),
+                      "Ignored=1"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString report = test::ReadUtf16File(path("out/ini.xml"));
     EXPECT_TRUE(report.contains("<NoOfFiles>2</NoOfFiles>"));
@@ -219,15 +246,15 @@ TEST_F(Batch, IniFilesAndParameterOrder)
     EXPECT_TRUE(QFile::exists(path("out/My Files.tav")));
 
     // A destination path with a blank given as one argument from a shell.
-    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"), "DESTTAVFILE=" + path("out/With Blank.tav"),
-                 "TAVFILES=Stock.tav"});
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"),
+                 "DESTTAVFILE=" + path("out/With Blank.tav"), "TAVFILES=Stock.tav"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(path("out/With Blank.tav")));
     EXPECT_EQ(settings("TavDest"), path("out/With Blank.tav"));
 
     // TAVFILES without values: a run with nothing selected.
-    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/none.xml"), "DESTTAVFILE=" + path("out/none.tav"),
-                 "TAVFILES="});
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/none.xml"),
+                 "DESTTAVFILE=" + path("out/none.tav"), "TAVFILES="});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(test::ReadBytes(path("out/none.tav")), QByteArray("\r\n"));
 
@@ -243,22 +270,29 @@ TEST_F(Batch, FailuresOnTheWayKeepEarlierFilesAndSaySo)
     copyExample("help");
     test::WriteBytes(path("out/all.tav"), "earlier");
     // The destination's folder does not exist.
-    auto r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"), "DESTTAVFILE=" + path("none/all.tav")});
+    auto r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"),
+                      "DESTTAVFILE=" + path("none/all.tav")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith("brenvik: Error # 76 was generated by Brenvik Path not found")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("brenvik: Error # 76 was generated by Brenvik Path not found"))
+        << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("out/r.xml")));
     // The report's folder does not exist: the merge is done, the report box says why, exit 1.
-    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("none/r.xml"), "DESTTAVFILE=" + path("out/all.tav")});
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("none/r.xml"),
+                 "DESTTAVFILE=" + path("out/all.tav")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Error: There was an error while generating the report : ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Error: There was an error while generating the report : "))
+        << r.err.toStdString();
     EXPECT_NE(test::ReadBytes(path("out/all.tav")), QByteArray("earlier"));
     // A PRIORITY that is no number passes the check and stops the load.
-    test::WriteBytes(path("tav/Zz.tav"), "<EVENTS>\n<EVENT SOURCE=\"s\">\n<ID>Z</ID>\n<MASTER>m</MASTER>\n"
-                                         "<TOPIC>t</TOPIC>\n<PRIORITY>high</PRIORITY>\n</EVENT>\n</EVENTS>\n");
+    test::WriteBytes(path("tav/Zz.tav"),
+                     "<EVENTS>\n<EVENT SOURCE=\"s\">\n<ID>Z</ID>\n<MASTER>m</MASTER>\n"
+                     "<TOPIC>t</TOPIC>\n<PRIORITY>high</PRIORITY>\n</EVENT>\n</EVENTS>\n");
     QFile::remove(path("out/r.xml"));
-    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"), "DESTTAVFILE=" + path("out/all.tav")});
+    r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"),
+                 "DESTTAVFILE=" + path("out/all.tav")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith("brenvik: Error # 13 was generated by Brenvik Type mismatch\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("brenvik: Error # 13 was generated by Brenvik Type mismatch\n"))
+        << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("out/r.xml")));
 }
 

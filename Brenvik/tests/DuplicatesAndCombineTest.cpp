@@ -12,7 +12,8 @@ QStringList duplicateErrors(const TavReportObjects::TavReport& report)
 {
     QStringList out;
     for (const auto& error : report.Errors()->NewEnum()) {
-        const auto dups = std::dynamic_pointer_cast<TavReportObjects::TavDuplicates>(error->ErrData().Object());
+        const auto dups =
+            std::dynamic_pointer_cast<TavReportObjects::TavDuplicates>(error->ErrData().Object());
         QStringList occurrences;
         for (const auto& dup : dups->NewEnum()) {
             QStringList args;
@@ -52,23 +53,31 @@ TEST_F(MergeStages, NoDuplicatesGiveNothing)
 
 TEST_F(MergeStages, DuplicatesAreGroupedAndOrdered)
 {
-    addFile("b.tav", Block(Event("DUP", "sB", {"<TOPIC>T_2.htm</TOPIC>", "<PRIORITY>0</PRIORITY>"}) +
-                           Event("OTHER", "sO", {"<CONTEXT>7</CONTEXT>", "<WINDOW>W</WINDOW>"}) +
-                           Event("DUP", "sB2", {"<CONTEXT>0</CONTEXT>", "<SLAVE>S.chm</SLAVE>"})));
-    addFile("a.tav", Block(Event("DUP", "sA", {"<TOPIC>T_1.htm</TOPIC>", "<PRIORITY>4</PRIORITY>",
-                                               "<CONTEXT>9</CONTEXT>"}) +
+    addFile("b.tav",
+            Block(Event("DUP", "sB", {"<TOPIC>T_2.htm</TOPIC>", "<PRIORITY>0</PRIORITY>"}) +
+                  Event("OTHER", "sO", {"<CONTEXT>7</CONTEXT>", "<WINDOW>W</WINDOW>"}) +
+                  Event("DUP", "sB2", {"<CONTEXT>0</CONTEXT>", "<SLAVE>S.chm</SLAVE>"})));
+    addFile("a.tav", Block(Event("DUP", "sA",
+                                 {"<TOPIC>T_1.htm</TOPIC>", "<PRIORITY>4</PRIORITY>",
+                                  "<CONTEXT>9</CONTEXT>"}) +
                            Event("ALPHA", "s1") + Event("OTHER", "s2") + Event("ALPHA", "s3")));
     EXPECT_EQ(loadAndFind(), 0);
     EXPECT_EQ(comments(), QStringList({"ID duplicates were found in Tav files"}));
-    EXPECT_EQ(duplicateErrors(*engine.MergeReport),
-              QStringList({"ALPHA: Location=a.tav,Source=s1,EventNumber=2,LineNumber=11,Master=Main.chm,Topic=T_1.htm; "
-                           "Location=a.tav,Source=s3,EventNumber=4,LineNumber=21,Master=Main.chm,Topic=T_1.htm",
-                           "DUP: Location=a.tav,Source=sA,EventNumber=1,LineNumber=4,Master=Main.chm,Topic=T_1.htm,"
-                           "Priority=4,Context=9; "
-                           "Location=b.tav,Source=sB,EventNumber=1,LineNumber=4,Master=Main.chm,Topic=T_2.htm; "
-                           "Location=b.tav,Source=sB2,EventNumber=3,LineNumber=16,Master=Main.chm,Slave=S.chm",
-                           "OTHER: Location=a.tav,Source=s2,EventNumber=3,LineNumber=16,Master=Main.chm,Topic=T_1.htm; "
-                           "Location=b.tav,Source=sO,EventNumber=2,LineNumber=10,Master=Main.chm,Window=W,Context=7"}));
+    EXPECT_EQ(
+        duplicateErrors(*engine.MergeReport),
+        QStringList(
+            {"ALPHA: "
+             "Location=a.tav,Source=s1,EventNumber=2,LineNumber=11,Master=Main.chm,Topic=T_1.htm; "
+             "Location=a.tav,Source=s3,EventNumber=4,LineNumber=21,Master=Main.chm,Topic=T_1.htm",
+             "DUP: "
+             "Location=a.tav,Source=sA,EventNumber=1,LineNumber=4,Master=Main.chm,Topic=T_1.htm,"
+             "Priority=4,Context=9; "
+             "Location=b.tav,Source=sB,EventNumber=1,LineNumber=4,Master=Main.chm,Topic=T_2.htm; "
+             "Location=b.tav,Source=sB2,EventNumber=3,LineNumber=16,Master=Main.chm,Slave=S.chm",
+             "OTHER: "
+             "Location=a.tav,Source=s2,EventNumber=3,LineNumber=16,Master=Main.chm,Topic=T_1.htm; "
+             "Location=b.tav,Source=sO,EventNumber=2,LineNumber=10,Master=Main.chm,Window=W,"
+             "Context=7"}));
     EXPECT_EQ(progress.captions.last(), "Tjecking for ID duplicates");
     EXPECT_EQ(progress.maximum, 7);
 }
@@ -85,23 +94,28 @@ TEST_F(MergeStages, IdsDifferingInCaseAreFoundButGroupedByExactText)
 
 TEST_F(MergeStages, CombineWritesOneBlockInSelectionOrder)
 {
-    addFile("1.tav", {"<?xml version=\"1.0\"?>", "<Events>", "<EVENT SOURCE=\"a\">", "  <ID>One</ID>",
-                      "<MASTER>m</MASTER>", "<TOPIC>t</TOPIC>", "</EVENT>", "</Events>"});
-    addFile("2.tav", {"<?xml version=\"1.0\"?>", "<?second?>", "<EVENTS>", "<!-- kept -->", "<EVENT SOURCE=\"b\">",
-                      "<ID>Two</ID>", "<MASTER>m</MASTER>", "<CONTEXT>1</CONTEXT>", "</EVENT>",
-                      "</events> closing text"});
+    addFile("1.tav",
+            {"<?xml version=\"1.0\"?>", "<Events>", "<EVENT SOURCE=\"a\">", "  <ID>One</ID>",
+             "<MASTER>m</MASTER>", "<TOPIC>t</TOPIC>", "</EVENT>", "</Events>"});
+    addFile("2.tav", {"<?xml version=\"1.0\"?>", "<?second?>", "<EVENTS>", "<!-- kept -->",
+                      "<EVENT SOURCE=\"b\">", "<ID>Two</ID>", "<MASTER>m</MASTER>",
+                      "<CONTEXT>1</CONTEXT>", "</EVENT>", "</events> closing text"});
     engine.TavDest = destination();
     QDir().mkpath(m_dir.filePath("out"));
-    skelder::test::WriteBytes(engine.TavDest, QByteArray(10000, 'o')); // an earlier destination is replaced
+    skelder::test::WriteBytes(engine.TavDest,
+                              QByteArray(10000, 'o')); // an earlier destination is replaced
     engine.MergeReport = TavReportObjects::CreateTavReport();
     ASSERT_EQ(engine.CombineTavFiles(), 1);
-    EXPECT_EQ(skelder::test::ReadBytes(engine.TavDest),
-              QByteArray("<?xml version=\"1.0\"?>\r\n<Events>\r\n<EVENT SOURCE=\"a\">\r\n  <ID>One</ID>\r\n"
-                         "<MASTER>m</MASTER>\r\n<TOPIC>t</TOPIC>\r\n</EVENT>\r\n<!-- kept -->\r\n"
-                         "<EVENT SOURCE=\"b\">\r\n<ID>Two</ID>\r\n<MASTER>m</MASTER>\r\n<CONTEXT>1</CONTEXT>\r\n"
-                         "</EVENT>\r\n</events> closing text\r\n"));
+    EXPECT_EQ(
+        skelder::test::ReadBytes(engine.TavDest),
+        QByteArray(
+            "<?xml version=\"1.0\"?>\r\n<Events>\r\n<EVENT SOURCE=\"a\">\r\n  <ID>One</ID>\r\n"
+            "<MASTER>m</MASTER>\r\n<TOPIC>t</TOPIC>\r\n</EVENT>\r\n<!-- kept -->\r\n"
+            "<EVENT SOURCE=\"b\">\r\n<ID>Two</ID>\r\n<MASTER>m</MASTER>\r\n<CONTEXT>1</CONTEXT>\r\n"
+            "</EVENT>\r\n</events> closing text\r\n"));
     EXPECT_EQ(comments(), QStringList({"Tav files succesfully combined"}));
-    EXPECT_EQ(QDir(m_dir.filePath("out")).entryList(QDir::Files), QStringList({"all.tav"})); // no temporary file
+    EXPECT_EQ(QDir(m_dir.filePath("out")).entryList(QDir::Files),
+              QStringList({"all.tav"})); // no temporary file
 }
 
 TEST_F(MergeStages, CombineCopiesASingleFileUnchangedAndKeepsItsEncoding)
@@ -111,8 +125,9 @@ TEST_F(MergeStages, CombineCopiesASingleFileUnchangedAndKeepsItsEncoding)
         const char* name;
         QByteArray bytes;
     };
-    QString text = QString::fromUtf8("<?xml?>\r\n<EVENTS>\r\n<EVENT SOURCE=\"Übersicht\">\r\n<ID>É1</ID>\r\n"
-                                     "<MASTER>m</MASTER>\r\n<TOPIC>t</TOPIC>\r\n</EVENT>\r\n</EVENTS>\r\n");
+    QString text =
+        QString::fromUtf8("<?xml?>\r\n<EVENTS>\r\n<EVENT SOURCE=\"Übersicht\">\r\n<ID>É1</ID>\r\n"
+                          "<MASTER>m</MASTER>\r\n<TOPIC>t</TOPIC>\r\n</EVENT>\r\n</EVENTS>\r\n");
     const Row rows[] = {
         {"utf8", skelder::EncodeText(text, skelder::TextEncoding::Utf8)},
         {"utf8 with mark", "\xEF\xBB\xBF" + skelder::EncodeText(text, skelder::TextEncoding::Utf8)},
@@ -145,14 +160,16 @@ TEST_F(MergeStages, FailedOrCancelledCombineLeavesTheEarlierDestination)
     QDir().mkpath(m_dir.filePath("out"));
     const QByteArray earlier = "earlier destination\r\n";
     addFile("a.tav", Block(Event("A")));
-    addFile("b.tav", Block(Event("B")) + QStringList{"<?trailing?>"}); // ends inside step: a failure
+    addFile("b.tav",
+            Block(Event("B")) + QStringList{"<?trailing?>"}); // ends inside step: a failure
     engine.TavDest = destination();
     skelder::test::WriteBytes(engine.TavDest, earlier);
     engine.MergeReport = TavReportObjects::CreateTavReport();
     EXPECT_EQ(engine.CombineTavFiles(), -1);
     ASSERT_EQ(m_box.box->shown.size(), 1u);
     EXPECT_EQ(m_box.box->shown[0].title, "Error while appending Tav file : b.tav");
-    EXPECT_TRUE(m_box.box->shown[0].text.startsWith("Error # 62 was generated by Brenvik\rInput past end of file"));
+    EXPECT_TRUE(m_box.box->shown[0].text.startsWith(
+        "Error # 62 was generated by Brenvik\rInput past end of file"));
     EXPECT_EQ(skelder::test::ReadBytes(engine.TavDest), earlier);
 
     engine.SelectedFiles.pop_back();
@@ -170,7 +187,8 @@ TEST_F(MergeStages, FailedOrCancelledCombineLeavesTheEarlierDestination)
     EXPECT_EQ(engine.CombineTavFiles(), -1);
     ASSERT_EQ(m_box.box->shown.size(), 1u);
     EXPECT_EQ(m_box.box->shown[0].title, "Error while appending Tav file : ");
-    EXPECT_TRUE(m_box.box->shown[0].text.startsWith("Error # 76 was generated by Brenvik\rPath not found"));
+    EXPECT_TRUE(
+        m_box.box->shown[0].text.startsWith("Error # 76 was generated by Brenvik\rPath not found"));
 }
 
 TEST_F(MergeStages, RunMergeResultsAndReportFigures)
@@ -191,7 +209,9 @@ TEST_F(MergeStages, RunMergeResultsAndReportFigures)
 
     // Cancelled while loading: no report, no message.
     QFile::remove(engine.ReportFilePath);
-    progress.onEvents = [&](int run) { engine.CancelRequested = run >= 4; }; // at the first file of the load
+    progress.onEvents = [&](int run) {
+        engine.CancelRequested = run >= 4;
+    }; // at the first file of the load
     EXPECT_EQ(engine.RunMerge(), -1);
     EXPECT_FALSE(QFile::exists(engine.ReportFilePath));
     EXPECT_TRUE(m_box.box->shown.empty());

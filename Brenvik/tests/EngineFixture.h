@@ -35,7 +35,8 @@ public:
     std::function<void(int)> onEvents;
 };
 
-/** A temporary folder for Tav files, a private temporary folder for the database, a recorded box. */
+/** A temporary folder for Tav files, a private temporary folder for the database, a recorded box.
+ */
 class EngineFixture : public ::testing::Test
 {
 protected:
@@ -53,7 +54,8 @@ protected:
     QString addFile(const QString& name, const QStringList& lines, bool select = true)
     {
         const QString path = m_dir.filePath(name);
-        skelder::test::WriteBytes(path, (lines.join("\r\n") + (lines.isEmpty() ? "" : "\r\n")).toUtf8());
+        skelder::test::WriteBytes(path,
+                                  (lines.join("\r\n") + (lines.isEmpty() ? "" : "\r\n")).toUtf8());
         if (select)
             engine.SelectedFiles.push_back({name, path});
         return path;
@@ -79,7 +81,8 @@ protected:
 inline QStringList Event(const QString& id, const QString& source = "frmMain",
                          const QStringList& more = {"<TOPIC>T_1.htm</TOPIC>"})
 {
-    QStringList lines = {"<EVENT SOURCE=\"" + source + "\">", "<ID>" + id + "</ID>", "<MASTER>Main.chm</MASTER>"};
+    QStringList lines = {"<EVENT SOURCE=\"" + source + "\">", "<ID>" + id + "</ID>",
+                         "<MASTER>Main.chm</MASTER>"};
     lines += more;
     lines << "</EVENT>";
     return lines;

@@ -31,7 +31,9 @@ class CutValueTable : public ::testing::TestWithParam<CutRow>
 QStringList tableRows(const QString& databasePath)
 {
     sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt* st = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT * FROM Tav_Table", -1, &st, nullptr), SQLITE_OK);
     QStringList rows;
@@ -40,7 +42,8 @@ QStringList tableRows(const QString& databasePath)
         for (int i = 0; i < sqlite3_column_count(st); ++i)
             cols << (sqlite3_column_type(st, i) == SQLITE_NULL
                          ? QStringLiteral("~")
-                         : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
+                         : QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
         rows << cols.join('|');
     }
     sqlite3_finalize(st);
@@ -66,12 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CutRow{"CaseOfTheFileKept", "<id>Abc</Id>", "<ID>", "</ID>", "Abc"},
         CutRow{"SpacesInsideKept", "  <ID> 7 </ID>  ", "<ID>", "</ID>", " 7 "},
-        CutRow{"TextAroundTheTags", "x<Topic>T_1.htm#A</Topic>y", "<TOPIC>", "</TOPIC>", "T_1.htm#A"},
+        CutRow{"TextAroundTheTags", "x<Topic>T_1.htm#A</Topic>y", "<TOPIC>", "</TOPIC>",
+               "T_1.htm#A"},
         CutRow{"FirstOccurrences", "<ID>a</ID><ID>b</ID>", "<ID>", "</ID>", "a"},
-        CutRow{"NonAsciiKept", "<MASTER>Übersicht.chm</MASTER>", "<MASTER>", "</MASTER>", "Übersicht.chm"},
+        CutRow{"NonAsciiKept", "<MASTER>Übersicht.chm</MASTER>", "<MASTER>", "</MASTER>",
+               "Übersicht.chm"},
         CutRow{"Source", "<Event Source=\"frm Main\">", "SOURCE=\"", "\">", "frm Main"},
         CutRow{"EmptySource", "<EVENT SOURCE=\"\">", "SOURCE=\"", "\">", ""},
-        CutRow{"SourceWithoutClosingQuote", "<EVENT SOURCE=\"frmMain>", "SOURCE=\"", "\">", nullptr},
+        CutRow{"SourceWithoutClosingQuote", "<EVENT SOURCE=\"frmMain>", "SOURCE=\"", "\">",
+               nullptr},
         CutRow{"SourceMarkerMissingTakesFromPosition8", "<EVENT SOURCE= x\">", "SOURCE=\"", "\">",
                "SOURCE= x"},
         CutRow{"ClosingTagMissing", "<PRIORITY>3", "<PRIORITY>", "</PRIORITY>", nullptr}),
@@ -83,17 +89,18 @@ TEST(ToInteger, AcceptsWholeNumbersOnly)
     EXPECT_EQ(ToInteger(" -7 "), -7);
     EXPECT_EQ(ToInteger("2147483647"), 2147483647);
     EXPECT_EQ(ToInteger("-2147483648"), -2147483647 - 1);
-    for (const char* bad : {"abc", "", " ", "-", "1.5", "12a", "2147483648", "0x10", "\t5", "99999999999999999999"})
+    for (const char* bad :
+         {"abc", "", " ", "-", "1.5", "12a", "2147483648", "0x10", "\t5", "99999999999999999999"})
         EXPECT_THROW(ToInteger(bad), skelder::SkError) << bad;
 }
 
 TEST_F(EngineFixture, LoadStoresOneRowPerEventWithItsNulls)
 {
-    addFile("a.tav", {"<?xml?>", "<EVENTS>", "<!-- c -->", "<Event Source=\"frmA\">", "<id>Abc</id>",
-                      "<MASTER>M.chm</MASTER>", "<TOPIC>T_1.htm</TOPIC>", "</EVENT>",
-                      "<EVENT SOURCE=\"frmB\">", "<MASTER>M.chm</MASTER>", "<ID> 7 </ID>", "<CONTEXT>12</CONTEXT>",
-                      "<PRIORITY> 3 </PRIORITY>", "<SLAVE>S.chm</SLAVE>", "<WINDOW>W</WINDOW>", "</EVENT>",
-                      "</EVENTS>"});
+    addFile("a.tav", {"<?xml?>", "<EVENTS>", "<!-- c -->", "<Event Source=\"frmA\">",
+                      "<id>Abc</id>", "<MASTER>M.chm</MASTER>", "<TOPIC>T_1.htm</TOPIC>",
+                      "</EVENT>", "<EVENT SOURCE=\"frmB\">", "<MASTER>M.chm</MASTER>",
+                      "<ID> 7 </ID>", "<CONTEXT>12</CONTEXT>", "<PRIORITY> 3 </PRIORITY>",
+                      "<SLAVE>S.chm</SLAVE>", "<WINDOW>W</WINDOW>", "</EVENT>", "</EVENTS>"});
     addFile("b.tav", Block(Event("B1", "frmC", {"<CONTEXT>5</CONTEXT>", "<CONTEXT>6</CONTEXT>"})));
     engine.MergeReport = TavReportObjects::CreateTavReport();
     ASSERT_EQ(engine.CreateEventTable(), 1);
@@ -108,7 +115,8 @@ TEST_F(EngineFixture, LoadStoresOneRowPerEventWithItsNulls)
                            " 7 |M.chm|S.chm|~|3|W|12|a.tav|10|2|frmB",
                            "B1|Main.chm|~|~|~|~|6|b.tav|4|1|frmC"}));
     EXPECT_TRUE(m_box.box->shown.empty());
-    EXPECT_EQ(progress.captions, QStringList({"Parsing Tav-file : a.tav", "Parsing Tav-file : b.tav"}));
+    EXPECT_EQ(progress.captions,
+              QStringList({"Parsing Tav-file : a.tav", "Parsing Tav-file : b.tav"}));
 }
 
 TEST_F(EngineFixture, LoadFailuresStopWithTheirTitle)
@@ -120,12 +128,14 @@ TEST_F(EngineFixture, LoadFailuresStopWithTheirTitle)
         QString title;
     };
     const Row rows[] = {
-        {"PriorityOfLetters", Block(Event("X", "s", {"<TOPIC>t</TOPIC>", "<PRIORITY>high</PRIORITY>"})),
+        {"PriorityOfLetters",
+         Block(Event("X", "s", {"<TOPIC>t</TOPIC>", "<PRIORITY>high</PRIORITY>"})),
          "Error while parsing Tav file : f.tav , in line : 7"},
         {"ContextTooLarge", Block(Event("X", "s", {"<CONTEXT>99999999999</CONTEXT>"})),
          "Error while parsing Tav file : f.tav , in line : 6"},
-        {"SourceWithoutClosingQuote", {"<EVENTS>", "<EVENT SOURCE=\"frm>", "<ID>x</ID>", "<MASTER>m</MASTER>",
-                                       "<TOPIC>t</TOPIC>", "</EVENT>", "</EVENTS>"},
+        {"SourceWithoutClosingQuote",
+         {"<EVENTS>", "<EVENT SOURCE=\"frm>", "<ID>x</ID>", "<MASTER>m</MASTER>",
+          "<TOPIC>t</TOPIC>", "</EVENT>", "</EVENTS>"},
          "Error while parsing Tav file : f.tav , in line : 2"},
     };
     for (const Row& row : rows) {

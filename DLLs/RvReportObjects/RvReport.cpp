@@ -104,7 +104,8 @@ class RvCHMsImpl : public CollectionImpl<RvCHMs, RvCHM>
 {
 public:
     RvCHMsImpl() : CollectionImpl(QStringLiteral("RvCHMs")) {}
-    std::shared_ptr<RvCHM> Add(const QString& FileName, std::int32_t FileCount, const QString& sKey) override
+    std::shared_ptr<RvCHM> Add(const QString& FileName, std::int32_t FileCount,
+                               const QString& sKey) override
     {
         auto chm = std::make_shared<RvCHMImpl>();
         chm->setFileName(FileName);

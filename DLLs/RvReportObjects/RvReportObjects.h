@@ -61,7 +61,8 @@ class RVREPORT_EXPORT RvErrors
 {
 public:
     virtual ~RvErrors() = default;
-    virtual std::shared_ptr<RvError> Add(const QString& ErrType, const QString& sKey = QString()) = 0;
+    virtual std::shared_ptr<RvError> Add(const QString& ErrType,
+                                         const QString& sKey = QString()) = 0;
     RV_COLLECTION_MEMBERS(RvError)
 };
 
@@ -78,7 +79,8 @@ class RVREPORT_EXPORT RvHTMFILEs
 {
 public:
     virtual ~RvHTMFILEs() = default;
-    virtual std::shared_ptr<RvHTMFile> Add(const QString& FileName, const QString& sKey = QString()) = 0;
+    virtual std::shared_ptr<RvHTMFile> Add(const QString& FileName,
+                                           const QString& sKey = QString()) = 0;
     RV_COLLECTION_MEMBERS(RvHTMFile)
 };
 
@@ -116,7 +118,8 @@ class RVREPORT_EXPORT RvComments
 {
 public:
     virtual ~RvComments() = default;
-    virtual std::shared_ptr<RvComment> Add(const QString& CommentText, const QString& sKey = QString()) = 0;
+    virtual std::shared_ptr<RvComment> Add(const QString& CommentText,
+                                           const QString& sKey = QString()) = 0;
     RV_COLLECTION_MEMBERS(RvComment)
 };
 

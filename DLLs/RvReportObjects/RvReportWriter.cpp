@@ -31,8 +31,9 @@ QString element(const QString& name, const QString& text)
 void writeDocument(const RvReport& report, skelder::ReportStream* out)
 {
     writeLine(out, 0, QStringLiteral("<?xml version=\"1.0\"?>"));
-    writeLine(out, 0, QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
-                          EscapeXmlAttribute(LibraryFolder()) + QStringLiteral("/Orvex.xsl\"?>"));
+    writeLine(out, 0,
+              QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
+                  EscapeXmlAttribute(LibraryFolder()) + QStringLiteral("/Orvex.xsl\"?>"));
     writeLine(out, 0, QStringLiteral("<Orvex>"));
     writeLine(out, 3, element(QStringLiteral("Time"), report.ReportTime()));
     writeLine(out, 3, element(QStringLiteral("NoOfFiles"), report.NoOfFiles()));
@@ -44,19 +45,23 @@ void writeDocument(const RvReport& report, skelder::ReportStream* out)
     writeLine(out, 3, QStringLiteral("</Report>"));
     writeLine(out, 3, QStringLiteral("<Projects>"));
     for (const auto& chm : report.CHMS()->NewEnum()) {
-        writeLine(out, 6, QStringLiteral("<Project Name=\"") + EscapeXmlAttribute(chm->FileName().toUpper()) +
-                              QStringLiteral("\" Files=\"") + QString::number(chm->FileCount()) +
-                              QStringLiteral("\">"));
+        writeLine(out, 6,
+                  QStringLiteral("<Project Name=\"") +
+                      EscapeXmlAttribute(chm->FileName().toUpper()) +
+                      QStringLiteral("\" Files=\"") + QString::number(chm->FileCount()) +
+                      QStringLiteral("\">"));
         writeLine(out, 9, QStringLiteral("<Files>"));
         for (const auto& htm : chm->HTMFiles()->NewEnum()) {
             if (htm->Errors()->Count() == 0)
                 continue;
-            writeLine(out, 12, QStringLiteral("<File Name=\"") + EscapeXmlAttribute(htm->FileName().toUpper()) +
-                                   QStringLiteral("\">"));
+            writeLine(out, 12,
+                      QStringLiteral("<File Name=\"") +
+                          EscapeXmlAttribute(htm->FileName().toUpper()) + QStringLiteral("\">"));
             writeLine(out, 15, QStringLiteral("<Errors>"));
             for (const auto& error : htm->Errors()->NewEnum()) {
-                writeLine(out, 18, QStringLiteral("<Error Type=\"") + EscapeXmlAttribute(error->ErrType()) +
-                                       QStringLiteral("\">"));
+                writeLine(out, 18,
+                          QStringLiteral("<Error Type=\"") + EscapeXmlAttribute(error->ErrType()) +
+                              QStringLiteral("\">"));
                 for (const auto& argument : error->Arguments()->NewEnum()) {
                     QString xml;
                     if (!SerializeArgument(argument->ArgName(), argument->ArgValue(), xml))
@@ -101,8 +106,10 @@ void WriteRvReport(const RvReport& report, skelder::ReportStream* stream)
     try {
         writeDocument(report, stream);
     } catch (const std::exception&) {
-        if (stream && stream->IsOpen() && !stream->WriteLine(QString::fromLatin1(RvReportFailedMarker)))
-            throw SkError(57, QStringLiteral("RvReportObjects"), QStringLiteral("Device I/O error"));
+        if (stream && stream->IsOpen() &&
+            !stream->WriteLine(QString::fromLatin1(RvReportFailedMarker)))
+            throw SkError(57, QStringLiteral("RvReportObjects"),
+                          QStringLiteral("Device I/O error"));
     }
 }
 

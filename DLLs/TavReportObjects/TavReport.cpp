@@ -129,7 +129,8 @@ class TavErrorsImpl : public CollectionImpl<TavErrors, TavError>
 public:
     TavErrorsImpl() : CollectionImpl(QStringLiteral("TavErrors")) {}
 
-    std::shared_ptr<TavDuplicates> AddDuplicate(const QString& EventID, const QString& sKey) override
+    std::shared_ptr<TavDuplicates> AddDuplicate(const QString& EventID,
+                                                const QString& sKey) override
     {
         auto error = std::make_shared<TavErrorImpl>();
         auto duplicates = std::make_shared<TavDuplicatesImpl>();

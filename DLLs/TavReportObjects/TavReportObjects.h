@@ -137,7 +137,8 @@ public:
 class TAVREPORT_EXPORT TavComments : public TavObject
 {
 public:
-    virtual std::shared_ptr<TavComment> Add(const QString& CommentText, const QString& sKey = QString()) = 0;
+    virtual std::shared_ptr<TavComment> Add(const QString& CommentText,
+                                            const QString& sKey = QString()) = 0;
     TAV_COLLECTION_MEMBERS(TavComment)
 };
 

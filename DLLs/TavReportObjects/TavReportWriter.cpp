@@ -70,8 +70,8 @@ void writeDocument(const TavReport& report, LineWriter& out)
         if (!duplicates)
             throw SkError(13, QStringLiteral("TavReportObjects"), QStringLiteral("Type mismatch"));
         out.line(2, QStringLiteral("<Error Type=\"Duplicate\">"));
-        out.line(3, QStringLiteral("<Duplicates EventID=\"") + EscapeXmlAttribute(duplicates->EventID()) +
-                        QStringLiteral("\">"));
+        out.line(3, QStringLiteral("<Duplicates EventID=\"") +
+                        EscapeXmlAttribute(duplicates->EventID()) + QStringLiteral("\">"));
         for (const auto& duplicate : duplicates->NewEnum()) {
             out.line(4, QStringLiteral("<Duplicate>"));
             // Argument names are element names as given.
@@ -94,7 +94,8 @@ void WriteTavReport(const TavReport& report, skelder::ReportStream* stream)
     try {
         writeDocument(report, out);
     } catch (const SkError& e) {
-        skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") + e.Description(),
+        skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") +
+                            e.Description(),
                         skelder::vbExclamation, QStringLiteral("Error"));
     } catch (const std::exception& e) {
         skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") +

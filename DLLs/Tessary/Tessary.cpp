@@ -64,7 +64,10 @@ QList<QByteArray> splitParts(const QByteArray& text, char separator)
 class KpCommandLineImpl : public KpCommandLine
 {
 public:
-    KpCommandLineImpl() : m_parameters(std::make_shared<KpParametersImpl>(QStringLiteral("KpParameters"))) {}
+    KpCommandLineImpl()
+        : m_parameters(std::make_shared<KpParametersImpl>(QStringLiteral("KpParameters")))
+    {
+    }
 
     std::shared_ptr<KpParameters> Parameters() const override { return m_parameters; }
 

@@ -29,7 +29,8 @@ class TESSARY_EXPORT KpValues
 {
 public:
     virtual ~KpValues() = default;
-    virtual std::shared_ptr<KpValue> Add(const QString& ValueString, const QString& sKey = QString()) = 0;
+    virtual std::shared_ptr<KpValue> Add(const QString& ValueString,
+                                         const QString& sKey = QString()) = 0;
     virtual std::shared_ptr<KpValue> Item(int vntIndexKey) const = 0;
     virtual std::shared_ptr<KpValue> Item(const QString& vntIndexKey) const = 0;
     virtual int Count() const = 0;
@@ -51,7 +52,8 @@ class TESSARY_EXPORT KpParameters
 {
 public:
     virtual ~KpParameters() = default;
-    virtual std::shared_ptr<KpParameter> Add(const QString& ParamName, const QString& sKey = QString()) = 0;
+    virtual std::shared_ptr<KpParameter> Add(const QString& ParamName,
+                                             const QString& sKey = QString()) = 0;
     virtual std::shared_ptr<KpParameter> Item(int vntIndexKey) const = 0;
     virtual std::shared_ptr<KpParameter> Item(const QString& vntIndexKey) const = 0;
     virtual int Count() const = 0;
@@ -65,7 +67,8 @@ class TESSARY_EXPORT KpCommandLine
 public:
     virtual ~KpCommandLine() = default;
     virtual std::shared_ptr<KpParameters> Parameters() const = 0;
-    /** Stores the text and appends the parameters found; throws skelder::SkError on a parse failure. */
+    /** Stores the text and appends the parameters found; throws skelder::SkError on a parse
+     * failure. */
     virtual void setCommandLineString(const QString& text) = 0;
     virtual QString CommandLineString() const = 0;
 };

@@ -68,12 +68,14 @@ bool DisplayAvailable()
 {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!platform.isEmpty())
-        return !platform.startsWith(QLatin1String("offscreen")) && !platform.startsWith(QLatin1String("minimal"));
+        return !platform.startsWith(QLatin1String("offscreen")) &&
+               !platform.startsWith(QLatin1String("minimal"));
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (!wayland.isEmpty()) {
-        const QString socket = wayland.startsWith(QLatin1Char('/'))
-                                   ? wayland
-                                   : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland;
+        const QString socket =
+            wayland.startsWith(QLatin1Char('/'))
+                ? wayland
+                : qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/') + wayland;
         if (QFileInfo::exists(socket))
             return true;
     }

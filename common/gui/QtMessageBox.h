@@ -18,7 +18,8 @@ void UseQtMessageBoxIfPossible();
 
 namespace skelder {
 
-/** Whether a window can be shown: an X11 or Wayland display whose socket is there, or a platform set. */
+/** Whether a window can be shown: an X11 or Wayland display whose socket is there, or a platform
+ * set. */
 bool DisplayAvailable();
 
 } // namespace skelder

@@ -26,7 +26,9 @@ protected:
     {
         const QString script = m_bin.filePath("xdg-open");
         test::WriteBytes(script, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n")
-                                     .arg(argFile()).arg(exitCode).toUtf8());
+                                     .arg(argFile())
+                                     .arg(exitCode)
+                                     .toUtf8());
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(m_bin.path()) + ":/usr/bin:/bin");
     }
@@ -83,12 +85,16 @@ TEST(ShellErrorText, KnownAndUnknownCodes)
 TEST_F(OpenDocumentTest, ReportWithStylesheetIsShownAsHtml)
 {
     const QString xsl = m_files.filePath("Style.xsl");
-    test::WriteBytes(xsl, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-                          "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><body><p>"
-                          "<xsl:value-of select=\"/R/N\"/></p></body></html></xsl:template></xsl:stylesheet>");
+    test::WriteBytes(
+        xsl, "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+             "<xsl:output method=\"html\"/><xsl:template match=\"/\"><html><body><p>"
+             "<xsl:value-of select=\"/R/N\"/></p></body></html></xsl:template></xsl:stylesheet>");
     const QString withStyle = m_files.filePath("with.xml");
-    test::WriteBytes(withStyle, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
-                                               "href=\"%1\"?>\n<R><N>a &amp; b</N></R>\n").arg(xsl).toUtf8());
+    test::WriteBytes(withStyle,
+                     QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
+                                    "href=\"%1\"?>\n<R><N>a &amp; b</N></R>\n")
+                         .arg(xsl)
+                         .toUtf8());
     const QString missingStyle = m_files.filePath("without.xml");
     test::WriteBytes(missingStyle, "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
                                    "href=\"/nonexistent/S.xsl\"?>\n<R/>\n");

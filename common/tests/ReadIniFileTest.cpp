@@ -19,12 +19,14 @@ TEST(ReadIniFile, JoinsTrimmedLinesEachAfterOneBlank)
         QString text;
     };
     const Row rows[] = {
-        {"two lines", "TAVDIR=/help\r\n   REPORTFILE=/help/r.xml   \r\n", " TAVDIR=/help REPORTFILE=/help/r.xml"},
+        {"two lines", "TAVDIR=/help\r\n   REPORTFILE=/help/r.xml   \r\n",
+         " TAVDIR=/help REPORTFILE=/help/r.xml"},
         {"no line", "", ""},
         {"one empty line", "\r\n", " "},
         {"quote across lines", "A=\"x\ny\"\n", " A=\"x y\""},
         {"tabs stay", "\tA=1\t\n", " \tA=1\t"},
-        {"windows-1252", "DESTTAVFILE=/tmp/caf\xE9.tav\n", QString::fromUtf8(" DESTTAVFILE=/tmp/café.tav")},
+        {"windows-1252", "DESTTAVFILE=/tmp/caf\xE9.tav\n",
+         QString::fromUtf8(" DESTTAVFILE=/tmp/café.tav")},
     };
     for (const Row& row : rows) {
         const QString path = dir.filePath(QString::fromLatin1(row.name) + ".ini");

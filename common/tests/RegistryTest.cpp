@@ -45,7 +45,8 @@ TEST_F(Registry, StringsAndNumbersRoundTrip)
         QString expected;
     };
     const Row rows[] = {
-        {"Plain", QStringLiteral("C:\\Help\\report.xml"), REG_SZ, QStringLiteral("C:\\Help\\report.xml")},
+        {"Plain", QStringLiteral("C:\\Help\\report.xml"), REG_SZ,
+         QStringLiteral("C:\\Help\\report.xml")},
         {"WithComma", QStringLiteral("a,b;c=d"), REG_SZ, QStringLiteral("a,b;c=d")},
         {"Unicode", QStringLiteral("/tmp/Hilfe Dateien/Übersicht"), REG_SZ,
          QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},

@@ -1,5 +1,5 @@
-#include "RecordingMessageBox.h"
 #include "ShowError.h"
+#include "RecordingMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,10 @@ TEST(ShowError, AFailingPresenterDoesNotReachTheCaller)
 {
     struct Throwing : MessageBoxPresenter
     {
-        int Show(const QString&, int, const QString&) override { throw std::runtime_error("no display"); }
+        int Show(const QString&, int, const QString&) override
+        {
+            throw std::runtime_error("no display");
+        }
     };
     SetMessageBoxPresenter(std::make_shared<Throwing>());
     SetBatchMode(false);

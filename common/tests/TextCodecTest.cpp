@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "TextCodec.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -35,7 +35,10 @@ TEST(TextCodec, DetectsAndDecodesEachEncoding)
 {
     const CodecRow rows[] = {
         {"ascii", "abc", TextEncoding::Utf8, "abc"},
-        {"utf8", "Gr\xC3\xBC\xC3\x9F" "e", TextEncoding::Utf8, QString::fromUtf8("Grüße")},
+        {"utf8",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         TextEncoding::Utf8, QString::fromUtf8("Grüße")},
         {"utf8bom", "\xEF\xBB\xBFx\xC3\xA9", TextEncoding::Utf8Bom, QString::fromUtf8("xé")},
         {"cp1252", "caf\xE9 \x80 \x96", TextEncoding::Windows1252, QString::fromUtf8("café € –")},
         {"utf16le", QByteArray("\xFF\xFEh\0i\0", 6), TextEncoding::Utf16LE, "hi"},
@@ -53,7 +56,8 @@ TEST(TextCodec, DetectsAndDecodesEachEncoding)
 
 TEST(TextCodec, UpperAsciiKeepsOtherLettersAndPositions)
 {
-    EXPECT_EQ(UpperAscii(QString::fromUtf8("<id>straße é</Id>")), QString::fromUtf8("<ID>STRAßE é</ID>"));
+    EXPECT_EQ(UpperAscii(QString::fromUtf8("<id>straße é</Id>")),
+              QString::fromUtf8("<ID>STRAßE é</ID>"));
     EXPECT_EQ(TrimBlanks(QStringLiteral("  a\tb  ")), "a\tb");
     EXPECT_EQ(TrimBlanks(QStringLiteral("\t a ")), "\t a");
     EXPECT_EQ(TrimBlanks(QByteArrayView("  x y  ")), QByteArrayView("x y"));
@@ -92,7 +96,7 @@ TEST(TextCodec, Utf8Validation)
         {"\xED\xA0\x80", false},     // surrogate
         {"\xF4\x90\x80\x80", false}, // past U+10FFFF
         {"\xE2\x82", false},         // cut off
-        {"caf\xE9", false},           // Windows-1252
+        {"caf\xE9", false},          // Windows-1252
     };
     for (const auto& [bytes, valid] : rows)
         EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes.toHex().constData();
@@ -131,7 +135,8 @@ TEST(LineReader, LongFilesAcrossChunksAndUtf16)
         expected.push_back(QString::fromUtf8("Zeile %1 – äöü").arg(i));
         text += expected.back() + QStringLiteral("\r\n");
     }
-    for (const TextEncoding enc : {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Windows1252}) {
+    for (const TextEncoding enc :
+         {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Windows1252}) {
         const QString path = dir.filePath(QStringLiteral("long%1").arg(int(enc)));
         test::WriteBytes(path, ByteOrderMark(enc) + EncodeText(text, enc));
         TextEncoding seen{};

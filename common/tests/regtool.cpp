@@ -22,6 +22,7 @@ int main(int argc, char** argv)
         std::fputs(skelder::LoadRegSetting(args[1], args[2]).toUtf8().constData(), stdout);
         return 0;
     }
-    std::fputs("usage: skelder-regtool create KEY | save KEY NAME VALUE TYPE | load KEY NAME\n", stderr);
+    std::fputs("usage: skelder-regtool create KEY | save KEY NAME VALUE TYPE | load KEY NAME\n",
+               stderr);
     return 2;
 }

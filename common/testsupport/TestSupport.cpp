@@ -62,7 +62,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 QString ReadUtf16File(const QString& path)
 {
     const QByteArray bytes = ReadBytes(path);
-    EXPECT_TRUE(bytes.startsWith("\xFF\xFE")) << "no UTF-16LE byte-order mark in " << path.toStdString();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"))
+        << "no UTF-16LE byte-order mark in " << path.toStdString();
     EXPECT_EQ(bytes.size() % 2, 0);
     const QByteArray body = bytes.mid(2);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
@@ -72,9 +73,10 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
 {
     const QString project = folder + QStringLiteral("/") + chmName + QStringLiteral(".project");
     QDir().mkpath(project);
-    QString hhp = QStringLiteral("[OPTIONS]\nCompiled file=%1\nDefault topic=%2\nTitle=%1\n"
-                                 "Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n")
-                      .arg(chmName, files.empty() ? QString() : files.front().path);
+    QString hhp =
+        QStringLiteral("[OPTIONS]\nCompiled file=%1\nDefault topic=%2\nTitle=%1\n"
+                       "Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n")
+            .arg(chmName, files.empty() ? QString() : files.front().path);
     for (const HelpFile& file : files) {
         WriteBytes(project + QStringLiteral("/") + file.path, file.bytes);
         hhp += file.path + QStringLiteral("\n");
@@ -89,7 +91,8 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
     QFile::remove(target);
     if (!QFile::rename(built, target)) {
         ADD_FAILURE() << "chmcmd wrote no " << chmName.toStdString() << ": "
-                      << chmcmd.readAllStandardError().toStdString() << chmcmd.readAllStandardOutput().toStdString();
+                      << chmcmd.readAllStandardError().toStdString()
+                      << chmcmd.readAllStandardOutput().toStdString();
         return QString();
     }
     return target;

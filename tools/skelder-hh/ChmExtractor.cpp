@@ -38,7 +38,7 @@ struct Patch
 struct File
 {
     int fd = -1;
-    bool chm = false;                 // the CHM being read (patched on read), or an output file
+    bool chm = false; // the CHM being read (patched on read), or an output file
     const std::vector<Patch>* patches = nullptr;
 };
 
@@ -68,9 +68,11 @@ int openBelow(int dirFd, const std::string& relative, std::string& error)
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = relative.find('/', start);
-        const std::string part = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (slash == std::string::npos) {
-            const int fd = openat(current, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const int fd = openat(current, part.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0)
                 error = std::strerror(errno);
             close(current);
@@ -81,7 +83,8 @@ int openBelow(int dirFd, const std::string& relative, std::string& error)
             close(current);
             return -1;
         }
-        const int next = openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next =
+            openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         close(current);
         if (next < 0) {
             error = std::strerror(errno);
@@ -141,7 +144,8 @@ int sysRead(mspack_file* handle, void* buffer, int bytes)
             const off_t size = static_cast<off_t>(patch.bytes.size());
             for (off_t k = 0; k < size; ++k)
                 if (patch.at + k >= at && patch.at + k < at + got)
-                    static_cast<unsigned char*>(buffer)[patch.at + k - at] = patch.bytes[static_cast<std::size_t>(k)];
+                    static_cast<unsigned char*>(buffer)[patch.at + k - at] =
+                        patch.bytes[static_cast<std::size_t>(k)];
         }
     }
     return static_cast<int>(got);
@@ -170,7 +174,9 @@ int sysWrite(mspack_file* handle, void* buffer, int bytes)
 int sysSeek(mspack_file* handle, off_t offset, int mode)
 {
     auto* file = reinterpret_cast<File*>(handle);
-    const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR : SEEK_END;
+    const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
+                       : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
+                                                     : SEEK_END;
     return lseek(file->fd, offset, whence) < 0 ? -1 : 0;
 }
 
@@ -213,7 +219,8 @@ std::vector<Patch> chmcmdPatches(int fd)
     if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
         std::memcmp(header, "ITSF", 4) != 0)
         return patches;
-    if (std::memcmp(header + kItsfGuid1, kGuid1, 16) == 0 && std::memcmp(header + kItsfGuid2, kGuid1, 16) == 0)
+    if (std::memcmp(header + kItsfGuid1, kGuid1, 16) == 0 &&
+        std::memcmp(header + kItsfGuid2, kGuid1, 16) == 0)
         patches.push_back({kItsfGuid2, {0x11}});
     std::uint64_t directory = 0;
     for (int i = 7; i >= 0; --i)
@@ -275,7 +282,8 @@ std::string SafeRelativePath(const std::string& entryName, std::string* why)
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = name.find_first_of("/\\", start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part.empty())
             return refuse("an empty path part");
         if (part == "..")
@@ -313,14 +321,17 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
         result.messages.push_back("cannot open " + chmPath + ": " + std::strerror(errno));
         return result;
     }
-    struct stat chmStat{};
+    struct stat chmStat
+    {
+    };
     fstat(chmFd, &chmStat);
     sys.patches = chmcmdPatches(chmFd);
     close(chmFd);
 
     sys.destFd = open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (sys.destFd < 0) {
-        result.messages.push_back("cannot open destination folder " + dest + ": " + std::strerror(errno));
+        result.messages.push_back("cannot open destination folder " + dest + ": " +
+                                  std::strerror(errno));
         return result;
     }
 
@@ -344,7 +355,8 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
     for (mschmd_file* f = chm->files; f; f = f->next)
         files.push_back(f);
     std::stable_sort(files.begin(), files.end(), [](const mschmd_file* a, const mschmd_file* b) {
-        return a->section->id != b->section->id ? a->section->id < b->section->id : a->offset < b->offset;
+        return a->section->id != b->section->id ? a->section->id < b->section->id
+                                                : a->offset < b->offset;
     });
 
     // A file larger than this cannot come from a CHM of this size (LZX does not compress text
@@ -362,10 +374,12 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
             }
             continue;
         }
-        const bool absurd = f->length < 0 || f->length > limit ||
-                            (f->section->id == 0 && (f->offset < 0 || f->offset + f->length > chmSize));
+        const bool absurd =
+            f->length < 0 || f->length > limit ||
+            (f->section->id == 0 && (f->offset < 0 || f->offset + f->length > chmSize));
         if (absurd) {
-            result.messages.push_back("skipped \"" + name + "\": its size of " + std::to_string(f->length) +
+            result.messages.push_back("skipped \"" + name + "\": its size of " +
+                                      std::to_string(f->length) +
                                       " bytes cannot be right for this file");
             ++result.skipped;
             continue;

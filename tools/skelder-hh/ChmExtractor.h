@@ -9,10 +9,10 @@ namespace skelderhh {
 
 struct ExtractResult
 {
-    bool opened = false;        // the CHM could be read at all
-    int written = 0;            // files written
-    int skipped = 0;            // entries refused (unsafe names, absurd sizes, duplicates)
-    int failed = 0;             // entries that could not be decompressed or written
+    bool opened = false;               // the CHM could be read at all
+    int written = 0;                   // files written
+    int skipped = 0;                   // entries refused (unsafe names, absurd sizes, duplicates)
+    int failed = 0;                    // entries that could not be decompressed or written
     std::vector<std::string> messages; // one line per warning or error
     bool Ok() const { return opened && failed == 0 && skipped == 0; }
 };

@@ -1,6 +1,6 @@
 #include "RvReportObjects.h"
-#include "SkError.h"
 #include "RvReportWriter.h"
+#include "SkError.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -52,7 +52,8 @@ TEST(RvReportModel, NewAndClearedReports)
     auto report = CreateRvReport();
     EXPECT_EQ(report->CHMS()->Count(), 0);
     EXPECT_EQ(report->Comments()->Count(), 0);
-    EXPECT_EQ(report->Duration() + report->ReportTime() + report->ReportDate() + report->NoOfFiles(), "");
+    EXPECT_EQ(
+        report->Duration() + report->ReportTime() + report->ReportDate() + report->NoOfFiles(), "");
     report->setNoOfFiles("not a number");
     auto comment = report->Comments()->Add("c");
     EXPECT_EQ(comment->Position(), RvAtStart);
@@ -88,19 +89,19 @@ TEST(RvReportModel, CollectionsKeepOrderAndKeys)
 TEST_F(RvWriter, EmptyModelGivesHeaderAndEmptyElements)
 {
     const QStringList lines = write(CreateRvReport(), path("empty.xml"));
-    const QStringList expected = {
-        "<?xml version=\"1.0\"?>",
-        "<?xml-stylesheet type=\"text/xsl\" href=\"" + LibraryFolder() + "/Orvex.xsl\"?>",
-        "<Orvex>",
-        "   <Time></Time>",
-        "   <NoOfFiles></NoOfFiles>",
-        "   <Duration></Duration>",
-        "   <Date></Date>",
-        "   <Report>",
-        "   </Report>",
-        "   <Projects>",
-        "   </Projects>",
-        "</Orvex>"};
+    const QStringList expected = {"<?xml version=\"1.0\"?>",
+                                  "<?xml-stylesheet type=\"text/xsl\" href=\"" + LibraryFolder() +
+                                      "/Orvex.xsl\"?>",
+                                  "<Orvex>",
+                                  "   <Time></Time>",
+                                  "   <NoOfFiles></NoOfFiles>",
+                                  "   <Duration></Duration>",
+                                  "   <Date></Date>",
+                                  "   <Report>",
+                                  "   </Report>",
+                                  "   <Projects>",
+                                  "   </Projects>",
+                                  "</Orvex>"};
     // Lines 1 to 8, 10, 11, 23 and 24: an empty Report and an empty Projects element.
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(test::XmlLintErrors(path("empty.xml")), "");
@@ -124,7 +125,8 @@ TEST_F(RvWriter, FilledReportMatchesExpectedBytesAndParses)
     EXPECT_EQ(report->Comments()->Count(), 0);
     EXPECT_EQ(report->ReportTime(), "10:11:12");
 
-    const auto result = test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", path("filled.html"), file});
+    const auto result =
+        test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", path("filled.html"), file});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, QByteArray());
     const QByteArray html = test::ReadBytes(path("filled.html"));
@@ -135,7 +137,8 @@ TEST_F(RvWriter, FilledReportMatchesExpectedBytesAndParses)
 TEST_F(RvWriter, InvalidArgumentNameEndsWithTheMarkerLine)
 {
     auto report = CreateRvReport();
-    auto error = report->CHMS()->Add("a.chm", 1)->HTMFiles()->Add("b.htm")->Errors()->Add("BrokenLink");
+    auto error =
+        report->CHMS()->Add("a.chm", 1)->HTMFiles()->Add("b.htm")->Errors()->Add("BrokenLink");
     error->Arguments()->Add("LinkText", "ok");
     error->Arguments()->Add("Link Text", "bad name");
     const QStringList lines = write(report, path("bad.xml"));
@@ -184,7 +187,8 @@ TEST(RvArgumentElement, SerialisedByTheDocumentObject)
     };
     for (const Row& row : rows) {
         QString xml;
-        EXPECT_EQ(RvReportObjects::SerializeArgument(row.name, row.value, xml), row.valid) << row.name;
+        EXPECT_EQ(RvReportObjects::SerializeArgument(row.name, row.value, xml), row.valid)
+            << row.name;
         if (row.valid)
             EXPECT_EQ(xml, QString::fromUtf8(row.xml)) << row.name;
     }

@@ -51,7 +51,10 @@ TEST(TavReportModel, AddDuplicateReturnsTheErrorsData)
     auto first = duplicates->Add();
     first->Arguments()->Add("Location", "a.tav");
     EXPECT_EQ(std::dynamic_pointer_cast<TavDuplicates>(last->ErrData().Object())
-                  ->Item(1)->Arguments()->Item(1)->ArgValue(),
+                  ->Item(1)
+                  ->Arguments()
+                  ->Item(1)
+                  ->ArgValue(),
               "a.tav");
 }
 
@@ -90,7 +93,7 @@ TEST(TavReportModel, CollectionsKeepOrderKeysAndPositions)
         order << f->FileName();
     EXPECT_EQ(order, QStringList({"two.tav", "three.tav"}));
     EXPECT_THROW(files->Item(3), skelder::SkError);
-    EXPECT_THROW(report->Errors()->AddDuplicate("X", "a"); report->Errors()->AddDuplicate("Y", "A"),
-                 skelder::SkError);
+    EXPECT_THROW(report->Errors()->AddDuplicate("X", "a");
+                 report->Errors()->AddDuplicate("Y", "A"), skelder::SkError);
     EXPECT_EQ(report->Errors()->Count(), 1); // the failed append discarded its error
 }

@@ -45,7 +45,7 @@ std::shared_ptr<TavReport> filledReport()
     first->Arguments()->Add("Location", "a&b.tav");
     first->Arguments()->Add("Source", "Main <form>");
     first->Arguments()->Add("EventNumber", "1");
-    dups->Add(); // a duplicate without arguments
+    dups->Add();                                       // a duplicate without arguments
     report->Errors()->Add(2, TavVariant(QVariant(5))); // not a duplicate: no output
     report->Errors()->AddDuplicate("empty");
     return report;
@@ -56,19 +56,19 @@ std::shared_ptr<TavReport> filledReport()
 TEST_F(TavWriter, EmptyModelGivesTwelveLines)
 {
     const QStringList lines = write(CreateTavReport(), path("empty.xml"));
-    const QStringList expected = {
-        "<?xml version=\"1.0\"?>",
-        "<?xml-stylesheet type=\"text/xsl\" href=\"" + LibraryFolder() + "/Brenvik.xsl\"?>",
-        "<Brenvik>",
-        "   <NoOfFiles>0</NoOfFiles>",
-        "   <Duration></Duration>",
-        "   <Date></Date>",
-        "   <Time></Time>",
-        "   <Files>",
-        "   </Files>",
-        "   <Errors>",
-        "   </Errors>",
-        "</Brenvik>"};
+    const QStringList expected = {"<?xml version=\"1.0\"?>",
+                                  "<?xml-stylesheet type=\"text/xsl\" href=\"" + LibraryFolder() +
+                                      "/Brenvik.xsl\"?>",
+                                  "<Brenvik>",
+                                  "   <NoOfFiles>0</NoOfFiles>",
+                                  "   <Duration></Duration>",
+                                  "   <Date></Date>",
+                                  "   <Time></Time>",
+                                  "   <Files>",
+                                  "   </Files>",
+                                  "   <Errors>",
+                                  "   </Errors>",
+                                  "</Brenvik>"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(test::XmlLintErrors(path("empty.xml")), "");
     EXPECT_TRUE(m_box.box->shown.empty());
@@ -104,7 +104,8 @@ TEST_F(TavWriter, StylesheetTurnsAFilledReportIntoHtml)
     const QString file = path("filled.xml");
     write(filledReport(), file);
     ASSERT_TRUE(QFile::exists(LibraryFolder() + "/Brenvik.xsl"));
-    const auto result = test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", path("filled.html"), file});
+    const auto result =
+        test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", path("filled.html"), file});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, QByteArray()); // no warnings
     const QByteArray html = test::ReadBytes(path("filled.html"));
@@ -118,7 +119,8 @@ TEST_F(TavWriter, WriteWithoutOpenReportShowsTheBoxAndWritesNothing)
     auto report = filledReport();
     report->WriteReport();
     ASSERT_EQ(m_box.box->shown.size(), 1u);
-    EXPECT_TRUE(m_box.box->shown[0].text.startsWith("There was an error while generating the report : "));
+    EXPECT_TRUE(
+        m_box.box->shown[0].text.startsWith("There was an error while generating the report : "));
     EXPECT_EQ(m_box.box->shown[0].title, "Error");
     EXPECT_EQ(m_box.box->shown[0].style, 48);
     EXPECT_NO_THROW(report->CloseReport()); // nothing open: fails nowhere
@@ -132,7 +134,8 @@ TEST_F(TavWriter, DuplicateErrorWithoutDuplicatesDataStopsWithTheBox)
     report->Errors()->Add(ertErrDuplicate, TavVariant(QVariant(QStringLiteral("not an object"))));
     const QStringList lines = write(report, path("bad.xml"));
     ASSERT_EQ(m_box.box->shown.size(), 1u);
-    EXPECT_EQ(m_box.box->shown[0].text, "There was an error while generating the report : Type mismatch");
+    EXPECT_EQ(m_box.box->shown[0].text,
+              "There was an error while generating the report : Type mismatch");
     EXPECT_EQ(lines.last(), "   <Errors>"); // written so far, closing lines missing
 }
 

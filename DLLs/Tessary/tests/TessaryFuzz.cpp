@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     auto commandLine = Tessary::CreateKpCommandLine();
     try {
         commandLine->setCommandLineString(text);
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (p->ParamName().contains(QLatin1Char('=')) || p->ParamName().contains(QLatin1Char('"')))
             std::abort();
         for (const auto& v : p->Values()->NewEnum())
-            if (v->ValueString().contains(QLatin1Char(';')) || v->ValueString().contains(QLatin1Char('|')))
+            if (v->ValueString().contains(QLatin1Char(';')) ||
+                v->ValueString().contains(QLatin1Char('|')))
                 std::abort();
     }
     return 0;

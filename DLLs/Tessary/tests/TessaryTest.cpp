@@ -1,5 +1,5 @@
-#include "SkError.h"
 #include "Tessary.h"
+#include "SkError.h"
 
 #include <QStringList>
 
@@ -18,7 +18,8 @@ QString describe(const KpCommandLine& commandLine)
         for (const auto& value : parameter->Values()->NewEnum())
             values << value->ValueString();
         parts << parameter->ParamName() + QStringLiteral(": ") +
-                     (values.isEmpty() ? QStringLiteral("no values") : values.join(QStringLiteral(", ")));
+                     (values.isEmpty() ? QStringLiteral("no values")
+                                       : values.join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral(". "));
 }
@@ -72,8 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseRow{"TwoParameters", R"(TAVDIR=C:\Tav REPORTFILE=C:\out\r.xml)", false,
                  R"(TAVDIR: C:\Tav. REPORTFILE: C:\out\r.xml)"},
-        ParseRow{"ValuesAndQuotedBlank", R"(  TAVFILES=a.tav;b.tav;c.tav   DESTTAVFILE='C:\My Files\all.tav')",
-                 false, R"(TAVFILES: a.tav, b.tav, c.tav. DESTTAVFILE: C:\My Files\all.tav)"},
+        ParseRow{"ValuesAndQuotedBlank",
+                 R"(  TAVFILES=a.tav;b.tav;c.tav   DESTTAVFILE='C:\My Files\all.tav')", false,
+                 R"(TAVFILES: a.tav, b.tav, c.tav. DESTTAVFILE: C:\My Files\all.tav)"},
         ParseRow{"QuotedName", "'REPORT FILE'=x", false, "REPORT FILE: x"},
         ParseRow{"EmptyValuesAndExtraParts", "A='x;y z' B= C D=1=2 =v", false,
                  "A: x, y z. B: no values. C: no values. D: 1. : v"},
@@ -82,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"QuotesPairAcrossWords", "A='x B=y'", false, "A: x B"},
         ParseRow{"UnmatchedQuote", "A='x", true, ""},
         ParseRow{"QuotesOnlyWordAfterParameter", "A=1 ''", true, "A: 1"},
-        ParseRow{"EmptyText", "", true, ""},
-        ParseRow{"BlanksOnly", "    ", true, ""},
+        ParseRow{"EmptyText", "", true, ""}, ParseRow{"BlanksOnly", "    ", true, ""},
         // Further cases the programs rely on.
         ParseRow{"RepeatedBlanksGiveNoEmptyParameters", "  A=1    B=2  ", false, "A: 1. B: 2"},
         ParseRow{"NameTwice", "A=1 A=2", false, "A: 1. A: 2"},

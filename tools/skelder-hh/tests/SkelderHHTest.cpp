@@ -18,11 +18,13 @@ namespace {
 std::map<QString, QByteArray> tree(const QString& folder)
 {
     std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(folder).relativeFilePath(path);
-        files[relative] = it.fileInfo().isSymLink() ? QByteArray("<symlink>") : test::ReadBytes(path);
+        files[relative] =
+            it.fileInfo().isSymLink() ? QByteArray("<symlink>") : test::ReadBytes(path);
     }
     return files;
 }
@@ -34,7 +36,8 @@ protected:
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     test::ProcessResult hh(const QString& dest, const QString& chm)
     {
-        return test::Run(SKELDER_HH, {"-decompile", dest, chm}, QProcessEnvironment::systemEnvironment(), 60000);
+        return test::Run(SKELDER_HH, {"-decompile", dest, chm},
+                         QProcessEnvironment::systemEnvironment(), 60000);
     }
     QString mkdir(const QString& relative)
     {
@@ -45,7 +48,8 @@ protected:
 };
 
 const std::vector<test::HelpFile> kSources = {
-    {"index.htm", "<html><body><h1>Index</h1><a href=\"T_12.htm#Fields\">Widget</a></body></html>\n"},
+    {"index.htm",
+     "<html><body><h1>Index</h1><a href=\"T_12.htm#Fields\">Widget</a></body></html>\n"},
     {"T_12.htm", "<html><body><h1>Widget Table</h1><a name=\"Fields\"></a></body></html>\n"},
     {"Mixed_Case.HTM", "<html><body>case kept</body></html>\n"},
     {"sub/deeper/R_7.htm", "<html><body><h1>Report</h1></body></html>\n"},
@@ -69,7 +73,8 @@ TEST_F(SkelderHH, RoundTripKeepsNamesCaseFoldersAndBytes)
         std::map<QString, QByteArray> expected;
         for (const auto& file : kSources)
             expected[file.path] = file.bytes;
-        expected["_#_README_#_"] = test::ReadBytes(dest + "/_#_README_#_"); // chmcmd's own content file
+        expected["_#_README_#_"] =
+            test::ReadBytes(dest + "/_#_README_#_"); // chmcmd's own content file
         EXPECT_FALSE(expected["_#_README_#_"].isEmpty());
         EXPECT_EQ(tree(dest), expected) << where.toStdString();
     }
@@ -79,8 +84,9 @@ TEST_F(SkelderHH, ReadsEveryChunkOfALargeDirectory)
 {
     std::vector<test::HelpFile> files;
     for (int i = 1; i <= 700; ++i)
-        files.push_back({QStringLiteral("topics/T_%1_long_file_name_for_the_directory.htm").arg(i),
-                         QStringLiteral("<html><body><h1>Topic %1</h1></body></html>").arg(i).toUtf8()});
+        files.push_back(
+            {QStringLiteral("topics/T_%1_long_file_name_for_the_directory.htm").arg(i),
+             QStringLiteral("<html><body><h1>Topic %1</h1></body></html>").arg(i).toUtf8()});
     const QString chm = test::MakeChm(mkdir("large"), "Large.chm", files);
     ASSERT_FALSE(chm.isEmpty());
     const QString dest = mkdir("large/dest");
@@ -135,7 +141,8 @@ TEST_F(SkelderHH, BrokenInputsEndCleanlyWithAnError)
         EXPECT_NE(r.exitCode, 0) << row.name;
         EXPECT_TRUE(r.err.startsWith("skelder-hh: ")) << row.name << ": " << r.err.toStdString();
         // Nothing beside the destination.
-        EXPECT_EQ(QDir(path("out/" + name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest"}));
+        EXPECT_EQ(QDir(path("out/" + name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"dest"}));
     }
     // A CHM it cannot read leaves the destination empty.
     EXPECT_TRUE(QDir(path("out/random bytes/dest")).isEmpty());
@@ -164,13 +171,16 @@ TEST_F(SkelderHH, EntriesThatWouldLeaveTheDestinationAreSkipped)
     const QString dest = mkdir("box/dest");
     const auto r = hh(dest, chm);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("skipped \"/../evil.htm\": a path that climbs out of the destination"))
+    EXPECT_TRUE(
+        r.err.contains("skipped \"/../evil.htm\": a path that climbs out of the destination"))
         << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("skipped \"//tmpabs.htm\": an absolute path")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("skipped \"//tmpabs.htm\": an absolute path"))
+        << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("box/evil.htm")));
     EXPECT_FALSE(QFileInfo::exists("/tmpabs.htm"));
     EXPECT_EQ(tree(dest).count("index.htm"), 1u); // the rest is written
-    EXPECT_EQ(QDir(path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList({"dest"}));
+    EXPECT_EQ(QDir(path("box")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"dest"}));
 }
 
 TEST_F(SkelderHH, AnEntryLargerThanItsFileCanHoldIsSkipped)
@@ -181,8 +191,8 @@ TEST_F(SkelderHH, AnEntryLargerThanItsFileCanHoldIsSkipped)
     for (int i = 0; i < 3000; ++i)
         big += "<p>lorem ipsum dolor sit amet</p>\n";
     big += "</body></html>";
-    const QString chm = test::MakeChm(mkdir("src"), "Big.chm", {{"index.htm", "<html><body>x</body></html>"},
-                                                                {"big.htm", big}});
+    const QString chm = test::MakeChm(
+        mkdir("src"), "Big.chm", {{"index.htm", "<html><body>x</body></html>"}, {"big.htm", big}});
     ASSERT_FALSE(chm.isEmpty());
     QByteArray bytes = test::ReadBytes(chm);
     ASSERT_LT(bytes.size(), big.size());
@@ -195,7 +205,8 @@ TEST_F(SkelderHH, AnEntryLargerThanItsFileCanHoldIsSkipped)
     const QString dest = mkdir("dest");
     const auto r = hh(dest, chm);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("skipped \"/big.htm\": its size of " + QByteArray::number(big.size()) +
+    EXPECT_TRUE(r.err.contains("skipped \"/big.htm\": its size of " +
+                               QByteArray::number(big.size()) +
                                " bytes cannot be right for this file"))
         << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dest + "/big.htm"));
@@ -208,7 +219,7 @@ TEST_F(SkelderHH, SymbolicLinksInTheDestinationAreNotFollowed)
     ASSERT_FALSE(chm.isEmpty());
     const QString outside = mkdir("outside");
     const QString dest = mkdir("dest");
-    ASSERT_TRUE(QFile::link(outside, dest + "/sub"));              // a folder of the CHM
+    ASSERT_TRUE(QFile::link(outside, dest + "/sub"));                 // a folder of the CHM
     ASSERT_TRUE(QFile::link(outside + "/x.htm", dest + "/T_12.htm")); // a file of the CHM
     const auto r = hh(dest, chm);
     EXPECT_EQ(r.exitCode, 1);
@@ -223,7 +234,8 @@ TEST_F(SkelderHH, ExampleHelpSetsDecompileToTheirSources)
     for (const char* project : {"Sales", "Stock"}) {
         const QString sources = QStringLiteral(SKELDER_SOURCE_DIR "/examples/chm/") + project;
         const QString dest = mkdir(QString::fromLatin1(project));
-        const auto r = hh(dest, QStringLiteral(SKELDER_BUILD_DIR "/examples/chm/") + project + ".chm");
+        const auto r =
+            hh(dest, QStringLiteral(SKELDER_BUILD_DIR "/examples/chm/") + project + ".chm");
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         auto written = tree(dest);
         written.erase("_#_README_#_");
