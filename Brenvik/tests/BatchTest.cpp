@@ -296,6 +296,21 @@ TEST_F(Batch, FailuresOnTheWayKeepEarlierFilesAndSaySo)
     EXPECT_FALSE(QFile::exists(path("out/r.xml")));
 }
 
+TEST_F(Batch, EveryFileOfTheFolderInNameOrderIgnoringCase)
+{
+    const QByteArray tav = "<EVENTS>\r\n</EVENTS>\r\n";
+    for (const char* name : {"b.tav", "A.tav", "c.TAV", ".hidden", "notes.txt"})
+        test::WriteBytes(path("tav/") + name, tav);
+    QDir().mkpath(path("tav/sub.tav")); // a folder is not a file
+    const auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList order;
+    for (const QString& line : test::SplitCrLf(test::ReadUtf16File(path("out/report.xml"))))
+        if (line.contains("<File Name="))
+            order << line.section('"', 1, 1);
+    EXPECT_EQ(order, QStringList({".hidden", "A.tav", "b.tav", "c.TAV", "notes.txt"}));
+}
+
 TEST_F(Batch, HelpAndVersion)
 {
     auto r = brenvik({"--help"});
