@@ -38,4 +38,22 @@ void ReportStream::Close()
         m_file.close();
 }
 
+bool OpenReportStream(ReportGlobals& globals, const QString& path)
+{
+    if (!globals.fileSystem)
+        return false;
+    auto stream = std::make_shared<ReportStream>();
+    if (!stream->Open(path))
+        return false;
+    globals.reportStream = std::move(stream);
+    return true;
+}
+
+void CloseReportStream(ReportGlobals& globals)
+{
+    if (globals.reportStream)
+        globals.reportStream->Close();
+    globals.reportStream.reset();
+}
+
 } // namespace skelder

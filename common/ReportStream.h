@@ -41,4 +41,9 @@ struct ReportGlobals
     std::shared_ptr<ReportStream> reportStream;
 };
 
+/** Opens a report file as the library's report stream; false (stream unchanged) on failure. */
+SKCOMMON_EXPORT bool OpenReportStream(ReportGlobals& globals, const QString& path);
+/** Closes the library's report stream and forgets it. Never fails. */
+SKCOMMON_EXPORT void CloseReportStream(ReportGlobals& globals);
+
 } // namespace skelder

@@ -2,6 +2,8 @@
 
 // RvReportObjects: Orvex's link report model and its XML writer.
 
+#include "CollectionMembers.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -20,14 +22,6 @@ class RvError;
 class RvComment;
 class RvArgument;
 
-// Add first, then Item, Count, Remove and NewEnum, in this slot order.
-#define RV_COLLECTION_MEMBERS(Element)                                                             \
-    virtual std::shared_ptr<Element> Item(int vntIndexKey) const = 0;                              \
-    virtual std::shared_ptr<Element> Item(const QString& vntIndexKey) const = 0;                   \
-    virtual int Count() const = 0;                                                                 \
-    virtual void Remove(int vntIndexKey) = 0;                                                      \
-    virtual void Remove(const QString& vntIndexKey) = 0;                                           \
-    virtual std::vector<std::shared_ptr<Element>> NewEnum() const = 0;
 
 class RVREPORT_EXPORT RvArgument
 {
@@ -45,7 +39,7 @@ public:
     virtual ~RvArguments() = default;
     virtual std::shared_ptr<RvArgument> Add(const QString& ArgName, const QString& ArgValue,
                                             const QString& sKey = QString()) = 0;
-    RV_COLLECTION_MEMBERS(RvArgument)
+    SKELDER_COLLECTION_MEMBERS(RvArgument)
 };
 
 class RVREPORT_EXPORT RvError
@@ -63,7 +57,7 @@ public:
     virtual ~RvErrors() = default;
     virtual std::shared_ptr<RvError> Add(const QString& ErrType,
                                          const QString& sKey = QString()) = 0;
-    RV_COLLECTION_MEMBERS(RvError)
+    SKELDER_COLLECTION_MEMBERS(RvError)
 };
 
 class RVREPORT_EXPORT RvHTMFile
@@ -81,7 +75,7 @@ public:
     virtual ~RvHTMFILEs() = default;
     virtual std::shared_ptr<RvHTMFile> Add(const QString& FileName,
                                            const QString& sKey = QString()) = 0;
-    RV_COLLECTION_MEMBERS(RvHTMFile)
+    SKELDER_COLLECTION_MEMBERS(RvHTMFile)
 };
 
 class RVREPORT_EXPORT RvCHM
@@ -101,7 +95,7 @@ public:
     virtual ~RvCHMs() = default;
     virtual std::shared_ptr<RvCHM> Add(const QString& FileName, std::int32_t FileCount,
                                        const QString& sKey = QString()) = 0;
-    RV_COLLECTION_MEMBERS(RvCHM)
+    SKELDER_COLLECTION_MEMBERS(RvCHM)
 };
 
 class RVREPORT_EXPORT RvComment
@@ -120,7 +114,7 @@ public:
     virtual ~RvComments() = default;
     virtual std::shared_ptr<RvComment> Add(const QString& CommentText,
                                            const QString& sKey = QString()) = 0;
-    RV_COLLECTION_MEMBERS(RvComment)
+    SKELDER_COLLECTION_MEMBERS(RvComment)
 };
 
 class RVREPORT_EXPORT RvReport
@@ -146,8 +140,6 @@ public:
     /** Closes the report file and clears the model. Never fails. */
     virtual void CloseReport() = 0;
 };
-
-#undef RV_COLLECTION_MEMBERS
 
 /** The one class clients can create. */
 RVREPORT_EXPORT std::shared_ptr<RvReport> CreateRvReport();

@@ -198,24 +198,14 @@ public:
 
     bool OpenReport(const QString& FileName) override
     {
-        skelder::ReportGlobals& globals = modGlobals();
-        if (!globals.fileSystem)
-            return false;
-        auto stream = std::make_shared<skelder::ReportStream>();
-        if (!stream->Open(FileName))
-            return false;
-        globals.reportStream = std::move(stream);
-        return true;
+        return skelder::OpenReportStream(modGlobals(), FileName);
     }
 
     void WriteReport() override { WriteTavReport(*this, modGlobals().reportStream.get()); }
 
     void CloseReport() override
     {
-        skelder::ReportGlobals& globals = modGlobals();
-        if (globals.reportStream)
-            globals.reportStream->Close();
-        globals.reportStream.reset();
+        skelder::CloseReportStream(modGlobals());
         ClearReport();
     }
 

@@ -2,6 +2,8 @@
 
 // TavReportObjects: Brenvik's report model and its XML writer.
 
+#include "CollectionMembers.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -45,14 +47,6 @@ class TavDuplicate;
 class TavDuplicates;
 class TavError;
 
-// Item, Count, Remove and NewEnum, in this slot order, for a collection of Element.
-#define TAV_COLLECTION_MEMBERS(Element)                                                            \
-    virtual std::shared_ptr<Element> Item(int vntIndexKey) const = 0;                              \
-    virtual std::shared_ptr<Element> Item(const QString& vntIndexKey) const = 0;                   \
-    virtual int Count() const = 0;                                                                 \
-    virtual void Remove(int vntIndexKey) = 0;                                                      \
-    virtual void Remove(const QString& vntIndexKey) = 0;                                           \
-    virtual std::vector<std::shared_ptr<Element>> NewEnum() const = 0;
 
 class TAVREPORT_EXPORT TavFile : public TavObject
 {
@@ -77,7 +71,7 @@ class TAVREPORT_EXPORT TavArguments : public TavObject
 public:
     virtual std::shared_ptr<TavArgument> Add(const QString& ArgName, const QString& ArgValue,
                                              const QString& sKey = QString()) = 0;
-    TAV_COLLECTION_MEMBERS(TavArgument)
+    SKELDER_COLLECTION_MEMBERS(TavArgument)
 };
 
 class TAVREPORT_EXPORT TavDuplicate : public TavObject
@@ -92,7 +86,7 @@ public:
     virtual void setEventID(const QString& id) = 0;
     virtual QString EventID() const = 0;
     virtual std::shared_ptr<TavDuplicate> Add(const QString& sKey = QString()) = 0;
-    TAV_COLLECTION_MEMBERS(TavDuplicate)
+    SKELDER_COLLECTION_MEMBERS(TavDuplicate)
 };
 
 class TAVREPORT_EXPORT TavFiles : public TavObject
@@ -100,7 +94,7 @@ class TAVREPORT_EXPORT TavFiles : public TavObject
 public:
     virtual std::shared_ptr<TavFile> Add(const QString& FileName, std::int32_t Entries,
                                          const QString& sKey = QString()) = 0;
-    TAV_COLLECTION_MEMBERS(TavFile)
+    SKELDER_COLLECTION_MEMBERS(TavFile)
 };
 
 class TAVREPORT_EXPORT TavError : public TavObject
@@ -124,7 +118,7 @@ public:
                                                         const QString& sKey = QString()) = 0;
     virtual std::shared_ptr<TavError> Add(std::int32_t ErrType, const TavVariant& ErrData,
                                           const QString& sKey = QString()) = 0;
-    TAV_COLLECTION_MEMBERS(TavError)
+    SKELDER_COLLECTION_MEMBERS(TavError)
 };
 
 class TAVREPORT_EXPORT TavComment : public TavObject
@@ -139,7 +133,7 @@ class TAVREPORT_EXPORT TavComments : public TavObject
 public:
     virtual std::shared_ptr<TavComment> Add(const QString& CommentText,
                                             const QString& sKey = QString()) = 0;
-    TAV_COLLECTION_MEMBERS(TavComment)
+    SKELDER_COLLECTION_MEMBERS(TavComment)
 };
 
 class TAVREPORT_EXPORT TavReport : public TavObject
@@ -165,8 +159,6 @@ public:
     virtual void setNoOfFiles(std::int32_t count) = 0;
     virtual std::int32_t NoOfFiles() const = 0;
 };
-
-#undef TAV_COLLECTION_MEMBERS
 
 /** The one class clients can create. */
 TAVREPORT_EXPORT std::shared_ptr<TavReport> CreateTavReport();

@@ -2,6 +2,8 @@
 
 // Tessary: parses one command-line text into named parameters with ordered values.
 
+#include "CollectionMembers.h"
+
 #include <QString>
 
 #include <memory>
@@ -31,12 +33,7 @@ public:
     virtual ~KpValues() = default;
     virtual std::shared_ptr<KpValue> Add(const QString& ValueString,
                                          const QString& sKey = QString()) = 0;
-    virtual std::shared_ptr<KpValue> Item(int vntIndexKey) const = 0;
-    virtual std::shared_ptr<KpValue> Item(const QString& vntIndexKey) const = 0;
-    virtual int Count() const = 0;
-    virtual void Remove(int vntIndexKey) = 0;
-    virtual void Remove(const QString& vntIndexKey) = 0;
-    virtual std::vector<std::shared_ptr<KpValue>> NewEnum() const = 0;
+    SKELDER_COLLECTION_MEMBERS(KpValue)
 };
 
 class TESSARY_EXPORT KpParameter
@@ -54,12 +51,7 @@ public:
     virtual ~KpParameters() = default;
     virtual std::shared_ptr<KpParameter> Add(const QString& ParamName,
                                              const QString& sKey = QString()) = 0;
-    virtual std::shared_ptr<KpParameter> Item(int vntIndexKey) const = 0;
-    virtual std::shared_ptr<KpParameter> Item(const QString& vntIndexKey) const = 0;
-    virtual int Count() const = 0;
-    virtual void Remove(int vntIndexKey) = 0;
-    virtual void Remove(const QString& vntIndexKey) = 0;
-    virtual std::vector<std::shared_ptr<KpParameter>> NewEnum() const = 0;
+    SKELDER_COLLECTION_MEMBERS(KpParameter)
 };
 
 class TESSARY_EXPORT KpCommandLine

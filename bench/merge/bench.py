@@ -12,22 +12,12 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from benchlib import timed  # noqa: E402
 FILES = 50
 SCHEMA = ("CREATE TABLE Tav_Table (ID TEXT COLLATE NOCASE NOT NULL, MASTER TEXT NOT NULL, SLAVE TEXT, "
           "TOPIC TEXT, PRIORITY INTEGER, WINDOW TEXT, CONTEXT INTEGER, FileName TEXT NOT NULL, "
           "IDLineNo INTEGER NOT NULL, EventNo INTEGER NOT NULL, Source TEXT);")
-
-
-def timed(argv, **kw):
-    """Wall time, peak resident memory (MiB, as GNU time measures the program itself) and exit status."""
-    report = os.path.join(os.environ.get("TMPDIR", "/tmp"), f"bench-time-{os.getpid()}")
-    start = time.perf_counter()
-    proc = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + list(argv), **kw)
-    elapsed = time.perf_counter() - start
-    with open(report) as fh:
-        peak_kib = int(fh.read().split()[-1])
-    os.remove(report)
-    return elapsed, peak_kib / 1024, proc.returncode
 
 
 def best_of(n, fn):
