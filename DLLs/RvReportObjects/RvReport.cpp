@@ -10,31 +10,10 @@ namespace {
 
 using skelder::CollectionImpl;
 
-class RvArgumentImpl : public RvArgument
+class RvArgumentsImpl : public skelder::ArgumentsImpl<RvArguments, RvArgument>
 {
 public:
-    void setArgValue(const QString& value) override { m_value = value; }
-    QString ArgValue() const override { return m_value; }
-    void setArgName(const QString& name) override { m_name = name; }
-    QString ArgName() const override { return m_name; }
-
-private:
-    QString m_name;
-    QString m_value;
-};
-
-class RvArgumentsImpl : public CollectionImpl<RvArguments, RvArgument>
-{
-public:
-    RvArgumentsImpl() : CollectionImpl(QStringLiteral("RvArguments")) {}
-    std::shared_ptr<RvArgument> Add(const QString& ArgName, const QString& ArgValue,
-                                    const QString& sKey) override
-    {
-        auto argument = std::make_shared<RvArgumentImpl>();
-        argument->setArgName(ArgName);
-        argument->setArgValue(ArgValue);
-        return Append(argument, sKey);
-    }
+    RvArgumentsImpl() : ArgumentsImpl(QStringLiteral("RvArguments")) {}
 };
 
 class RvErrorImpl : public RvError

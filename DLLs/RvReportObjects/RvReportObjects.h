@@ -22,7 +22,6 @@ class RvError;
 class RvComment;
 class RvArgument;
 
-
 class RVREPORT_EXPORT RvArgument
 {
 public:

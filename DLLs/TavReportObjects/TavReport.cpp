@@ -23,19 +23,6 @@ private:
     std::int32_t m_entries = 0;
 };
 
-class TavArgumentImpl : public TavArgument
-{
-public:
-    void setArgValue(const QString& value) override { m_value = value; }
-    QString ArgValue() const override { return m_value; }
-    void setArgName(const QString& name) override { m_name = name; }
-    QString ArgName() const override { return m_name; }
-
-private:
-    QString m_name;
-    QString m_value;
-};
-
 class TavCommentImpl : public TavComment
 {
 public:
@@ -46,18 +33,10 @@ private:
     QString m_text;
 };
 
-class TavArgumentsImpl : public CollectionImpl<TavArguments, TavArgument>
+class TavArgumentsImpl : public skelder::ArgumentsImpl<TavArguments, TavArgument>
 {
 public:
-    TavArgumentsImpl() : CollectionImpl(QStringLiteral("TavArguments")) {}
-    std::shared_ptr<TavArgument> Add(const QString& ArgName, const QString& ArgValue,
-                                     const QString& sKey) override
-    {
-        auto argument = std::make_shared<TavArgumentImpl>();
-        argument->setArgName(ArgName);
-        argument->setArgValue(ArgValue);
-        return Append(argument, sKey);
-    }
+    TavArgumentsImpl() : ArgumentsImpl(QStringLiteral("TavArguments")) {}
 };
 
 class TavDuplicateImpl : public TavDuplicate

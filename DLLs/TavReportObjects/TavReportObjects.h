@@ -47,7 +47,6 @@ class TavDuplicate;
 class TavDuplicates;
 class TavError;
 
-
 class TAVREPORT_EXPORT TavFile : public TavObject
 {
 public:
