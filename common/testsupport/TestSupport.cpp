@@ -98,6 +98,18 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
     return target;
 }
 
+void ExpectReportMatches(const QString& reportPath, const QString& expectedPath, const QString& libraryFolder)
+{
+    QString expected = QString::fromUtf8(ReadBytes(expectedPath));
+    ASSERT_FALSE(expected.isEmpty()) << expectedPath.toStdString();
+    expected.replace(QStringLiteral("@LIBDIR@"), libraryFolder);
+    expected.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QByteArray expectedBytes("\xFF\xFE");
+    expectedBytes.append(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2);
+    EXPECT_EQ(ReadUtf16File(reportPath), expected);
+    EXPECT_EQ(ReadBytes(reportPath), expectedBytes);
+}
+
 QStringList SplitCrLf(const QString& text)
 {
     QStringList lines = text.split(QStringLiteral("\r\n"));

@@ -47,6 +47,13 @@ struct HelpFile
  */
 QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files);
 
+/**
+ * Checks a written report against an expected file kept as UTF-8 with LF line ends, in which
+ * @LIBDIR@ stands for the library folder: first the decoded text (a readable difference), then
+ * every byte (UTF-16LE, byte-order mark, CR LF).
+ */
+void ExpectReportMatches(const QString& reportPath, const QString& expectedPath, const QString& libraryFolder);
+
 /** The lines of a text split at CR LF; a final CR LF gives no empty line after it. */
 QStringList SplitCrLf(const QString& text);
 

@@ -112,13 +112,7 @@ TEST_F(RvWriter, FilledReportMatchesExpectedBytesAndParses)
     const QString file = path("filled.xml");
     auto report = filledReport();
     write(report, file);
-    QString expected = QString::fromUtf8(test::ReadBytes(RV_TEST_DATA "/filled.expected"));
-    expected.replace("@LIBDIR@", LibraryFolder());
-    expected.replace("\n", "\r\n");
-    QByteArray expectedBytes("\xFF\xFE");
-    expectedBytes.append(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2);
-    EXPECT_EQ(test::ReadUtf16File(file), expected); // readable difference first
-    EXPECT_EQ(test::ReadBytes(file), expectedBytes);
+    test::ExpectReportMatches(file, RV_TEST_DATA "/filled.expected", LibraryFolder());
     EXPECT_EQ(test::XmlLintErrors(file), "");
     // CloseReport emptied the lists and kept the header texts.
     EXPECT_EQ(report->CHMS()->Count(), 0);

@@ -82,13 +82,7 @@ TEST_F(TavWriter, FilledReportMatchesExpectedBytesAndParses)
     report->WriteReport();
     report->CloseReport();
 
-    QString expected = QString::fromUtf8(test::ReadBytes(TAV_TEST_DATA "/filled.expected"));
-    expected.replace("@LIBDIR@", LibraryFolder());
-    expected.replace("\n", "\r\n");
-    QByteArray expectedBytes("\xFF\xFE");
-    expectedBytes.append(reinterpret_cast<const char*>(expected.utf16()), expected.size() * 2);
-    EXPECT_EQ(test::ReadUtf16File(file), expected); // readable difference first
-    EXPECT_EQ(test::ReadBytes(file), expectedBytes);
+    test::ExpectReportMatches(file, TAV_TEST_DATA "/filled.expected", LibraryFolder());
     EXPECT_EQ(test::XmlLintErrors(file), "");
     EXPECT_TRUE(m_box.box->shown.empty());
 
