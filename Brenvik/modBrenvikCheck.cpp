@@ -248,8 +248,7 @@ int MergeEngine::CheckTavFiles()
             skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
                                skelder::vbExclamation,
                                QStringLiteral("Error while tjecking Tav file : %1 , in line : %2")
-                                   .arg(file.Name)
-                                   .arg(check.LineNumber()));
+                                   .arg(file.Name, QString::number(check.LineNumber())));
             return -1;
         }
         ++position;

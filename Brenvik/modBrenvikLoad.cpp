@@ -246,9 +246,7 @@ private:
         skelder::ShowError(
             QStringLiteral("The following error was found in ...\r-> Tav-file : %1\r-> Line : %2\r"
                            "-> Tav-file format error: %3")
-                .arg(m_file.Name)
-                .arg(m_lineNumber)
-                .arg(what),
+                .arg(m_file.Name, QString::number(m_lineNumber), what),
             skelder::vbExclamation, QStringLiteral("ApplicationError"));
     }
 
@@ -301,9 +299,8 @@ private:
                     QStringLiteral(
                         "An error was found in Tav-file : %1\rA formating error in an "
                         "<EVENT> was found in line : %2\rcontaining the following text : %3")
-                        .arg(m_file.Name)
-                        .arg(m_lineNumber)
-                        .arg(QString::fromUtf8(skelder::TrimBlanks(line))),
+                        .arg(m_file.Name, QString::number(m_lineNumber),
+                             QString::fromUtf8(skelder::TrimBlanks(line))),
                     skelder::vbExclamation, QStringLiteral("ApplicationError"));
             } else {
                 const QByteArrayView value = cut(line, tags.first[tagIdOpen + element] + 1,
@@ -349,8 +346,7 @@ int MergeEngine::LoadTavFiles()
         } catch (const SkError& e) {
             skelder::ShowError(failure(e), skelder::vbExclamation,
                                QStringLiteral("Error while parsing Tav file : %1 , in line : %2")
-                                   .arg(file.Name)
-                                   .arg(loader.LineNumber()));
+                                   .arg(file.Name, QString::number(loader.LineNumber())));
             return -1;
         }
         ++position;

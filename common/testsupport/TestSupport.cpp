@@ -98,7 +98,8 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
     return target;
 }
 
-void ExpectReportMatches(const QString& reportPath, const QString& expectedPath, const QString& libraryFolder)
+void ExpectReportMatches(const QString& reportPath, const QString& expectedPath,
+                         const QString& libraryFolder)
 {
     QString expected = QString::fromUtf8(ReadBytes(expectedPath));
     ASSERT_FALSE(expected.isEmpty()) << expectedPath.toStdString();

@@ -52,7 +52,8 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
  * @LIBDIR@ stands for the library folder: first the decoded text (a readable difference), then
  * every byte (UTF-16LE, byte-order mark, CR LF).
  */
-void ExpectReportMatches(const QString& reportPath, const QString& expectedPath, const QString& libraryFolder);
+void ExpectReportMatches(const QString& reportPath, const QString& expectedPath,
+                         const QString& libraryFolder);
 
 /** The lines of a text split at CR LF; a final CR LF gives no empty line after it. */
 QStringList SplitCrLf(const QString& text);
