@@ -84,10 +84,7 @@ public:
                 if (!eventsBlock())
                     return false;
             } else if (!tags.Has(tagDeclaration)) {
-                return error({fileComment(),
-                              QStringLiteral("An expected <Events> was not found in line : %1")
-                                  .arg(m_lineNumber),
-                              QStringLiteral("containing the following text : ") + shown(line)});
+                return unexpectedLine("<Events>", line);
             }
         }
         if (m_reader.HasError())
@@ -111,6 +108,15 @@ private:
         for (const QString& text : texts)
             m_comments.Add(EscapeAngleBrackets(text));
         return false;
+    }
+
+    // ExpectedEvents (outside a block) and ExpectedEvent (inside one).
+    bool unexpectedLine(const char* expected, QByteArrayView line)
+    {
+        return error({fileComment(),
+                      QStringLiteral("An expected %1 was not found in line : %2")
+                          .arg(QLatin1String(expected), QString::number(m_lineNumber)),
+                      QStringLiteral("containing the following text : ") + shown(line)});
     }
 
     bool eventError(const QStringList& texts)
@@ -142,10 +148,7 @@ private:
                 if (!event())
                     return false;
             } else if (!tags.Has(tagComment)) {
-                return error({fileComment(),
-                              QStringLiteral("An expected <Event> was not found in line : %1")
-                                  .arg(m_lineNumber),
-                              QStringLiteral("containing the following text : ") + shown(line)});
+                return unexpectedLine("<Event>", line);
             }
         }
     }
