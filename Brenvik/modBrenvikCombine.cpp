@@ -2,6 +2,7 @@
 
 #include "modBrenvik.h"
 
+#include "AtomicFile.h"
 #include "ShowError.h"
 #include "SkError.h"
 #include "TavTags.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace brenvik {
 
@@ -24,18 +24,18 @@ namespace {
 class Destination
 {
 public:
-    explicit Destination(const QString& path) : m_file(path) {}
+    explicit Destination(const QString& path) : m_path(path) {}
 
     void Open(skelder::TextEncoding encoding)
     {
         m_encoding = encoding;
-        const QFileInfo info(m_file.fileName());
+        const QFileInfo info(m_path);
         if (!info.absoluteDir().exists())
             throw SkError(76, QStringLiteral("Brenvik"),
                           QStringLiteral("Path not found: ") + info.absolutePath());
-        if (info.isDir() || !m_file.open(QIODevice::WriteOnly))
+        if (!m_file.Open(m_path))
             throw SkError(70, QStringLiteral("Brenvik"),
-                          QStringLiteral("Permission denied: ") + m_file.errorString());
+                          QStringLiteral("Permission denied: ") + m_file.ErrorString());
         write(skelder::ByteOrderMark(encoding));
     }
 
@@ -57,9 +57,9 @@ public:
     void Commit()
     {
         flush();
-        if (!m_file.commit())
+        if (!m_file.Commit())
             throw SkError(75, QStringLiteral("Brenvik"),
-                          QStringLiteral("Path/File access error: ") + m_file.errorString());
+                          QStringLiteral("Path/File access error: ") + m_file.ErrorString());
     }
 
 private:
@@ -71,12 +71,13 @@ private:
 
     void write(QByteArrayView bytes)
     {
-        if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
+        if (!m_file.Write(bytes.data(), bytes.size()))
             throw SkError(57, QStringLiteral("Brenvik"),
-                          QStringLiteral("Device I/O error: ") + m_file.errorString());
+                          QStringLiteral("Device I/O error: ") + m_file.ErrorString());
     }
 
-    QSaveFile m_file;
+    QString m_path;
+    skelder::AtomicFile m_file;
     QByteArray m_pending;
     skelder::TextEncoding m_encoding = skelder::TextEncoding::Utf8;
 };

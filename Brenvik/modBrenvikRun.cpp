@@ -6,7 +6,9 @@
 #include "SkError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
+#include <QLockFile>
 #include <QRegularExpression>
 
 namespace brenvik {
@@ -35,12 +37,43 @@ bool MergeEngine::cancelled()
     return CancelRequested;
 }
 
+bool MergeEngine::lockScratchDatabase(QLockFile& lock)
+{
+    // Held for the whole run; a lock left by a run that died is taken over.
+    lock.setStaleLockTime(0);
+    bool waiting = false;
+    while (!lock.tryLock(100)) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            skelder::ShowError(
+                StandardFailureMessage(70, QStringLiteral("Brenvik"),
+                                       QStringLiteral("Permission denied: ") + lock.fileName()),
+                skelder::vbExclamation, QStringLiteral("Error while creating database or table"));
+            return false;
+        }
+        if (!waiting) {
+            m_progress.SetCaption(
+                QStringLiteral("Waiting for another Brenvik run to finish with ") +
+                QDir::toNativeSeparators(
+                    QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName))));
+            waiting = true;
+        }
+        if (cancelled())
+            return false;
+    }
+    return true;
+}
+
 int MergeEngine::RunMerge()
 {
     // Whole seconds of the wall clock, so that a run across midnight still counts forward.
     const QDateTime start = QDateTime::currentDateTime();
     m_reportWritten = false;
     MergeReport = TavReportObjects::CreateTavReport();
+    // The scratch database has one name in the temporary folder: one run at a time uses it.
+    QLockFile lock(QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName)) +
+                   QStringLiteral(".lock"));
+    if (!lockScratchDatabase(lock))
+        return -1;
 
     bool failed = false;
     bool loaded = false;
@@ -79,12 +112,14 @@ int MergeEngine::RunMerge()
             MergeReport->setReportTime(QLocale::system().toString(now.time(), timeFormat));
             std::unique_ptr<SqliteStatement> count;
             if (loaded && EventConnection) {
-                // Without it every file's count would read the whole table once more.
-                EventConnection->Execute(QStringLiteral(
-                    "CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table (FileName)"));
+                // Without it every file's count would read the whole table once more. File
+                // names sort ignoring case but are counted exactly: "a.tav" is not "A.tav".
+                EventConnection->Execute(
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table "
+                                   "(FileName COLLATE BINARY)"));
                 count = std::make_unique<SqliteStatement>(
-                    *EventConnection,
-                    QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE FileName = ?"));
+                    *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE "
+                                                     "FileName = ? COLLATE BINARY"));
             }
             for (const skelder::FileHandle& file : SelectedFiles) {
                 std::int32_t entries = 0;
@@ -99,6 +134,16 @@ int MergeEngine::RunMerge()
             m_reportWritten = MergeReport->OpenReport(ReportFilePath);
             MergeReport->WriteReport();
             MergeReport->CloseReport();
+            // The report is put in place only when written whole; say why it is not.
+            const QString failure = TavReportObjects::LastReportFailure();
+            if (m_reportWritten && !failure.isEmpty()) {
+                m_reportWritten = false;
+                skelder::ShowError(
+                    StandardFailureMessage(57, QStringLiteral("TavReportObjects"),
+                                           QStringLiteral("Device I/O error (%1)").arg(failure)),
+                    skelder::vbExclamation,
+                    QStringLiteral("Error while writing report : ") + ReportFilePath);
+            }
         } catch (const SkError& e) {
             skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
                                skelder::vbExclamation,

@@ -1,27 +1,16 @@
 #include "ReportStream.h"
 
-#include <QFileInfo>
+#include <QByteArray>
 
 namespace skelder {
 
 bool ReportStream::Open(const QString& path)
 {
-    if (path.isEmpty() || QFileInfo(path).isDir())
-        return false;
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (m_file.write("\xFF\xFE", 2) != 2 || !m_file.flush()) {
-        m_file.close();
-        return false;
-    }
-    return true;
+    return m_file.Open(path) && m_file.Write("\xFF\xFE", 2);
 }
 
 bool ReportStream::WriteLine(const QString& line)
 {
-    if (!m_file.isOpen())
-        return false;
     const QString withEnd = line + QStringLiteral("\r\n");
     QByteArray bytes(withEnd.size() * 2, Qt::Uninitialized);
     char* out = bytes.data();
@@ -29,13 +18,21 @@ bool ReportStream::WriteLine(const QString& line)
         *out++ = static_cast<char>(c.unicode() & 0xFF);
         *out++ = static_cast<char>(c.unicode() >> 8);
     }
-    return m_file.write(bytes) == bytes.size() && m_file.flush();
+    return m_file.Write(bytes.constData(), bytes.size());
 }
 
-void ReportStream::Close()
+void ReportStream::MarkFailed(const QString& reason)
 {
-    if (m_file.isOpen())
-        m_file.close();
+    m_file.MarkFailed(reason);
+}
+
+QString ReportStream::Close()
+{
+    if (!m_file.IsOpen())
+        return QString();
+    if (m_file.Commit())
+        return QString();
+    return m_file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : m_file.ErrorString();
 }
 
 bool OpenReportStream(ReportGlobals& globals, const QString& path)
@@ -45,14 +42,18 @@ bool OpenReportStream(ReportGlobals& globals, const QString& path)
     auto stream = std::make_shared<ReportStream>();
     if (!stream->Open(path))
         return false;
+    // A report still open is closed as it stands, as when its stream is let go.
+    if (globals.reportStream)
+        globals.reportStream->Close();
     globals.reportStream = std::move(stream);
+    globals.lastFailure.clear();
     return true;
 }
 
 void CloseReportStream(ReportGlobals& globals)
 {
     if (globals.reportStream)
-        globals.reportStream->Close();
+        globals.lastFailure = globals.reportStream->Close();
     globals.reportStream.reset();
 }
 

@@ -1,33 +1,42 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "SkelderCommonExport.h"
 
-#include <QFile>
 #include <QString>
-
-namespace skelder {
-
-/** A report file written line by line as UTF-16LE with byte-order mark, each line ending CR LF. */
-class SKCOMMON_EXPORT ReportStream
-{
-public:
-    /** Creates the file, or empties an existing one, and writes the byte-order mark. */
-    bool Open(const QString& path);
-    /** Writes one line and hands it to the file at once; false when the write fails. */
-    bool WriteLine(const QString& line);
-    void Close();
-    bool IsOpen() const { return m_file.isOpen(); }
-    QString ErrorString() const { return m_file.errorString(); }
-
-private:
-    QFile m_file;
-};
-
-} // namespace skelder
 
 #include <memory>
 
 namespace skelder {
+
+/**
+ * A report file written line by line as UTF-16LE with byte-order mark, each line ending CR LF.
+ * The lines go to a temporary file beside the report, which Close puts in the report's place
+ * only when every line was written: a report that cannot be written whole (a full disk, say)
+ * leaves the earlier report as it was and no truncated file.
+ */
+class SKCOMMON_EXPORT ReportStream
+{
+public:
+    /** Creates the temporary file beside path and writes the byte-order mark. */
+    bool Open(const QString& path);
+    /** Writes one line and hands it to the file at once; false (and failed) when the write fails.
+     */
+    bool WriteLine(const QString& line);
+    /** Marks the report as not whole, for a writer that stops half way; Close then discards it. */
+    void MarkFailed(const QString& reason);
+    /**
+     * Puts the written report in place, or discards it after a failure. Returns an empty text
+     * when the report is in place, else the reason it is not.
+     */
+    QString Close();
+    bool IsOpen() const { return m_file.IsOpen(); }
+    /** The system's reason for the last failure. */
+    QString ErrorString() const { return m_file.ErrorString(); }
+
+private:
+    AtomicFile m_file;
+};
 
 /** A report library's file-system object: its report files are opened through it. */
 struct FileSystemObject
@@ -39,11 +48,13 @@ struct ReportGlobals
 {
     std::shared_ptr<FileSystemObject> fileSystem;
     std::shared_ptr<ReportStream> reportStream;
+    /** Why the report last closed on this thread is not in place; empty when it is. */
+    QString lastFailure;
 };
 
 /** Opens a report file as the library's report stream; false (stream unchanged) on failure. */
 SKCOMMON_EXPORT bool OpenReportStream(ReportGlobals& globals, const QString& path);
-/** Closes the library's report stream and forgets it. Never fails. */
+/** Closes the library's report stream, keeps why it failed, and forgets it. Never fails. */
 SKCOMMON_EXPORT void CloseReportStream(ReportGlobals& globals);
 
 } // namespace skelder

@@ -2,43 +2,79 @@
 
 #include <QFileInfo>
 
-#include <cctype>
 #include <dlfcn.h>
 
 namespace skelder {
 namespace {
 
-bool isNameStart(QChar c)
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool isXmlChar(char32_t c)
 {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':');
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool isNameChar(QChar c)
+bool isAsciiDigit(QChar c)
 {
-    return isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.');
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// True when text[pos] is an "&" that starts "&name;", "&#digits;" or "&#xhex;".
+int hexValue(QChar c)
+{
+    if (isAsciiDigit(c))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// True when text[pos] is an "&" that starts a predefined entity or a character reference to
+// a character XML 1.0 allows.
 bool startsReference(const QString& text, qsizetype pos)
 {
-    qsizetype i = pos + 1;
     const qsizetype n = text.size();
+    qsizetype i = pos + 1;
     if (i < n && text.at(i) == QLatin1Char('#')) {
         ++i;
-        const bool hex = i < n && (text.at(i) == QLatin1Char('x'));
+        const bool hex = i < n && text.at(i) == QLatin1Char('x');
         if (hex)
             ++i;
         const qsizetype digitsFrom = i;
-        while (i < n && (hex ? isxdigit(text.at(i).unicode()) != 0 && text.at(i).unicode() < 128
-                             : text.at(i).isDigit() && text.at(i).unicode() < 128))
-            ++i;
-        return i > digitsFrom && i < n && text.at(i) == QLatin1Char(';');
+        char32_t value = 0;
+        for (; i < n; ++i) {
+            const int digit = hex ? hexValue(text.at(i))
+                                  : (isAsciiDigit(text.at(i)) ? text.at(i).unicode() - '0' : -1);
+            if (digit < 0)
+                break;
+            value = value * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+            if (value > 0x10FFFF)
+                return false; // also keeps the sum from overflowing
+        }
+        return i > digitsFrom && i < n && text.at(i) == QLatin1Char(';') && isXmlChar(value);
     }
-    if (i >= n || !isNameStart(text.at(i)))
-        return false;
-    while (i < n && isNameChar(text.at(i)))
-        ++i;
-    return i < n && text.at(i) == QLatin1Char(';');
+    for (const char* name : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
+        const QLatin1StringView entity(name);
+        if (QStringView(text).sliced(i).startsWith(entity))
+            return true;
+    }
+    return false;
+}
+
+// Appends the character at text[i] (and its low surrogate) when XML can hold it, else U+FFFD;
+// returns the index of its last code unit.
+qsizetype appendChecked(QString& out, const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        out += c;
+        out += text.at(i + 1);
+        return i + 1;
+    }
+    out += isXmlChar(c.unicode()) && !c.isSurrogate() ? c : QChar(kReplacement);
+    return i;
 }
 
 QString escape(const QString& text, bool attribute)
@@ -56,7 +92,7 @@ QString escape(const QString& text, bool attribute)
         else if (attribute && c == QLatin1Char('"'))
             out += QStringLiteral("&quot;");
         else
-            out += c;
+            i = appendChecked(out, text, i);
     }
     return out;
 }
@@ -71,6 +107,15 @@ QString EscapeXmlText(const QString& text)
 QString EscapeXmlAttribute(const QString& text)
 {
     return escape(text, true);
+}
+
+QString XmlCharactersOnly(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        i = appendChecked(out, text, i);
+    return out;
 }
 
 QString LibraryFolderOf(const void* symbol)

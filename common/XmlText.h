@@ -7,12 +7,19 @@
 namespace skelder {
 
 /**
- * Escapes "<", ">" and "&" for XML element text. An "&" that already starts an entity or
- * character reference ("&lt;", "&#38;", "&#x26;") is left alone.
+ * Escapes "<", ">" and "&" for XML element text, so that any text makes well-formed XML. An
+ * "&" is left alone only where it starts one of XML's five predefined entities ("&amp;",
+ * "&lt;", "&gt;", "&quot;", "&apos;") or a character reference ("&#38;", "&#x26;") to a
+ * character XML 1.0 can hold. Characters XML 1.0 cannot hold become U+FFFD.
  */
 SKCOMMON_EXPORT QString EscapeXmlText(const QString& text);
 /** As EscapeXmlText, and the double quote too, for attribute values in double quotes. */
 SKCOMMON_EXPORT QString EscapeXmlAttribute(const QString& text);
+/**
+ * The text with every character XML 1.0 cannot hold (controls other than tab, LF and CR, lone
+ * surrogates, U+FFFE, U+FFFF) replaced by U+FFFD; for texts a serializer escapes itself.
+ */
+SKCOMMON_EXPORT QString XmlCharactersOnly(const QString& text);
 
 /** The folder of the shared library (or program) that holds the given symbol, without a trailing
  * "/". */

@@ -194,6 +194,11 @@ std::shared_ptr<RvReport> CreateRvReport()
     return std::make_shared<RvReportImpl>();
 }
 
+QString LastReportFailure()
+{
+    return modGlobals().lastFailure;
+}
+
 QString LibraryFolder()
 {
     return skelder::LibraryFolderOf(reinterpret_cast<const void*>(&CreateRvReport));

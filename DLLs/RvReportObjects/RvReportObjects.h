@@ -146,6 +146,12 @@ RVREPORT_EXPORT std::shared_ptr<RvReport> CreateRvReport();
 /** The folder that holds this library (and Orvex.xsl). */
 RVREPORT_EXPORT QString LibraryFolder();
 
+/**
+ * Why the report last closed on this thread is not in place (a write failed, it could not be
+ * renamed over its path); an empty text when it is, or when none was closed.
+ */
+RVREPORT_EXPORT QString LastReportFailure();
+
 /** The line that ends a report whose writing failed. */
 inline const char* const RvReportFailedMarker = "THERE WAS AN ERROR GENERATING THE REPORT";
 

@@ -19,7 +19,8 @@ void writeLine(skelder::ReportStream* stream, int indent, const QString& text)
         throw SkError(91, QStringLiteral("RvReportObjects"),
                       QStringLiteral("Object variable or With block variable not set"));
     if (!stream->WriteLine(QString(indent, QLatin1Char(' ')) + text))
-        throw SkError(57, QStringLiteral("RvReportObjects"), QStringLiteral("Device I/O error"));
+        throw SkError(57, QStringLiteral("RvReportObjects"),
+                      QStringLiteral("Device I/O error (%1)").arg(stream->ErrorString()));
 }
 
 QString element(const QString& name, const QString& text)
@@ -91,8 +92,9 @@ bool SerializeArgument(const QString& name, const QString& value, QString& xml)
     QDomElement element = doc.createElement(name);
     if (element.isNull())
         return false;
+    // The document object escapes markup but passes control characters through.
     if (!value.isEmpty())
-        element.appendChild(doc.createTextNode(value));
+        element.appendChild(doc.createTextNode(skelder::XmlCharactersOnly(value)));
     xml.clear();
     QTextStream stream(&xml);
     element.save(stream, 0);
@@ -109,7 +111,7 @@ void WriteRvReport(const RvReport& report, skelder::ReportStream* stream)
         if (stream && stream->IsOpen() &&
             !stream->WriteLine(QString::fromLatin1(RvReportFailedMarker)))
             throw SkError(57, QStringLiteral("RvReportObjects"),
-                          QStringLiteral("Device I/O error"));
+                          QStringLiteral("Device I/O error (%1)").arg(stream->ErrorString()));
     }
 }
 

@@ -209,6 +209,11 @@ std::shared_ptr<TavReport> CreateTavReport()
     return std::make_shared<TavReportImpl>();
 }
 
+QString LastReportFailure()
+{
+    return modGlobals().lastFailure;
+}
+
 QString LibraryFolder()
 {
     return skelder::LibraryFolderOf(reinterpret_cast<const void*>(&CreateTavReport));

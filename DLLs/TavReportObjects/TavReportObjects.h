@@ -165,4 +165,10 @@ TAVREPORT_EXPORT std::shared_ptr<TavReport> CreateTavReport();
 /** The folder that holds this library (and Brenvik.xsl). */
 TAVREPORT_EXPORT QString LibraryFolder();
 
+/**
+ * Why the report last closed on this thread is not in place (a write failed, it could not be
+ * renamed over its path); an empty text when it is, or when none was closed.
+ */
+TAVREPORT_EXPORT QString LastReportFailure();
+
 } // namespace TavReportObjects

@@ -94,10 +94,15 @@ void WriteTavReport(const TavReport& report, skelder::ReportStream* stream)
     try {
         writeDocument(report, out);
     } catch (const SkError& e) {
+        // Half a report is no report: the stream puts nothing in place.
+        if (stream)
+            stream->MarkFailed(e.Description());
         skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") +
                             e.Description(),
                         skelder::vbExclamation, QStringLiteral("Error"));
     } catch (const std::exception& e) {
+        if (stream)
+            stream->MarkFailed(QString::fromLocal8Bit(e.what()));
         skelder::MsgBox(QStringLiteral("There was an error while generating the report : ") +
                             QString::fromLocal8Bit(e.what()),
                         skelder::vbExclamation, QStringLiteral("Error"));

@@ -7,14 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace skelder::test {
 
 ProcessResult Run(const QString& program, const QStringList& arguments,
-                  const QProcessEnvironment& env, int timeoutMs, const QByteArray& input)
+                  const QProcessEnvironment& env, int timeoutMs, const QByteArray& input,
+                  const QString& workingDirectory)
 {
     ProcessResult result;
     QProcess process;
     process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     if (!process.waitForStarted(10000)) {
         result.err = process.errorString().toUtf8();
@@ -35,12 +42,55 @@ ProcessResult Run(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QStringList WithoutPermissionOverride(const QString& program, const QStringList& arguments)
+{
+    if (geteuid() != 0)
+        return QStringList{program} + arguments;
+    return QStringList{QStringLiteral("setpriv"),
+                       QStringLiteral("--bounding-set=-dac_override,-dac_read_search"), program} +
+           arguments;
+}
+
 QString XmlLintErrors(const QString& path)
 {
     const ProcessResult r = Run(QStringLiteral(SKELDER_XMLLINT), {QStringLiteral("--noout"), path});
     if (r.exitCode == 0 && !r.crashed && r.err.isEmpty())
         return QString();
     return QStringLiteral("xmllint exit %1: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err));
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(long long bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_soft = limit.rlim_cur;
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(m_soft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+std::vector<HostileText> HostileXmlTexts()
+{
+    return {
+        {"UpperCasedEntity", QStringLiteral("Tom &AMP; Jerry")},
+        {"UndefinedEntities", QStringLiteral("&nbsp;&copy;&Lt;")},
+        {"ControlCharacters", QStringLiteral("a") + QChar(1) + QChar(0x1F) + QChar(0x0B) + "b"},
+        {"NulCharacter", QStringLiteral("before") + QChar(0) + "after"},
+        {"ReferencesToControls", QStringLiteral("&#1; &#x0; &#xFFFE; &#xD800; &#1114112;")},
+        {"LoneSurrogates", QString(QChar(0xD800)) + "x" + QChar(0xDFFF)},
+        {"NonCharacters", QString(QChar(0xFFFE)) + QChar(0xFFFF)},
+        {"Markup", QStringLiteral("<a href=\"x\">]]></a> & 'q'")},
+        {"Utf16WithoutMark", QString::fromLatin1("<\0E\0V\0", 6)},
+    };
 }
 
 QByteArray ReadBytes(const QString& path)

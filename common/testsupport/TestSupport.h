@@ -22,7 +22,14 @@ struct ProcessResult
 /** Runs a program with arguments (never through a shell) and waits for it. */
 ProcessResult Run(const QString& program, const QStringList& arguments,
                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                  int timeoutMs = 120000, const QByteArray& input = QByteArray());
+                  int timeoutMs = 120000, const QByteArray& input = QByteArray(),
+                  const QString& workingDirectory = QString());
+
+/**
+ * The program and arguments that run a program unable to read what its permissions refuse:
+ * as root, through setpriv without the capabilities that override them.
+ */
+QStringList WithoutPermissionOverride(const QString& program, const QStringList& arguments);
 
 /** xmllint's verdict on a file: an empty text when it is well-formed, else its complaint. */
 QString XmlLintErrors(const QString& path);
@@ -55,6 +62,33 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
 void ExpectReportMatches(const QString& reportPath, const QString& expectedPath,
                          const QString& libraryFolder);
 
+/**
+ * Lets files written by this process grow to at most the given size while it lives, so that a
+ * write beyond fails as on a full disk (EFBIG; the signal that would end the process is ignored).
+ */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(long long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_soft;
+    void (*m_handler)(int);
+};
+
+/** A text that a report must carry and still parse, with a name for its test row. */
+struct HostileText
+{
+    const char* name;
+    QString text;
+};
+
+/** Texts that once made reports ill-formed: undefined entities, controls, bad references. */
+std::vector<HostileText> HostileXmlTexts();
+
 /** The lines of a text split at CR LF; a final CR LF gives no empty line after it. */
 QStringList SplitCrLf(const QString& text);
 
@@ -67,3 +101,10 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+
+namespace skelder::test {
+inline void PrintTo(const HostileText& row, std::ostream* os)
+{
+    *os << row.name;
+}
+} // namespace skelder::test

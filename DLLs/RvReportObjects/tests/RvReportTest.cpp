@@ -3,6 +3,7 @@
 #include "SkError.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -141,6 +142,29 @@ TEST_F(RvWriter, InvalidArgumentNameEndsWithTheMarkerLine)
     EXPECT_EQ(lines[lines.size() - 2], QString(21, ' ') + "<LinkText>ok</LinkText>");
 }
 
+TEST_F(RvWriter, AWriteThatFailsReachesTheCallerAndKeepsTheEarlierReport)
+{
+    auto report = filledReport();
+    auto chm = report->CHMS()->Add("Big.chm", 1);
+    for (int i = 0; i < 200; ++i)
+        chm->HTMFiles()->Add(QStringLiteral("t_%1.htm").arg(i))->Errors()->Add("BrokenLink");
+    const QString file = path("full.xml");
+    test::WriteBytes(file, "earlier");
+    ASSERT_TRUE(report->OpenReport(file));
+    try {
+        test::ScopedFileSizeLimit limit(4096);
+        report->WriteReport();
+        ADD_FAILURE() << "the failing marker line must reach the caller";
+    } catch (const skelder::SkError& e) {
+        EXPECT_EQ(e.Number(), 57);
+        EXPECT_EQ(e.Description(), "Device I/O error (File too large)");
+    }
+    report->CloseReport();
+    EXPECT_EQ(LastReportFailure(), "File too large");
+    EXPECT_EQ(test::ReadBytes(file), "earlier");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.xml"});
+}
+
 TEST_F(RvWriter, WithoutOpenReportNothingIsWritten)
 {
     auto report = filledReport();
@@ -187,3 +211,33 @@ TEST(RvArgumentElement, SerialisedByTheDocumentObject)
             EXPECT_EQ(xml, QString::fromUtf8(row.xml)) << row.name;
     }
 }
+
+namespace {
+
+class RvWriterHostileText : public RvWriter, public ::testing::WithParamInterface<test::HostileText>
+{
+};
+
+} // namespace
+
+TEST_P(RvWriterHostileText, EveryFieldKeepsTheReportWellFormed)
+{
+    const QString text = GetParam().text;
+    auto report = CreateRvReport();
+    report->setReportTime(text);
+    report->setNoOfFiles(text);
+    report->setDuration(text);
+    report->setReportDate(text);
+    report->Comments()->Add(text);
+    auto chm = report->CHMS()->Add(text + ".chm", 1);
+    auto error = chm->HTMFiles()->Add(text + ".htm")->Errors()->Add(text);
+    error->Arguments()->Add("LinkText", text);
+    error->Arguments()->Add("TargetFile", text);
+    const QString file = path("hostile.xml");
+    const QStringList lines = write(report, file);
+    EXPECT_EQ(test::XmlLintErrors(file), "");
+    EXPECT_EQ(lines.last(), "</Orvex>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RvWriterHostileText, ::testing::ValuesIn(test::HostileXmlTexts()),
+                         [](const auto& info) { return std::string(info.param.name); });

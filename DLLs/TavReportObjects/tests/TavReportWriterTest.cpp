@@ -2,6 +2,7 @@
 #include "TavReportObjects.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -122,15 +123,48 @@ TEST_F(TavWriter, WriteWithoutOpenReportShowsTheBoxAndWritesNothing)
     EXPECT_EQ(report->Comments()->Count(), 2);
 }
 
-TEST_F(TavWriter, DuplicateErrorWithoutDuplicatesDataStopsWithTheBox)
+TEST_F(TavWriter, DuplicateErrorWithoutDuplicatesDataStopsWithTheBoxAndKeepsTheEarlierReport)
 {
     auto report = CreateTavReport();
     report->Errors()->Add(ertErrDuplicate, TavVariant(QVariant(QStringLiteral("not an object"))));
-    const QStringList lines = write(report, path("bad.xml"));
+    const QString file = path("bad.xml");
+    test::WriteBytes(file, "earlier");
+    ASSERT_TRUE(report->OpenReport(file));
+    report->WriteReport();
+    report->CloseReport();
     ASSERT_EQ(m_box.box->shown.size(), 1u);
     EXPECT_EQ(m_box.box->shown[0].text,
               "There was an error while generating the report : Type mismatch");
-    EXPECT_EQ(lines.last(), "   <Errors>"); // written so far, closing lines missing
+    // Half a report is not put in place: the earlier one stays, no temporary file is left.
+    EXPECT_EQ(test::ReadBytes(file), "earlier");
+    EXPECT_EQ(LastReportFailure(), "Type mismatch");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bad.xml"});
+}
+
+TEST_F(TavWriter, AWriteThatFailsKeepsTheEarlierReportAndGivesTheSystemsReason)
+{
+    auto report = filledReport();
+    for (int i = 0; i < 200; ++i)
+        report->Files()->Add(QStringLiteral("file%1.tav").arg(i), i);
+    const QString file = path("full.xml");
+    test::WriteBytes(file, "earlier");
+    ASSERT_TRUE(report->OpenReport(file));
+    {
+        test::ScopedFileSizeLimit limit(4096);
+        report->WriteReport();
+    }
+    report->CloseReport();
+    ASSERT_EQ(m_box.box->shown.size(), 1u);
+    EXPECT_EQ(m_box.box->shown[0].text, "There was an error while generating the report : "
+                                        "Device I/O error (File too large)");
+    EXPECT_EQ(LastReportFailure(), "File too large");
+    EXPECT_EQ(test::ReadBytes(file), "earlier");
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.xml"});
+
+    // The next report that is written whole takes its place.
+    write(filledReport(), file);
+    EXPECT_EQ(LastReportFailure(), "");
+    EXPECT_EQ(test::XmlLintErrors(file), "");
 }
 
 TEST_F(TavWriter, OpenReportEmptiesOrFails)
@@ -166,3 +200,33 @@ TEST_F(TavWriter, InvalidArgumentNameIsWrittenUnchanged)
     const QStringList lines = write(report, path("name.xml"));
     EXPECT_TRUE(lines.contains("               <Not A Name>v</Not A Name>"));
 }
+
+namespace {
+
+class TavWriterHostileText : public TavWriter,
+                             public ::testing::WithParamInterface<test::HostileText>
+{
+};
+
+} // namespace
+
+TEST_P(TavWriterHostileText, EveryFieldKeepsTheReportWellFormed)
+{
+    const QString text = GetParam().text;
+    auto report = CreateTavReport();
+    report->setDuration(text);
+    report->setReportDate(text);
+    report->setReportTime(text);
+    report->Comments()->Add(text);
+    report->Files()->Add(text + ".tav", 1);
+    auto duplicate = report->Errors()->AddDuplicate(text)->Add();
+    duplicate->Arguments()->Add("Location", text);
+    duplicate->Arguments()->Add("Source", text);
+    const QString file = path("hostile.xml");
+    write(report, file);
+    EXPECT_EQ(test::XmlLintErrors(file), "");
+    EXPECT_TRUE(m_box.box->shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TavWriterHostileText, ::testing::ValuesIn(test::HostileXmlTexts()),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SkelderCommonExport.h"
+
+#include <QString>
+
+namespace skelder {
+
+/**
+ * A file written whole or not at all: the bytes go to a new temporary file beside the path,
+ * which Commit renames over the path. Until then an earlier file stays as it was; a failed or
+ * abandoned write removes the temporary file. Failures carry the system's own reason.
+ */
+class SKCOMMON_EXPORT AtomicFile
+{
+public:
+    AtomicFile() = default;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    /** Discards what was not committed. */
+    ~AtomicFile();
+
+    /** Creates the temporary file; false with ErrorString when it cannot be made. */
+    bool Open(const QString& path);
+    /** Writes all bytes; false (and failed) when the write fails. */
+    bool Write(const char* data, qsizetype size);
+    /** Marks the file as not whole; Commit then discards it. */
+    void MarkFailed(const QString& reason);
+    /** Puts the file in place; false (the temporary file removed) when it was not whole. */
+    bool Commit();
+    /** Removes the temporary file; the earlier file stays. */
+    void Discard();
+
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Failed() const { return m_failed; }
+    /** The system's reason for the last failure. */
+    QString ErrorString() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+    QString m_tempPath;
+    QString m_error;
+    bool m_failed = false;
+};
+
+/** The system's text for an errno value. */
+SKCOMMON_EXPORT QString SystemErrorText(int error);
+
+} // namespace skelder
