@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QLockFile;
+
 #include <memory>
 #include <vector>
 
@@ -81,6 +83,8 @@ public:
 
 private:
     bool cancelled();
+    /** Waits until no other run uses the scratch database; false when cancelled or refused. */
+    bool lockScratchDatabase(QLockFile& lock);
 
     skelder::Progress& m_progress;
     bool m_reportWritten = false;

@@ -146,7 +146,7 @@ int MergeEngine::CreateEventTable()
                                   "PRIORITY INTEGER, "
                                   "WINDOW TEXT, "
                                   "CONTEXT INTEGER, "
-                                  "FileName TEXT NOT NULL, "
+                                  "FileName TEXT COLLATE NOCASE NOT NULL, "
                                   "IDLineNo INTEGER NOT NULL, "
                                   "EventNo INTEGER NOT NULL, "
                                   "Source TEXT)"));

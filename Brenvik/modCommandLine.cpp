@@ -1,11 +1,11 @@
 #include "modCommandLine.h"
 
+#include "FolderListing.h"
 #include "ReadIniFile.h"
 #include "ShowError.h"
 #include "SkError.h"
 #include "Tessary.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace brenvik {
@@ -34,19 +34,21 @@ void selectFiles(Program& program, const std::optional<QStringList>& tavFiles)
     auto& selected = program.Engine.SelectedFiles;
     const QString folder = *program.TavFolder;
     if (tavFiles) {
+        const QString prefix =
+            folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
         for (const QString& name : *tavFiles) {
-            const QString path = folder + QLatin1Char('/') + name;
-            const QFileInfo info(path);
-            if (!info.isFile())
+            const QString path = prefix + name;
+            if (!skelder::IsRegularFile(path))
                 throw Failure{QLatin1Char('"') + path + QStringLiteral("\" does not exist")};
-            selected.push_back({info.fileName(), path});
+            selected.push_back({QFileInfo(path).fileName(), path});
         }
         return;
     }
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& info : entries)
-        selected.push_back({info.fileName(), info.filePath()});
+    std::vector<skelder::FileHandle> files;
+    QString error;
+    if (!skelder::ListFolderFiles(folder, files, error))
+        throw Failure{QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error};
+    selected.insert(selected.end(), files.begin(), files.end());
 }
 
 } // namespace
@@ -77,7 +79,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                 const QString folder = singleValue(*parameter, "TAVDIR");
                 if (!QFileInfo(folder).isDir())
                     throw SilentFailure{};
-                program.TavFolder = folder;
+                // Stored as a setting too, so it must not depend on where Brenvik was started.
+                program.TavFolder = skelder::AbsoluteFolderPath(folder);
             } else if (name == QLatin1String("REPORTFILE")) {
                 program.Engine.ReportFilePath = singleValue(*parameter, "REPORTFILE");
             } else if (name == QLatin1String("DESTTAVFILE")) {

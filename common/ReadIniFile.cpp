@@ -37,6 +37,10 @@ QString JoinArguments(int argc, const char* const* argv)
     QStringList words;
     for (int i = 1; i < argc; ++i) {
         QString word = QString::fromLocal8Bit(argv[i]);
+        // The parser drops every double quote and has no escape, so quotes that pair up can go
+        // before the word is quoted as a whole; an unmatched one stays and fails the parse.
+        if (word.count(QLatin1Char('"')) % 2 == 0)
+            word.remove(QLatin1Char('"'));
         if (word.contains(QLatin1Char(' ')))
             word = QLatin1Char('"') + word + QLatin1Char('"');
         words << word;

@@ -13,7 +13,10 @@ namespace skelder {
  */
 SKCOMMON_EXPORT QString ReadIniFile(const QString& path);
 
-/** The process command line: argv[1..] joined by single blanks, words with blanks quoted. */
+/**
+ * The process command line: argv[1..] joined by single blanks, each argument one word of the
+ * parser: its paired double quotes dropped and, when it holds a blank, the whole in quotes.
+ */
 SKCOMMON_EXPORT QString JoinArguments(int argc, const char* const* argv);
 
 } // namespace skelder

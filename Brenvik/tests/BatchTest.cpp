@@ -3,10 +3,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace test = skelder::test;
 
@@ -322,4 +331,211 @@ TEST_F(Batch, HelpAndVersion)
     r = brenvik({});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("batch mode") && r.err.contains("--help")) << r.err.toStdString();
+}
+
+namespace {
+
+QByteArray tavFile(const QList<QByteArray>& ids, const QByteArray& topic = "t.htm")
+{
+    QByteArray out = "<EVENTS>\r\n";
+    for (const QByteArray& id : ids)
+        out += "<EVENT SOURCE=\"s\">\r\n<ID>" + id + "</ID>\r\n<MASTER>m.chm</MASTER>\r\n<TOPIC>" +
+               topic + "</TOPIC>\r\n</EVENT>\r\n";
+    return out + "</EVENTS>\r\n";
+}
+
+} // namespace
+
+TEST_F(Batch, TheFolderIsUsedByItsFullPathWhateverWasTyped)
+{
+    copyExample("help");
+    // Started in the test folder with a relative folder and a trailing slash.
+    auto r = test::Run(BRENVIK_BIN,
+                       {"TAVDIR=tav/", "REPORTFILE=out/r.xml", "DESTTAVFILE=out/d.tav",
+                        "TAVFILES=Stock.tav;Nope.tav"},
+                       m_env, 120000, QByteArray(), m_dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), QStringList({"brenvik: \"" + path("tav") + "/Nope.tav\" does not exist",
+                                         "brenvik: Brenvik failed to complete analysis"}));
+    EXPECT_EQ(settings("TavDirPath"), path("tav"));
+
+    r = test::Run(BRENVIK_BIN,
+                  {"TAVDIR=./tav/../tav", "REPORTFILE=out/r.xml", "DESTTAVFILE=out/d.tav"}, m_env,
+                  120000, QByteArray(), m_dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(settings("TavDirPath"), path("tav"));
+}
+
+TEST_F(Batch, AnArgumentWithBlankAndItsOwnQuotesIsOneWord)
+{
+    copyExample("help");
+    const auto r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"),
+                            "DESTTAVFILE=\"" + path("out/x y.tav") + "\""});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("out/x y.tav")));
+    EXPECT_EQ(settings("TavDest"), path("out/x y.tav"));
+}
+
+TEST_F(Batch, OnlyRegularFilesAndLinksToThemAreSelected)
+{
+    test::WriteBytes(path("tav/a.tav"), tavFile({"A"}));
+    test::WriteBytes(path("other/linked.tav"), tavFile({"L"}));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("tav/p.tav")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("nowhere.tav"), path("tav/dangling.tav")));
+    ASSERT_TRUE(QFile::link(path("other/linked.tav"), path("tav/link.tav")));
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(path("tav/s.tav"));
+    ASSERT_LT(socketPath.size(), qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketPath.constData(), socketPath.size());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    auto r = test::Run(BRENVIK_BIN, standardArgs(), m_env, 60000);
+    close(sock);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList order;
+    for (const QString& line : test::SplitCrLf(test::ReadUtf16File(path("out/report.xml"))))
+        if (line.contains("<File Name="))
+            order << line.section('"', 1, 1);
+    EXPECT_EQ(order, QStringList({"a.tav", "link.tav"}));
+
+    // Named, each of them is a file that does not exist.
+    for (const char* name : {"p.tav", "dangling.tav", "s.tav"}) {
+        r = test::Run(BRENVIK_BIN, standardArgs() << QStringLiteral("TAVFILES=") + name, m_env,
+                      60000);
+        EXPECT_FALSE(r.timedOut) << name;
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_EQ(lines(r.err).value(0), "brenvik: \"" + path("tav/") + name + "\" does not exist");
+    }
+}
+
+TEST_F(Batch, AFolderThatCannotBeListedIsAFailureAndNothingIsCombined)
+{
+    test::WriteBytes(path("tav/a.tav"), tavFile({"A"}));
+    test::WriteBytes(path("out/all.tav"), "earlier");
+    ASSERT_TRUE(QFile::setPermissions(path("tav"), QFileDevice::Permissions()));
+    const QStringList command = test::WithoutPermissionOverride(BRENVIK_BIN, standardArgs());
+    const auto r = test::Run(command.first(), command.mid(1), m_env);
+    QFile::setPermissions(path("tav"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err),
+              QStringList({"brenvik: \"" + path("tav") + "\" cannot be listed: Permission denied",
+                           "brenvik: Brenvik failed to complete analysis"}));
+    EXPECT_EQ(test::ReadBytes(path("out/all.tav")), "earlier");
+    EXPECT_FALSE(QFile::exists(path("out/report.xml")));
+}
+
+TEST_F(Batch, DuplicateOccurrencesAreOrderedByFileNameIgnoringCase)
+{
+    test::WriteBytes(path("tav/B.tav"), tavFile({"X"}));
+    test::WriteBytes(path("tav/a.tav"), tavFile({"Y", "x"}));
+    const auto r = brenvik(standardArgs() << "TAVFILES=B.tav;a.tav");
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    QStringList locations;
+    for (const QString& line : test::SplitCrLf(test::ReadUtf16File(path("out/report.xml"))))
+        if (line.contains("<Location>"))
+            locations << line.trimmed();
+    EXPECT_EQ(locations, QStringList({"<Location>a.tav</Location>", "<Location>B.tav</Location>"}));
+    // Counted exactly by name: the per-file figures do not mix letter cases.
+    const QString report = test::ReadUtf16File(path("out/report.xml"));
+    EXPECT_TRUE(report.contains("<File Name=\"B.tav\" Entries=\"1\"/>"));
+    EXPECT_TRUE(report.contains("<File Name=\"a.tav\" Entries=\"2\"/>"));
+}
+
+TEST_F(Batch, ReportsOfHostileFilesParse)
+{
+    // What a folder holds besides Tav files: an archive's bytes, a UTF-16 file without a mark,
+    // a value with an entity in upper case and controls.
+    test::WriteBytes(path("tav/a.zip"), QByteArray("PK\x03\x04\x14\x00\x08\x00&#1;\x01\x02", 14));
+    auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+
+    QFile::remove(path("tav/a.zip"));
+    QByteArray utf16;
+    for (const char c : QByteArray("<EVENTS>\r\n<EVENT>\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    test::WriteBytes(path("tav/u.tav"), utf16);
+    r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+
+    QFile::remove(path("tav/u.tav"));
+    test::WriteBytes(path("tav/v.tav"), "<EVENTS>\r\nQ&amp;A \x01 &#1; &nbsp;\r\n</EVENTS>\r\n");
+    r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(test::ReadUtf16File(path("out/report.xml")).contains("&amp;AMP;"));
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+}
+
+TEST_F(Batch, AReportThatCannotBeWrittenWholeKeepsTheEarlierOneAndFails)
+{
+    // Duplicates with long values: the report (UTF-16) outgrows the scratch database.
+    QList<QByteArray> ids(40, "SAME");
+    test::WriteBytes(path("tav/a.tav"), tavFile(ids, QByteArray(600, 't')));
+    test::WriteBytes(path("out/report.xml"), "earlier");
+    QStringList quoted;
+    for (const QString& a : standardArgs())
+        quoted << "'" + a + "'";
+    // A file-size limit makes every write past 64 KiB fail, as a full disk does.
+    const auto r = test::Run(
+        "bash", {"-c", "ulimit -f 64; trap '' XFSZ; exec '" BRENVIK_BIN "' " + quoted.join(' ')},
+        m_env);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Device I/O error (File too large)")) << r.err.toStdString();
+    EXPECT_EQ(test::ReadBytes(path("out/report.xml")), "earlier");
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"report.xml"});
+}
+
+TEST_F(Batch, ADestinationThatIsAFolderGivesTheSystemsReason)
+{
+    copyExample("help");
+    QDir().mkpath(path("out/all.tav"));
+    const auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Permission denied: Is a directory")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
+}
+
+TEST_F(Batch, ARunWaitsForAnotherOneUsingTheScratchDatabase)
+{
+    copyExample("help");
+    QLockFile held(path("tmp/TavCombiner.mdb.lock"));
+    ASSERT_TRUE(held.tryLock());
+    // On a terminal the waiting run says so; script gives it one.
+    QStringList quoted;
+    for (const QString& a : standardArgs())
+        quoted << "'" + a + "'";
+    QProcess waiting;
+    waiting.setProcessEnvironment(m_env);
+    waiting.start("script", {"-qec", "'" BRENVIK_BIN "' " + quoted.join(' '), "/dev/null"});
+    ASSERT_TRUE(waiting.waitForStarted());
+    EXPECT_FALSE(waiting.waitForFinished(1500)); // still waiting
+    EXPECT_FALSE(QFile::exists(path("out/report.xml")));
+    held.unlock();
+    ASSERT_TRUE(waiting.waitForFinished(60000));
+    EXPECT_EQ(waiting.exitCode(), 0);
+    EXPECT_TRUE(waiting.readAll().contains("Waiting for another Brenvik run to finish with"));
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+
+    // Runs started together each finish whole.
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 6; ++i) {
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(m_env);
+        run->start(BRENVIK_BIN,
+                   {"TAVDIR=" + path("tav"), "REPORTFILE=" + path(QString("out/r%1.xml").arg(i)),
+                    "DESTTAVFILE=" + path(QString("out/d%1.tav").arg(i))});
+        runs.push_back(std::move(run));
+    }
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(runs[i]->waitForFinished(60000));
+        EXPECT_EQ(runs[i]->exitCode(), 0) << runs[i]->readAllStandardError().toStdString();
+        EXPECT_EQ(test::ReadBytes(path(QString("out/d%1.tav").arg(i))),
+                  test::ReadBytes(path("out/all.tav")));
+    }
 }

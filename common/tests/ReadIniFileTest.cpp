@@ -57,3 +57,24 @@ TEST(JoinArguments, QuotesWordsWithBlanks)
     EXPECT_EQ(JoinArguments(4, argv), "TAVDIR=/help \"DESTTAVFILE=/tmp/My Files/all.tav\" A=1");
     EXPECT_EQ(JoinArguments(1, argv), "");
 }
+
+TEST(JoinArguments, EachArgumentStaysOneWordWhateverQuotesItHolds)
+{
+    struct Row
+    {
+        const char* argument;
+        const char* word;
+    };
+    const Row rows[] = {
+        {"DESTTAVFILE=\"D/x y.tav\"", "\"DESTTAVFILE=D/x y.tav\""},
+        {"\"A\"=\"b c\";\"d e\"", "\"A=b c;d e\""},
+        {"A=\"x\"", "A=x"},
+        {"A=\"\"", "A="},
+        {"A=\"x y", "\"A=\"x y\""}, // unmatched: still fails the parse, as typed
+        {"A=\"x", "A=\"x"},
+    };
+    for (const Row& row : rows) {
+        const char* argv[] = {"brenvik", row.argument};
+        EXPECT_EQ(JoinArguments(2, argv), QString::fromUtf8(row.word)) << row.argument;
+    }
+}

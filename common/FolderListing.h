@@ -1,0 +1,27 @@
+#pragma once
+
+#include "FileHandle.h"
+#include "SkelderCommonExport.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace skelder {
+
+/**
+ * The files directly in a folder, hidden ones too, ordered by name ignoring letter case. Only
+ * regular files and links to them count: a named pipe, a socket or a dangling link is no file
+ * to read. Returns false with the system's reason when the folder cannot be listed, so a folder
+ * that cannot be read never passes for an empty one.
+ */
+SKCOMMON_EXPORT bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files,
+                                     QString& error);
+
+/** Whether a path names a regular file or a link to one. */
+SKCOMMON_EXPORT bool IsRegularFile(const QString& path);
+
+/** The folder's absolute path, cleaned ("sub/" and "./sub" give the same text). */
+SKCOMMON_EXPORT QString AbsoluteFolderPath(const QString& folder);
+
+} // namespace skelder
