@@ -13,6 +13,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace skelderhh {
 namespace {
@@ -34,12 +35,43 @@ struct Patch
     std::vector<unsigned char> bytes;
 };
 
+struct System;
+
 // A file as libmspack sees it through our system.
 struct File
 {
     int fd = -1;
     bool chm = false; // the CHM being read (patched on read), or an output file
     const std::vector<Patch>* patches = nullptr;
+    System* system = nullptr;
+};
+
+/** A descriptor closed when it goes out of scope. */
+class Fd
+{
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
 };
 
 struct System
@@ -49,6 +81,14 @@ struct System
     int destFd = -1;
     std::vector<Patch> patches;
     std::string lastError;
+    // The folder and name of the output file opened last, so that a partly written file is
+    // removed where it was made even when its folders were swapped meanwhile.
+    Fd lastFolder;
+    std::string lastName;
+    // What all entries together may write, and what they wrote so far.
+    std::uint64_t totalLimit = 0;
+    std::uint64_t totalWritten = 0;
+    bool totalReached = false;
 };
 
 System* self(mspack_system* base)
@@ -57,8 +97,10 @@ System* self(mspack_system* base)
 }
 
 // Opens "a/b/c" below dirFd: folders are made as needed and entered without following links;
-// the file is new (O_EXCL), so nothing already there is replaced or followed.
-int openBelow(int dirFd, const std::string& relative, std::string& error)
+// the file is new (O_EXCL), so nothing already there is replaced or followed. The file's own
+// folder and name are handed back in folder and name.
+int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& folder,
+              std::string& name)
 {
     int current = dup(dirFd);
     if (current < 0) {
@@ -73,9 +115,13 @@ int openBelow(int dirFd, const std::string& relative, std::string& error)
         if (slash == std::string::npos) {
             const int fd = openat(current, part.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd < 0)
+            if (fd < 0) {
                 error = std::strerror(errno);
-            close(current);
+                close(current);
+                return fd;
+            }
+            folder.reset(current);
+            name = part;
             return fd;
         }
         if (mkdirat(current, part.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -105,7 +151,8 @@ mspack_file* sysOpen(mspack_system* base, const char* filename, int mode)
         file->patches = &s->patches;
     } else if (mode == MSPACK_SYS_OPEN_WRITE) {
         // Output names are paths below the destination, already checked.
-        file->fd = openBelow(s->destFd, filename, s->lastError);
+        file->fd = openBelow(s->destFd, filename, s->lastError, s->lastFolder, s->lastName);
+        file->system = s;
     } else {
         return nullptr; // nothing else is opened
     }
@@ -156,6 +203,13 @@ int sysWrite(mspack_file* handle, void* buffer, int bytes)
     auto* file = reinterpret_cast<File*>(handle);
     if (!file || bytes < 0)
         return -1;
+    if (System* s = file->system) {
+        if (s->totalWritten + static_cast<std::uint64_t>(bytes) > s->totalLimit) {
+            s->totalReached = true;
+            return -1;
+        }
+        s->totalWritten += static_cast<std::uint64_t>(bytes);
+    }
     const char* p = static_cast<const char*>(buffer);
     int left = bytes;
     while (left > 0) {
@@ -233,6 +287,117 @@ std::vector<Patch> chmcmdPatches(int fd)
     return patches;
 }
 
+std::uint32_t le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+// Reads a CHM "encoded integer" (7 bits a byte, high bit set on all but the last) below end.
+bool readEncint(const unsigned char*& p, const unsigned char* end, std::uint64_t& value)
+{
+    value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (p >= end)
+            return false;
+        const unsigned char b = *p++;
+        value = (value << 7) | (b & 0x7F);
+        if (!(b & 0x80))
+            return true;
+    }
+    return false;
+}
+
+/** What the directory's listing chunks declare, and what of it can be read. */
+struct DirectoryCensus
+{
+    bool read = false;           // the directory header was found
+    std::uint64_t declared = 0;  // entries the listing chunks declare
+    std::uint64_t readable = 0;  // entries read whole, in place, with a valid section
+    std::uint64_t listed = 0;    // of those, the ones a reader lists (not "/" or folders)
+    std::uint64_t misplaced = 0; // chunks whose entries do not end where their free space begins
+
+    bool Damaged() const { return read && (readable < declared || misplaced > 0); }
+};
+
+/**
+ * Walks every listing chunk of the directory as libmspack does and counts its entries against
+ * the count each chunk declares at its end: an entry that runs past its chunk, a wrong section
+ * number or entries that do not end where the chunk's free space begins mean a damaged
+ * directory, whose lost entries a reader would otherwise drop without a word.
+ */
+DirectoryCensus censusDirectory(int fd, off_t fileSize)
+{
+    DirectoryCensus census;
+    unsigned char header[0x58];
+    if (pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, "ITSF", 4) != 0)
+        return census;
+    std::uint64_t directory = 0;
+    for (int i = 7; i >= 0; --i)
+        directory = (directory << 8) | header[kItsfDirectoryOffset + i];
+    unsigned char itsp[0x54];
+    if (directory > static_cast<std::uint64_t>(fileSize) ||
+        pread(fd, itsp, sizeof itsp, static_cast<off_t>(directory)) !=
+            static_cast<ssize_t>(sizeof itsp) ||
+        std::memcmp(itsp, "ITSP", 4) != 0)
+        return census;
+    const std::uint32_t headerLength = le32(itsp + 0x08);
+    const std::uint32_t chunkSize = le32(itsp + 0x10);
+    const std::uint32_t lastListing = le32(itsp + 0x24);
+    const std::uint32_t chunks = le32(itsp + 0x2C);
+    if (chunkSize < 0x20 || chunkSize > (1u << 20) || chunks == 0)
+        return census;
+    census.read = true;
+    const std::uint64_t last = std::min<std::uint64_t>(lastListing, chunks - 1);
+    std::vector<unsigned char> chunk(chunkSize);
+    for (std::uint64_t i = 0; i <= last; ++i) {
+        const std::uint64_t at = directory + headerLength + i * chunkSize;
+        if (at + chunkSize > static_cast<std::uint64_t>(fileSize) ||
+            pread(fd, chunk.data(), chunkSize, static_cast<off_t>(at)) !=
+                static_cast<ssize_t>(chunkSize)) {
+            // The directory runs past the end of the file: what it declares there is lost.
+            census.declared += 1;
+            break;
+        }
+        if (std::memcmp(chunk.data(), "PMGL", 4) != 0)
+            continue; // an index chunk
+        const unsigned char* end = chunk.data() + chunkSize - 2;
+        const std::uint32_t freeSpace = le32(chunk.data() + 4);
+        const unsigned char* entriesEnd =
+            freeSpace <= chunkSize - 0x14 ? chunk.data() + chunkSize - freeSpace : end;
+        const std::uint32_t count = std::uint32_t(end[0]) | std::uint32_t(end[1]) << 8;
+        census.declared += count;
+        const unsigned char* p = chunk.data() + 0x14;
+        std::uint64_t inChunk = 0;
+        std::uint64_t listedInChunk = 0;
+        std::uint32_t n = 0;
+        for (; n < count; ++n) {
+            std::uint64_t nameLength = 0, section = 0, offset = 0, length = 0;
+            if (!readEncint(p, end, nameLength) || nameLength > std::uint64_t(end - p))
+                break;
+            const unsigned char* name = p;
+            p += nameLength;
+            if (!readEncint(p, end, section) || !readEncint(p, end, offset) ||
+                !readEncint(p, end, length))
+                break;
+            if (section > 1)
+                continue; // passed over by the reader, so lost
+            ++inChunk;
+            const bool blank = nameLength < 2 || name[0] == 0 || name[1] == 0;
+            const bool folder = !blank && offset == 0 && length == 0 && name[nameLength - 1] == '/';
+            if (!blank && !folder)
+                ++listedInChunk;
+        }
+        // Entries that do not end where the free space begins were not read as written.
+        if (n == count && p != entriesEnd)
+            ++census.misplaced;
+        census.readable += inChunk;
+        census.listed += std::min(listedInChunk, inChunk);
+    }
+    return census;
+}
+
 const char* mspackError(int code)
 {
     switch (code) {
@@ -261,37 +426,64 @@ const char* mspackError(int code)
 
 } // namespace
 
-std::string SafeRelativePath(const std::string& entryName, std::string* why)
+const char* SkipReasonText(SkipReason reason)
 {
-    const auto refuse = [&](const char* reason) {
+    switch (reason) {
+    case SkipReason::None:
+        return "";
+    case SkipReason::FolderEntry:
+        return "a folder entry";
+    case SkipReason::InternalEntry:
+        return "an internal entry";
+    case SkipReason::EmptyName:
+        return "an empty name";
+    case SkipReason::AbsolutePath:
+        return "an absolute path";
+    case SkipReason::EmptyPart:
+        return "an empty path part";
+    case SkipReason::ClimbsOut:
+        return "a path that climbs out of the destination";
+    case SkipReason::DotPart:
+        return "a path with \".\"";
+    case SkipReason::NulCharacter:
+        return "a name with a NUL character";
+    }
+    return "";
+}
+
+std::string SafeRelativePath(const std::string& entryName, SkipReason* why)
+{
+    const auto refuse = [&](SkipReason reason) {
         if (why)
             *why = reason;
         return std::string();
     };
+    if (why)
+        *why = SkipReason::None;
     if (entryName.empty() || entryName.back() == '/')
-        return refuse("a folder entry");
+        return refuse(SkipReason::FolderEntry);
     if (entryName.rfind("::", 0) == 0)
-        return refuse("an internal entry");
+        return refuse(SkipReason::InternalEntry);
     std::string name = entryName[0] == '/' ? entryName.substr(1) : entryName;
     if (name.empty())
-        return refuse("an empty name");
+        return refuse(SkipReason::EmptyName);
     if (name[0] == '#' || name[0] == '$')
-        return refuse("an internal entry");
+        return refuse(SkipReason::InternalEntry);
     if (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'))
-        return refuse("an absolute path");
+        return refuse(SkipReason::AbsolutePath);
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = name.find_first_of("/\\", start);
         const std::string part =
             name.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part.empty())
-            return refuse("an empty path part");
+            return refuse(SkipReason::EmptyPart);
         if (part == "..")
-            return refuse("a path that climbs out of the destination");
+            return refuse(SkipReason::ClimbsOut);
         if (part == ".")
-            return refuse("a path with \".\"");
+            return refuse(SkipReason::DotPart);
         if (part.find('\0') != std::string::npos)
-            return refuse("a name with a NUL character");
+            return refuse(SkipReason::NulCharacter);
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -299,7 +491,50 @@ std::string SafeRelativePath(const std::string& entryName, std::string* why)
     return name;
 }
 
+ExtractLimits DefaultLimits(std::uint64_t chmSize)
+{
+    ExtractLimits limits;
+    // LZX does not compress text by more than a few hundred times.
+    limits.entry = std::max<std::uint64_t>(std::uint64_t(64) << 20, chmSize * 512);
+    limits.total = std::max<std::uint64_t>(std::uint64_t(256) << 20, chmSize * 64);
+    return limits;
+}
+
+namespace {
+
+struct DecompressorDeleter
+{
+    void operator()(mschm_decompressor* chmd) const { mspack_destroy_chm_decompressor(chmd); }
+};
+
+/** An open CHM, closed through its decompressor. */
+class OpenChm
+{
+public:
+    OpenChm(mschm_decompressor* chmd, mschmd_header* chm) : m_chmd(chmd), m_chm(chm) {}
+    OpenChm(const OpenChm&) = delete;
+    OpenChm& operator=(const OpenChm&) = delete;
+    ~OpenChm()
+    {
+        if (m_chm)
+            m_chmd->close(m_chmd, m_chm);
+    }
+    mschmd_header* get() const { return m_chm; }
+
+private:
+    mschm_decompressor* m_chmd;
+    mschmd_header* m_chm;
+};
+
+} // namespace
+
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
+{
+    return ExtractChm(chmPath, dest, std::nullopt);
+}
+
+ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
+                         const std::optional<ExtractLimits>& givenLimits)
 {
     ExtractResult result;
     System sys{};
@@ -316,67 +551,94 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
     sys.base.null_ptr = nullptr;
     sys.chmPath = chmPath;
 
-    const int chmFd = open(chmPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (chmFd < 0) {
-        result.messages.push_back("cannot open " + chmPath + ": " + std::strerror(errno));
-        return result;
-    }
-    struct stat chmStat
+    DirectoryCensus census;
+    off_t chmSize = 0;
     {
-    };
-    fstat(chmFd, &chmStat);
-    sys.patches = chmcmdPatches(chmFd);
-    close(chmFd);
+        const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat chmStat
+        {
+        };
+        if (chmFd.get() < 0 || fstat(chmFd.get(), &chmStat) != 0) {
+            result.messages.push_back("cannot open " + chmPath + ": " + std::strerror(errno));
+            return result;
+        }
+        chmSize = chmStat.st_size;
+        sys.patches = chmcmdPatches(chmFd.get());
+        census = censusDirectory(chmFd.get(), chmSize);
+    }
+    const ExtractLimits limits =
+        givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(chmSize));
+    sys.totalLimit = limits.total;
 
-    sys.destFd = open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (sys.destFd < 0) {
+    const Fd destFd(open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (destFd.get() < 0) {
         result.messages.push_back("cannot open destination folder " + dest + ": " +
                                   std::strerror(errno));
         return result;
     }
+    sys.destFd = destFd.get();
 
-    mschm_decompressor* chmd = mspack_create_chm_decompressor(&sys.base);
+    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
+        mspack_create_chm_decompressor(&sys.base));
     if (!chmd) {
-        close(sys.destFd);
         result.messages.push_back("cannot start the CHM reader");
         return result;
     }
-    mschmd_header* chm = chmd->open(chmd, chmPath.c_str());
-    if (!chm) {
-        result.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd)));
-        mspack_destroy_chm_decompressor(chmd);
-        close(sys.destFd);
+    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
+    if (!chm.get()) {
+        result.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
         return result;
     }
     result.opened = true;
 
     // In the order of their data, so the compressed section is read forwards once.
     std::vector<mschmd_file*> files;
-    for (mschmd_file* f = chm->files; f; f = f->next)
+    std::uint64_t listed = 0;
+    for (mschmd_file* f = chm.get()->files; f; f = f->next)
         files.push_back(f);
+    for (mschmd_file* f = chm.get()->sysfiles; f; f = f->next)
+        ++listed;
+    listed += files.size();
     std::stable_sort(files.begin(), files.end(), [](const mschmd_file* a, const mschmd_file* b) {
         return a->section->id != b->section->id ? a->section->id < b->section->id
                                                 : a->offset < b->offset;
     });
 
-    // A file larger than this cannot come from a CHM of this size (LZX does not compress text
-    // by more than a few hundred times).
-    const off_t chmSize = chmStat.st_size;
-    const off_t limit = std::max<off_t>(off_t(64) << 20, chmSize * 512);
+    // A directory that lost entries says so: a partial decompile is never passed off as whole.
+    if (census.Damaged() || (census.read && listed < census.listed)) {
+        const std::uint64_t lost =
+            std::max(census.declared - std::min(census.readable, census.declared),
+                     census.listed - std::min<std::uint64_t>(listed, census.listed));
+        result.damaged = true;
+        result.messages.push_back(
+            chmPath + ": the directory is damaged: " +
+            (lost > 0 ? std::to_string(lost) + " of its " + std::to_string(census.declared) +
+                            " entries cannot be read"
+                      : std::string("its entries are not where its chunks say")));
+    }
+
+    const auto entryLimit = static_cast<std::uint64_t>(limits.entry);
+    const auto fileSize = static_cast<std::uint64_t>(chmSize);
     for (mschmd_file* f : files) {
         const std::string name = f->filename ? f->filename : "";
-        std::string why;
+        SkipReason why = SkipReason::None;
         const std::string relative = SafeRelativePath(name, &why);
         if (relative.empty()) {
-            if (why != "an internal entry" && why != "a folder entry") {
-                result.messages.push_back("skipped \"" + name + "\": " + why);
+            if (why != SkipReason::InternalEntry && why != SkipReason::FolderEntry) {
+                result.messages.push_back("skipped \"" + name + "\": " + SkipReasonText(why));
                 ++result.skipped;
             }
             continue;
         }
-        const bool absurd =
-            f->length < 0 || f->length > limit ||
-            (f->section->id == 0 && (f->offset < 0 || f->offset + f->length > chmSize));
+        if (sys.totalReached) {
+            ++result.skipped;
+            continue;
+        }
+        const bool absurd = f->length < 0 || static_cast<std::uint64_t>(f->length) > entryLimit ||
+                            (f->section->id == 0 &&
+                             (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > fileSize ||
+                              static_cast<std::uint64_t>(f->length) >
+                                  fileSize - static_cast<std::uint64_t>(f->offset)));
         if (absurd) {
             result.messages.push_back("skipped \"" + name + "\": its size of " +
                                       std::to_string(f->length) +
@@ -385,23 +647,27 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
             continue;
         }
         sys.lastError.clear();
-        const int rc = chmd->extract(chmd, f, relative.c_str());
+        sys.lastFolder.reset();
+        sys.lastName.clear();
+        const int rc = chmd->extract(chmd.get(), f, relative.c_str());
         if (rc != MSPACK_ERR_OK) {
             std::string reason = mspackError(rc);
             if (rc == MSPACK_ERR_OPEN && !sys.lastError.empty())
                 reason = "cannot create it: " + sys.lastError;
+            if (sys.totalReached)
+                reason = "the files written would pass " + std::to_string(limits.total) +
+                         " bytes, more than this CHM can hold; the rest is not written";
             result.messages.push_back("could not write \"" + name + "\": " + reason);
             ++result.failed;
             // A partly written file is not left as if it were whole (one that was there stays).
-            if (rc != MSPACK_ERR_OPEN)
-                unlinkat(sys.destFd, relative.c_str(), 0);
+            // It is removed in its own folder, which no swapped link can redirect.
+            if (rc != MSPACK_ERR_OPEN && sys.lastFolder.get() >= 0 && !sys.lastName.empty())
+                unlinkat(sys.lastFolder.get(), sys.lastName.c_str(), 0);
             continue;
         }
         ++result.written;
     }
-    chmd->close(chmd, chm);
-    mspack_destroy_chm_decompressor(chmd);
-    close(sys.destFd);
+    sys.lastFolder.reset();
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 // Writes the content files of a CHM file into a folder, safely.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,26 +12,60 @@ namespace skelderhh {
 struct ExtractResult
 {
     bool opened = false;               // the CHM could be read at all
+    bool damaged = false;              // its directory lost entries that it declares
     int written = 0;                   // files written
-    int skipped = 0;                   // entries refused (unsafe names, absurd sizes, duplicates)
+    int skipped = 0;                   // entries refused (unsafe names, absurd sizes, limits)
     int failed = 0;                    // entries that could not be decompressed or written
     std::vector<std::string> messages; // one line per warning or error
-    bool Ok() const { return opened && failed == 0 && skipped == 0; }
+    bool Ok() const { return opened && !damaged && failed == 0 && skipped == 0; }
 };
+
+/** How much the entries of one CHM may write: each entry, and all of them together. */
+struct ExtractLimits
+{
+    std::uint64_t entry = 0;
+    std::uint64_t total = 0;
+};
+
+/**
+ * The limits for a CHM of this size: an entry at most max(64 MiB, 512 times the CHM), all
+ * entries together at most max(256 MiB, 64 times the CHM), far above what LZX gives for text.
+ */
+ExtractLimits DefaultLimits(std::uint64_t chmSize);
 
 /**
  * Writes every content file of the CHM into the existing folder dest, keeping names, letter
  * case and subfolders. Internal entries ("#...", "$...", "::...") are not written; no entry is
  * written outside dest, no symbolic link is created or followed, no existing file is replaced.
- * A CHM that cannot be read leaves dest as it was.
+ * A CHM that cannot be read leaves dest as it was; a directory that declares more entries than
+ * can be read is reported as damaged.
  */
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest);
+/** As above, with other limits than the default ones. */
+ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
+                         const std::optional<ExtractLimits>& limits);
+
+/** Why an entry is not written below the destination. */
+enum class SkipReason {
+    None,
+    FolderEntry,
+    InternalEntry,
+    EmptyName,
+    AbsolutePath,
+    EmptyPart,
+    ClimbsOut,
+    DotPart,
+    NulCharacter,
+};
+
+/** The words a message uses for a reason. */
+const char* SkipReasonText(SkipReason reason);
 
 /**
  * The path below the destination for an entry name, or an empty text when the entry is not
  * content or must not be written (absolute after its leading "/", climbing out with "..",
  * empty parts, internal names).
  */
-std::string SafeRelativePath(const std::string& entryName, std::string* why = nullptr);
+std::string SafeRelativePath(const std::string& entryName, SkipReason* why = nullptr);
 
 } // namespace skelderhh

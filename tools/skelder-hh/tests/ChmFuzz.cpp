@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the extractor as a CHM file: it must end, write only below its
-// destination folder and never crash.
+// destination folder and never crash. It works in a folder of its own below the current
+// folder (the test's work folder) and removes it when the run ends.
 #include "ChmExtractor.h"
 
 #include <cstdio>
@@ -9,17 +10,28 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+const fs::path& root()
+{
+    static const fs::path folder = [] {
+        const fs::path made = fs::current_path() / "chm-fuzz";
+        fs::remove_all(made);
+        fs::create_directory(made);
+        std::atexit([] { fs::remove_all(fs::current_path() / "chm-fuzz"); });
+        return made;
+    }();
+    return folder;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const fs::path root = [] {
-        char pattern[] = "/tmp/skelder-hh-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        return fs::path(made);
-    }();
-    const fs::path chm = root / "input.chm";
-    const fs::path dest = root / "dest";
+    const fs::path& folder = root();
+    const fs::path chm = folder / "input.chm";
+    const fs::path box = folder / "box";
+    const fs::path dest = box / "dest";
     {
         FILE* f = std::fopen(chm.c_str(), "wb");
         if (!f)
@@ -27,12 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    fs::remove_all(dest);
-    fs::create_directory(dest);
+    fs::remove_all(box);
+    fs::create_directories(dest);
     skelderhh::ExtractChm(chm.string(), dest.string());
-    // Nothing but the input and the destination may exist beside it.
-    for (const auto& entry : fs::directory_iterator(root))
-        if (entry.path() != chm && entry.path() != dest)
+    // Nothing lands beside the destination, nor a level further out.
+    for (const auto& entry : fs::directory_iterator(box))
+        if (entry.path() != dest)
+            std::abort();
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path() != chm && entry.path() != box)
             std::abort();
     for (const auto& entry : fs::recursive_directory_iterator(dest))
         if (entry.is_symlink())

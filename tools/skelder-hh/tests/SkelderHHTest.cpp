@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
+
 namespace test = skelder::test;
 
 namespace {
@@ -284,3 +290,206 @@ TEST(SkelderHHCommandLine, HelpVersionAndUsage)
     r = test::Run(SKELDER_HH, {"-decompile", "onlyone"});
     EXPECT_EQ(r.exitCode, 2);
 }
+
+namespace {
+
+/** Where in a CHM the directory's listing chunk 0 starts, and the offsets of its entries. */
+struct ChunkZero
+{
+    qsizetype start = -1;
+    std::vector<qsizetype> entries;
+};
+
+ChunkZero chunkZero(const QByteArray& chm)
+{
+    const auto u32 = [&](qsizetype at) {
+        return quint32(quint8(chm[at])) | quint32(quint8(chm[at + 1])) << 8 |
+               quint32(quint8(chm[at + 2])) << 16 | quint32(quint8(chm[at + 3])) << 24;
+    };
+    const auto encint = [&](qsizetype& at) {
+        quint64 value = 0;
+        for (;;) {
+            const quint8 b = quint8(chm[at++]);
+            value = value << 7 | (b & 0x7F);
+            if (!(b & 0x80))
+                return value;
+        }
+    };
+    ChunkZero zero;
+    const qsizetype directory = u32(0x48);
+    zero.start = directory + u32(directory + 8);
+    const quint32 chunkSize = u32(directory + 0x10);
+    const int count =
+        quint8(chm[zero.start + chunkSize - 2]) | quint8(chm[zero.start + chunkSize - 1]) << 8;
+    qsizetype at = zero.start + 0x14;
+    for (int i = 0; i < count; ++i) {
+        zero.entries.push_back(at);
+        at += static_cast<qsizetype>(encint(at));
+        encint(at);
+        encint(at);
+        encint(at);
+    }
+    return zero;
+}
+
+std::vector<test::HelpFile> manyTopics(int count)
+{
+    std::vector<test::HelpFile> files;
+    for (int i = 1; i <= count; ++i)
+        files.push_back(
+            {QStringLiteral("topics/T_%1_long_file_name_for_the_directory.htm").arg(i),
+             QStringLiteral("<html><body><h1>Topic %1</h1></body></html>").arg(i).toUtf8()});
+    return files;
+}
+
+} // namespace
+
+TEST_F(SkelderHH, ADamagedDirectoryThatLosesEntriesSaysSo)
+{
+    const QString chm = test::MakeChm(mkdir("src"), "Dir.chm", manyTopics(400));
+    ASSERT_FALSE(chm.isEmpty());
+    const QByteArray good = test::ReadBytes(chm);
+    const ChunkZero zero = chunkZero(good);
+    ASSERT_GT(zero.entries.size(), 60u);
+    ASSERT_LT(zero.entries.size(), 400u); // the directory has further chunks
+    struct Row
+    {
+        const char* name;
+        qsizetype at;
+        int delta;
+    };
+    const qsizetype countAt = zero.start + 4096 - 2;
+    const Row rows[] = {
+        {"name-longer-1", zero.entries[1], 3},
+        {"name-shorter-1", zero.entries[1], -2},
+        {"name-longer-20", zero.entries[20], 3},
+        {"name-past-chunk-50", zero.entries[50], 100},
+        {"count-less", countAt, -1},
+        {"count-more", countAt, 1},
+    };
+    for (const Row& row : rows) {
+        QByteArray bytes = good;
+        bytes[row.at] = static_cast<char>(quint8(bytes[row.at]) + row.delta);
+        const QString input = path(QStringLiteral("in/%1.chm").arg(row.name));
+        test::WriteBytes(input, bytes);
+        const QString dest = mkdir(QStringLiteral("out/%1/dest").arg(row.name));
+        const auto r = hh(dest, input);
+        EXPECT_EQ(r.exitCode, 1) << row.name;
+        EXPECT_TRUE(r.err.contains("the directory is damaged")) << row.name << r.err.toStdString();
+        EXPECT_EQ(QDir(path(QStringLiteral("out/%1").arg(row.name)))
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList({"dest"}));
+    }
+}
+
+TEST_F(SkelderHH, TheTotalWrittenIsBoundedAndNothingHalfWrittenStays)
+{
+    QByteArray topic = "<html><body>";
+    while (topic.size() < 40000)
+        topic += "<p>lorem ipsum dolor sit amet</p>\n";
+    topic += "</body></html>";
+    std::vector<test::HelpFile> files;
+    for (int i = 1; i <= 8; ++i)
+        files.push_back({QStringLiteral("sub/T_%1.htm").arg(i), topic});
+    const QString chm = test::MakeChm(mkdir("src"), "Total.chm", files);
+    ASSERT_FALSE(chm.isEmpty());
+    const QString dest = mkdir("dest");
+    const auto result = skelderhh::ExtractChm(chm.toStdString(), dest.toStdString(),
+                                              skelderhh::ExtractLimits{1 << 20, 100000});
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.failed, 1);
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_NE(result.messages.front().find("would pass 100000 bytes"), std::string::npos)
+        << result.messages.front();
+    // Two topics fit; the third, cut short, is gone; nothing after it is written.
+    int topics = 0;
+    for (const auto& [name, bytes] : tree(dest)) {
+        if (!name.startsWith("sub/"))
+            continue; // chmcmd's small _#_README_#_
+        ++topics;
+        EXPECT_EQ(bytes, topic) << name.toStdString();
+    }
+    EXPECT_EQ(topics, 2);
+    EXPECT_EQ(result.skipped, 8 - 3);
+
+    // The default bound is far above what a CHM of this size really holds.
+    const auto limits = skelderhh::DefaultLimits(30u << 20);
+    EXPECT_EQ(limits.total, (30ull << 20) * 64);
+    EXPECT_EQ(skelderhh::DefaultLimits(1000).total, 256ull << 20);
+}
+
+TEST_F(SkelderHH, AHalfWrittenFileIsRemovedInItsOwnFolderWhenTheFolderIsSwapped)
+{
+    // Each run writes into sub/ until the total bound stops it; meanwhile sub/ is exchanged,
+    // again and again, with a link to a folder outside that holds a file of the same name.
+    QByteArray topic = "<html><body>";
+    while (topic.size() < 3000000)
+        topic += "<p>lorem ipsum dolor sit amet</p>\n";
+    const QString chm = test::MakeChm(mkdir("src"), "Race.chm", {{"sub/T_1.htm", topic}});
+    ASSERT_FALSE(chm.isEmpty());
+    const QString outside = mkdir("outside");
+    int deleted = 0;
+    for (int run = 0; run < 60; ++run) {
+        test::WriteBytes(outside + "/T_1.htm", "keep me");
+        const QString dest = mkdir(QStringLiteral("runs/%1").arg(run));
+        QDir().mkpath(dest + "/sub");
+        ASSERT_TRUE(QFile::link(outside, dest + "/link"));
+        const QByteArray sub = QFile::encodeName(dest + "/sub");
+        const QByteArray link = QFile::encodeName(dest + "/link");
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop)
+                renameat2(AT_FDCWD, sub.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE);
+        });
+        skelderhh::ExtractChm(chm.toStdString(), dest.toStdString(),
+                              skelderhh::ExtractLimits{1 << 24, 2000000});
+        stop = true;
+        swapper.join();
+        if (!QFileInfo::exists(outside + "/T_1.htm"))
+            ++deleted;
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{"T_1.htm"});
+    }
+    EXPECT_EQ(deleted, 0);
+}
+
+namespace {
+
+/** Inputs the fuzzer once found wanting, kept to be replayed by name. */
+std::vector<std::string> fuzzRegressions()
+{
+    std::vector<std::string> names;
+    for (const QString& name :
+         QDir(QStringLiteral(SKELDER_SOURCE_DIR "/tools/skelder-hh/tests/fuzz-regressions"))
+             .entryList(QDir::Files, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+class SkelderHHFuzzRegression : public SkelderHH, public ::testing::WithParamInterface<std::string>
+{
+};
+
+} // namespace
+
+TEST_P(SkelderHHFuzzRegression, EndsCleanlyAndWritesOnlyBelowItsFolder)
+{
+    const QString input =
+        QStringLiteral(SKELDER_SOURCE_DIR "/tools/skelder-hh/tests/fuzz-regressions/") +
+        QString::fromStdString(GetParam());
+    const QString dest = mkdir("dest");
+    const auto r = hh(dest, input);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.crashed) << r.err.toStdString();
+    EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err.toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"dest"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SkelderHHFuzzRegression, ::testing::ValuesIn(fuzzRegressions()),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
