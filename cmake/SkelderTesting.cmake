@@ -18,8 +18,20 @@ function(skelder_add_test name)
         PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
 endfunction()
 
+# skelder_fuzz_instrument(<targets...>)
+# In the fuzz build, gives the code under test the coverage instrumentation libFuzzer steers by;
+# the fuzz target's own file alone would leave the fuzzer blind to it.
+function(skelder_fuzz_instrument)
+    if(SKELDER_FUZZ)
+        foreach(target ${ARGN})
+            target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+        endforeach()
+    endif()
+endfunction()
+
 # skelder_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> SEEDS <dir>)
-# Builds a libFuzzer target and a test that runs it for SKELDER_FUZZ_SECONDS on its seeds.
+# Builds a libFuzzer target and a test that runs it for SKELDER_FUZZ_SECONDS on its seeds, in a
+# work folder of its own that is emptied before and after.
 function(skelder_add_fuzzer name)
     if(NOT SKELDER_FUZZ)
         return()
@@ -30,8 +42,9 @@ function(skelder_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${F_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+    set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
     add_test(NAME fuzz.${name}
-        COMMAND sh -c "mkdir -p '${work}' && exec '$<TARGET_FILE:${name}>' -max_total_time=${SKELDER_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=20 -print_final_stats=0 '${work}' '${F_SEEDS}'")
+        COMMAND sh -c "rm -rf '${work}' && mkdir -p '${corpus}' '${work}' && cd '${work}' && '$<TARGET_FILE:${name}>' -max_total_time=${SKELDER_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=20 -print_final_stats=0 -artifact_prefix='${CMAKE_CURRENT_BINARY_DIR}/${name}-crash-' '${corpus}' '${F_SEEDS}'; rc=$?; cd / && rm -rf '${work}'; exit $rc")
     set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 600)
 endfunction()

@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the format check and, when it passes, to the loader and the combining
-// stage: each must end with one of its result codes, never crash or hang.
+// stage: each must end with one of its result codes, never crash or hang, and every report it
+// writes must be well-formed XML.
 #include "ShowError.h"
 #include "modBrenvik.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <libxml/parser.h>
 
 #include <cstdlib>
 
@@ -30,7 +33,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir dir;
+    // In the test's work folder, removed when the run ends.
+    static QTemporaryDir dir(QDir::current().filePath("tav-fuzz-XXXXXX"));
     static bool init = [] {
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
         skelder::SetMessageBoxPresenter(std::make_shared<SilentBox>());
@@ -49,8 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine.SelectedFiles.push_back({"input.tav", path});
     engine.TavDest = dir.filePath("out.tav");
     engine.ReportFilePath = dir.filePath("report.xml");
+    QFile::remove(engine.ReportFilePath);
     const int result = engine.RunMerge();
     if (result != 1 && result != 0 && result != 2 && result != -1)
         std::abort();
+    if (engine.ReportWritten()) {
+        xmlDocPtr doc = xmlReadFile(QFile::encodeName(engine.ReportFilePath).constData(), nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        if (!doc)
+            std::abort(); // a report that does not parse
+        xmlFreeDoc(doc);
+    }
     return 0;
 }
