@@ -6,10 +6,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DSKELDER_SANITIZE=ON -DSKELDER_FUZZ=ON -DSKELDER_WERROR=ON >/dev/null
-cmake --build build -j "$(nproc)" --target brenvik
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$(nproc)" --target brenvik
 
 out="$root/build/examples-out"
 mkdir -p "$out"

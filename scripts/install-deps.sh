@@ -3,14 +3,14 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build clang-14 libclang-rt-14-dev g++ pkg-config
+    cmake ninja-build clang-14 libclang-rt-14-dev clang-format-14 g++ pkg-config git
     qt6-base-dev libgl-dev
     libsqlite3-dev sqlite3
     libmspack-dev
     libxml2-dev libxml2-utils libxslt1-dev xsltproc
     googletest libgtest-dev
     fp-utils
-    xvfb xauth time
+    xvfb xauth time bsdutils util-linux
     python3
 )
 

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds (with AddressSanitizer, UBSan and the fuzz
-# targets) and runs every test through CTest.
+# Installs what is missing, checks the house format, then builds and tests twice: with clang,
+# AddressSanitizer, UBSan and the fuzz targets, and with GCC; warnings are errors in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DSKELDER_SANITIZE=ON -DSKELDER_FUZZ=ON -DSKELDER_WERROR=ON
-cmake --build build -j "$jobs"
-ctest --test-dir build -j "$jobs" --output-on-failure
+
+bash scripts/check-format.sh
+
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+
+cmake --preset gcc
+cmake --build --preset gcc -j "$jobs"
+ctest --preset gcc -j "$jobs"

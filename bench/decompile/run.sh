@@ -7,8 +7,8 @@ for tool in extract_chmLib 7zz; do
     command -v "$tool" >/dev/null || { echo "installing libchm-bin and 7zip for the comparison"; \
         apt-get install -y -qq libchm-bin 7zip >/dev/null; break; }
 done
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target skelder-hh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target skelder-hh
 work=${BENCH_WORK:-$(pwd)/build-bench/decompile-data}
 mkdir -p "$work"
 python3 bench/decompile/bench.py "$(pwd)/build-bench/bin/skelder-hh" "$work" "$@"

@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-bench -j "$(nproc)" --target brenvik
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target brenvik
 work=${BENCH_WORK:-$(pwd)/build-bench/merge-data}
 mkdir -p "$work"
 python3 bench/merge/bench.py "$(pwd)/build-bench/bin/brenvik" "$work" "$@"

@@ -207,8 +207,9 @@ TEST(RvArgumentElement, SerialisedByTheDocumentObject)
         QString xml;
         EXPECT_EQ(RvReportObjects::SerializeArgument(row.name, row.value, xml), row.valid)
             << row.name;
-        if (row.valid)
+        if (row.valid) {
             EXPECT_EQ(xml, QString::fromUtf8(row.xml)) << row.name;
+        }
     }
 }
 
