@@ -1,17 +1,22 @@
-#include "Sqlite.h"
+#include "Brenvik/Sqlite.h"
 
-#include "SkError.h"
+#include "common/Errors.h"
+
+#include "common/SkError.h"
 
 #include <sqlite3.h>
 
 namespace brenvik {
 namespace {
 
+/** The source SQLite's own failures carry. */
+const QString kSqlite = QStringLiteral("SQLite");
+
 [[noreturn]] void throwFor(sqlite3* db, int code)
 {
     const QString text =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw skelder::SkError(code, QStringLiteral("SQLite"), text);
+    throw skelder::SkError(code, kSqlite, text);
 }
 
 } // namespace
@@ -25,7 +30,7 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create)
             m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw skelder::SkError(rc, QStringLiteral("SQLite"), text);
+        throw skelder::SkError(rc, kSqlite, text);
     }
     sqlite3_extended_result_codes(m_db, 0);
 }
@@ -131,10 +136,7 @@ int SqliteStatement::ColumnIndex(const QString& name) const
         if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), Qt::CaseInsensitive) ==
             0)
             return i;
-    throw skelder::SkError(
-        3265, QStringLiteral("SQLite"),
-        QStringLiteral("Item cannot be found in the collection corresponding to the "
-                       "requested name or ordinal."));
+    throw skelder::errors::ItemNotFound(kSqlite, QStringLiteral("Item cannot be found in the collection corresponding to the " "requested name or ordinal."));
 }
 
 } // namespace brenvik

@@ -1,4 +1,4 @@
-#include "TavTags.h"
+#include "Brenvik/TavTags.h"
 
 #include <cstring>
 

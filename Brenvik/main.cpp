@@ -1,11 +1,12 @@
 // Brenvik's start-up: batch mode from parameters or an ini file, or the main window.
 
-#include "QtMessageBox.h"
-#include "ReadIniFile.h"
-#include "ShowError.h"
-#include "SkError.h"
-#include "Tessary.h"
-#include "modCommandLine.h"
+#include "common/gui/Display.h"
+#include "common/gui/QtMessageBox.h"
+#include "common/ReadIniFile.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
+#include "DLLs/Tessary/Tessary.h"
+#include "Brenvik/modCommandLine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
+    QCoreApplication::setApplicationName(brenvik::kComponent);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SKELDER_VERSION));
     skelder::SetProgramName(QStringLiteral("brenvik"));
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     if (brenvik::ProcessCommandLine(program)) {
         skelder::SetBatchMode(true);
         brenvik::EndProgram(program);
-        return brenvik::BatchExitStatus(program);
+        return static_cast<int>(brenvik::BatchExitStatus(program));
     }
 
     // Interactive start.
@@ -91,10 +92,10 @@ int main(int argc, char** argv)
         std::fputs("brenvik: no display to open the main window on. Run it in batch mode with "
                    "parameters (see brenvik --help).\n",
                    stderr);
-        return 1;
+        return static_cast<int>(brenvik::ExitStatus::Failed);
     }
     std::fputs("brenvik: the main window is not part of this build yet. Run it in batch mode with "
                "parameters (see brenvik --help).\n",
                stderr);
-    return 1;
+    return static_cast<int>(brenvik::ExitStatus::Failed);
 }

@@ -1,12 +1,13 @@
 // Combines the selected Tav files into the destination Tav file.
 
-#include "modBrenvik.h"
+#include "Brenvik/modBrenvik.h"
 
-#include "AtomicFile.h"
-#include "ShowError.h"
-#include "SkError.h"
-#include "TavTags.h"
-#include "TextCodec.h"
+#include "common/AtomicFile.h"
+#include "common/ShowError.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
+#include "Brenvik/TavTags.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,11 +32,9 @@ public:
         m_encoding = encoding;
         const QFileInfo info(m_path);
         if (!info.absoluteDir().exists())
-            throw SkError(76, QStringLiteral("Brenvik"),
-                          QStringLiteral("Path not found: ") + info.absolutePath());
+            throw skelder::errors::PathNotFound(kComponent, info.absolutePath());
         if (!m_file.Open(m_path))
-            throw SkError(70, QStringLiteral("Brenvik"),
-                          QStringLiteral("Permission denied: ") + m_file.ErrorString());
+            throw skelder::errors::PermissionDenied(kComponent, m_file.ErrorString());
         write(skelder::ByteOrderMark(encoding));
     }
 
@@ -58,8 +57,7 @@ public:
     {
         flush();
         if (!m_file.Commit())
-            throw SkError(75, QStringLiteral("Brenvik"),
-                          QStringLiteral("Path/File access error: ") + m_file.ErrorString());
+            throw skelder::errors::PathFileAccessError(kComponent, m_file.ErrorString());
     }
 
 private:
@@ -72,8 +70,7 @@ private:
     void write(QByteArrayView bytes)
     {
         if (!m_file.Write(bytes.data(), bytes.size()))
-            throw SkError(57, QStringLiteral("Brenvik"),
-                          QStringLiteral("Device I/O error: ") + m_file.ErrorString());
+            throw skelder::errors::DeviceIOError(kComponent, m_file.ErrorString());
     }
 
     QString m_path;
@@ -93,7 +90,7 @@ int MergeEngine::CombineTavFiles()
         if (!SelectedFiles.empty()) {
             const auto first = skelder::DetectFileEncoding(SelectedFiles.front().Path);
             if (!first)
-                throw SkError(53, QStringLiteral("Brenvik"), QStringLiteral("File not found"));
+                throw skelder::errors::FileNotFound(kComponent);
             encoding = *first;
         }
         destination.Open(encoding);
@@ -109,8 +106,7 @@ int MergeEngine::CombineTavFiles()
             m_progress.SetValue(position);
             skelder::LineReader reader;
             if (!reader.Open(file.Path))
-                throw SkError(53, QStringLiteral("Brenvik"),
-                              QStringLiteral("File not found: ") + reader.ErrorString());
+                throw skelder::errors::FileNotFound(kComponent, reader.ErrorString());
             QByteArrayView line;
             while (reader.ReadLineUtf8(line)) {
                 for (TagScan tags = ScanTags(line); !tags.Has(tagEventsEnd);
@@ -119,15 +115,14 @@ int MergeEngine::CombineTavFiles()
                         destination.WriteLine(line);
                     if (!reader.ReadLineUtf8(line)) {
                         if (reader.HasError())
-                            throw SkError(57, QStringLiteral("Brenvik"), reader.ErrorString());
-                        throw SkError(62, QStringLiteral("Brenvik"),
-                                      QStringLiteral("Input past end of file"));
+                            throw skelder::errors::DeviceIOError(kComponent, reader.ErrorString());
+                        throw skelder::errors::InputPastEndOfFile(kComponent);
                     }
                 }
                 lastLine = line.toByteArray();
             }
             if (reader.HasError())
-                throw SkError(57, QStringLiteral("Brenvik"), reader.ErrorString());
+                throw skelder::errors::DeviceIOError(kComponent, reader.ErrorString());
             ++position;
         }
         destination.WriteLine(lastLine);
@@ -135,9 +130,7 @@ int MergeEngine::CombineTavFiles()
         MergeReport->Comments()->Add(
             EscapeAngleBrackets(QStringLiteral("Tav files succesfully combined")));
     } catch (const SkError& e) {
-        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
-                           skelder::vbExclamation,
-                           QStringLiteral("Error while appending Tav file : ") + inProgress);
+        ShowStageFailure(e, QStringLiteral("Error while appending Tav file : ") + inProgress);
         return -1;
     }
     return 1;

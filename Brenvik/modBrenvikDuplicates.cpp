@@ -1,9 +1,10 @@
 // Finds event IDs that occur more than once in the event table and records them in the report.
 
-#include "modBrenvik.h"
+#include "Brenvik/modBrenvik.h"
 
-#include "ShowError.h"
-#include "SkError.h"
+#include "common/ShowError.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
 
 namespace brenvik {
 
@@ -79,14 +80,10 @@ int MergeEngine::OpenDuplicateRecordset()
     try {
         EventRecordset.reset();
         if (!EventConnection)
-            throw SkError(
-                3709, QStringLiteral("Brenvik"),
-                QStringLiteral("The connection cannot be used to perform this operation."));
+            throw skelder::errors::ConnectionCannotBeUsed(kComponent);
         EventRecordset = std::make_unique<SqliteStatement>(*EventConnection, duplicateQuery());
     } catch (const SkError& e) {
-        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
-                           skelder::vbExclamation,
-                           QStringLiteral("Error while creating recordset on table"));
+        ShowStageFailure(e, QStringLiteral("Error while creating recordset on table"));
         return -1;
     }
     return 1;
@@ -130,9 +127,7 @@ int MergeEngine::FindDuplicateIDs()
             ++row;
         }
     } catch (const SkError& e) {
-        skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
-                           skelder::vbExclamation,
-                           QStringLiteral("Error while tjecking for duplicate IDs"));
+        ShowStageFailure(e, QStringLiteral("Error while tjecking for duplicate IDs"));
         return -1;
     }
     return 0;

@@ -1,11 +1,12 @@
 // The scratch event database and the loader that fills its table from the checked Tav files.
 
-#include "modBrenvik.h"
+#include "Brenvik/modBrenvik.h"
 
-#include "ShowError.h"
-#include "SkError.h"
-#include "TavTags.h"
-#include "TextCodec.h"
+#include "common/ShowError.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
+#include "Brenvik/TavTags.h"
+#include "common/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +21,6 @@ namespace brenvik {
 using skelder::SkError;
 
 namespace {
-
-QString failure(const SkError& e)
-{
-    return StandardFailureMessage(e.Number(), e.Source(), e.Description());
-}
 
 // Columns of the event table, in the order of the table definition.
 enum Column {
@@ -76,8 +72,7 @@ QByteArrayView cut(QByteArrayView line, qsizetype p, qsizetype q, qsizetype open
 {
     const qsizetype length = q - p - openLength;
     if (length < 0)
-        throw SkError(5, QStringLiteral("Brenvik"),
-                      QStringLiteral("Invalid procedure call or argument"));
+        throw skelder::errors::InvalidProcedureCall(kComponent);
     const qsizetype from = p + openLength - 1;
     if (from >= line.size())
         return QByteArrayView();
@@ -100,20 +95,20 @@ qint32 ToInteger(QByteArrayView text)
     if (!trimmed.isEmpty() && (trimmed[0] == '-' || trimmed[0] == '+'))
         ++i;
     if (i == trimmed.size())
-        throw SkError(13, QStringLiteral("Brenvik"), QStringLiteral("Type mismatch"));
+        throw skelder::errors::TypeMismatch(kComponent);
     qint64 value = 0;
     for (; i < trimmed.size(); ++i) {
         const char c = trimmed[i];
         if (c < '0' || c > '9')
-            throw SkError(13, QStringLiteral("Brenvik"), QStringLiteral("Type mismatch"));
+            throw skelder::errors::TypeMismatch(kComponent);
         value = value * 10 + (c - '0');
         if (value > qint64(std::numeric_limits<qint32>::max()) + 1)
-            throw SkError(6, QStringLiteral("Brenvik"), QStringLiteral("Overflow"));
+            throw skelder::errors::Overflow(kComponent);
     }
     if (negative)
         value = -value;
     if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
-        throw SkError(6, QStringLiteral("Brenvik"), QStringLiteral("Overflow"));
+        throw skelder::errors::Overflow(kComponent);
     return static_cast<qint32>(value);
 }
 
@@ -126,15 +121,13 @@ int MergeEngine::CreateEventTable()
         if (QFileInfo::exists(DatabasePath) || QFileInfo(DatabasePath).isSymLink()) {
             QFile old(DatabasePath);
             if (!old.remove())
-                throw SkError(70, QStringLiteral("Brenvik"),
-                              QStringLiteral("Permission denied: ") + old.errorString());
+                throw skelder::errors::PermissionDenied(kComponent, old.errorString());
         }
         // Created here with an exclusive open, so that nothing planted in the shared
         // temporary folder in the meantime is followed; an empty file is an empty database.
         QFile created(DatabasePath);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw SkError(70, QStringLiteral("Brenvik"),
-                          QStringLiteral("Permission denied: ") + created.errorString());
+            throw skelder::errors::PermissionDenied(kComponent, created.errorString());
         created.close();
         SqliteDatabase db(DatabasePath, false);
         db.Execute(QStringLiteral("PRAGMA journal_mode=OFF"));
@@ -151,8 +144,7 @@ int MergeEngine::CreateEventTable()
                                   "EventNo INTEGER NOT NULL, "
                                   "Source TEXT)"));
     } catch (const SkError& e) {
-        skelder::ShowError(failure(e), skelder::vbExclamation,
-                           QStringLiteral("Error while creating database or table"));
+        ShowStageFailure(e, QStringLiteral("Error while creating database or table"));
         return -1;
     }
     return cancelled() ? -1 : 1;
@@ -165,8 +157,7 @@ int MergeEngine::ConnectEventDatabase()
         // A scratch table that the next run recreates: no journal, no waiting for the disk.
         EventConnection->Execute(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
     } catch (const SkError& e) {
-        skelder::ShowError(failure(e), skelder::vbExclamation,
-                           QStringLiteral("Error while connecting to database"));
+        ShowStageFailure(e, QStringLiteral("Error while connecting to database"));
         return -1;
     }
     return 1;
@@ -176,17 +167,14 @@ int MergeEngine::OpenEventRecordset()
 {
     try {
         if (!EventConnection)
-            throw SkError(
-                3709, QStringLiteral("Brenvik"),
-                QStringLiteral("The connection cannot be used to perform this operation."));
+            throw skelder::errors::ConnectionCannotBeUsed(kComponent);
         EventRecordset = std::make_unique<SqliteStatement>(
             *EventConnection,
             QStringLiteral(
                 "INSERT INTO Tav_Table (ID, MASTER, SLAVE, TOPIC, PRIORITY, WINDOW, CONTEXT, "
                 "FileName, IDLineNo, EventNo, Source) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     } catch (const SkError& e) {
-        skelder::ShowError(failure(e), skelder::vbExclamation,
-                           QStringLiteral("Error while creating recordset on table"));
+        ShowStageFailure(e, QStringLiteral("Error while creating recordset on table"));
         return -1;
     }
     return 1;
@@ -208,8 +196,7 @@ public:
     void Run()
     {
         if (!m_reader.Open(m_file.Path))
-            throw SkError(53, QStringLiteral("Brenvik"),
-                          QStringLiteral("File not found: ") + m_reader.ErrorString());
+            throw skelder::errors::FileNotFound(kComponent, m_reader.ErrorString());
         m_fileName = m_file.Name.toUtf8();
         m_db.Execute(QStringLiteral("BEGIN"));
         try {
@@ -231,14 +218,14 @@ private:
         if (m_reader.ReadLineUtf8(line))
             return true;
         if (m_reader.HasError())
-            throw SkError(57, QStringLiteral("Brenvik"), m_reader.ErrorString());
+            throw skelder::errors::DeviceIOError(kComponent, m_reader.ErrorString());
         return false;
     }
 
     void readInBlock(QByteArrayView& line)
     {
         if (!read(line))
-            throw SkError(62, QStringLiteral("Brenvik"), QStringLiteral("Input past end of file"));
+            throw skelder::errors::InputPastEndOfFile(kComponent);
     }
 
     void report(const QString& what)
@@ -344,8 +331,7 @@ int MergeEngine::LoadTavFiles()
         try {
             loader.Run();
         } catch (const SkError& e) {
-            skelder::ShowError(failure(e), skelder::vbExclamation,
-                               QStringLiteral("Error while parsing Tav file : %1 , in line : %2")
+            ShowStageFailure(e, QStringLiteral("Error while parsing Tav file : %1 , in line : %2")
                                    .arg(file.Name, QString::number(loader.LineNumber())));
             return -1;
         }

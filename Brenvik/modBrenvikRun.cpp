@@ -1,9 +1,10 @@
 // The merge run: the stages in their order, the report's figures, the report file.
 
-#include "modBrenvik.h"
+#include "Brenvik/modBrenvik.h"
 
-#include "ShowError.h"
-#include "SkError.h"
+#include "common/ShowError.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -44,10 +45,8 @@ bool MergeEngine::lockScratchDatabase(QLockFile& lock)
     bool waiting = false;
     while (!lock.tryLock(100)) {
         if (lock.error() != QLockFile::LockFailedError) {
-            skelder::ShowError(
-                StandardFailureMessage(70, QStringLiteral("Brenvik"),
-                                       QStringLiteral("Permission denied: ") + lock.fileName()),
-                skelder::vbExclamation, QStringLiteral("Error while creating database or table"));
+            ShowStageFailure(skelder::errors::PermissionDenied(kComponent, lock.fileName()),
+                             QStringLiteral("Error while creating database or table"));
             return false;
         }
         if (!waiting) {
@@ -138,16 +137,12 @@ int MergeEngine::RunMerge()
             const QString failure = TavReportObjects::LastReportFailure();
             if (m_reportWritten && !failure.isEmpty()) {
                 m_reportWritten = false;
-                skelder::ShowError(
-                    StandardFailureMessage(57, QStringLiteral("TavReportObjects"),
-                                           QStringLiteral("Device I/O error (%1)").arg(failure)),
-                    skelder::vbExclamation,
+                ShowStageFailure(
+                    skelder::errors::DeviceIOError(QStringLiteral("TavReportObjects"), failure),
                     QStringLiteral("Error while writing report : ") + ReportFilePath);
             }
         } catch (const SkError& e) {
-            skelder::ShowError(StandardFailureMessage(e.Number(), e.Source(), e.Description()),
-                               skelder::vbExclamation,
-                               QStringLiteral("Error while running Brenvik"));
+            ShowStageFailure(e, QStringLiteral("Error while running Brenvik"));
             result = -1;
         }
     }

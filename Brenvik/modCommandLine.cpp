@@ -1,10 +1,10 @@
-#include "modCommandLine.h"
+#include "Brenvik/modCommandLine.h"
 
-#include "FolderListing.h"
-#include "ReadIniFile.h"
-#include "ShowError.h"
-#include "SkError.h"
-#include "Tessary.h"
+#include "common/FolderListing.h"
+#include "common/ReadIniFile.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
+#include "DLLs/Tessary/Tessary.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modMain.h"
+#include "Brenvik/modMain.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
-#include "modMain.h"
+#include "Brenvik/modMain.h"
 
-#include "modRegistry.h"
+#include "common/modRegistry.h"
 
 namespace brenvik {
 
@@ -34,22 +34,22 @@ void EndProgram(Program& program)
     SaveSettings(program);
 }
 
-int BatchExitStatus(const Program& program)
+ExitStatus BatchExitStatus(const Program& program)
 {
     if (!program.MergeResult)
-        return 1;
+        return ExitStatus::Failed;
     // A run whose report could not be written has not delivered its result.
     if (*program.MergeResult != -1 && !program.Engine.ReportWritten())
-        return 1;
+        return ExitStatus::Failed;
     switch (*program.MergeResult) {
     case 1:
-        return 0;
+        return ExitStatus::Merged;
     case 2:
-        return 2;
+        return ExitStatus::FormatError;
     case 0:
-        return 3;
+        return ExitStatus::DuplicateIDs;
     default:
-        return 1;
+        return ExitStatus::Failed;
     }
 }
 

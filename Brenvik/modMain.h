@@ -2,7 +2,7 @@
 
 // Brenvik's program-wide state, its settings and its orderly end.
 
-#include "modBrenvik.h"
+#include "Brenvik/modBrenvik.h"
 
 #include <QString>
 
@@ -43,7 +43,10 @@ void LoadSettings(SettingsView& view);
 void SaveSettings(const Program& program);
 void EndProgram(Program& program);
 
-/** Batch exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else. */
-int BatchExitStatus(const Program& program);
+/** What a batch run tells its caller through the exit status. */
+enum class ExitStatus { Merged = 0, Failed = 1, FormatError = 2, DuplicateIDs = 3 };
+
+/** The batch run's exit status: failed unless the run ended with its report written. */
+ExitStatus BatchExitStatus(const Program& program);
 
 } // namespace brenvik

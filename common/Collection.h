@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkError.h"
+#include "common/Errors.h"
 
 #include <QString>
 
@@ -35,9 +35,7 @@ public:
     void Add(Ptr element, const QString& sKey = QString())
     {
         if (!sKey.isEmpty() && find(sKey) != m_items.end())
-            throw SkError(ErrKeyAlreadyUsed, m_source,
-                          QStringLiteral("This key is already associated with an element of this "
-                                         "collection"));
+            throw errors::KeyAlreadyAssociated(m_source);
         m_items.push_back(Entry{std::move(element), sKey});
     }
 
@@ -87,8 +85,7 @@ private:
     std::size_t checkedIndex(int position) const
     {
         if (position < 1 || position > Count())
-            throw SkError(ErrSubscriptOutOfRange, m_source,
-                          QStringLiteral("Subscript out of range"));
+            throw errors::SubscriptOutOfRange(m_source);
         return static_cast<std::size_t>(position - 1);
     }
 
@@ -104,8 +101,7 @@ private:
     {
         auto it = key.isEmpty() ? m_items.cend() : find(key);
         if (it == m_items.cend())
-            throw SkError(ErrInvalidArgument, m_source,
-                          QStringLiteral("Invalid procedure call or argument"));
+            throw errors::InvalidProcedureCall(m_source);
         return it;
     }
 

@@ -1,4 +1,4 @@
-#include "FolderListing.h"
+#include "common/FolderListing.h"
 
 #include <QDir>
 #include <QFile>

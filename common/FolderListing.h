@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileHandle.h"
-#include "SkelderCommonExport.h"
+#include "common/FileHandle.h"
+#include "common/SkelderCommonExport.h"
 
 #include <QString>
 

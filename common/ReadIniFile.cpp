@@ -1,13 +1,19 @@
-#include "ReadIniFile.h"
+#include "common/ReadIniFile.h"
 
-#include "ShowError.h"
-#include "SkError.h"
-#include "TextCodec.h"
+#include "common/ShowError.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
+#include "common/TextCodec.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
 namespace skelder {
+namespace {
+
+const QString kComponent = QStringLiteral("ReadIniFile");
+
+} // namespace
 
 QString ReadIniFile(const QString& path)
 {
@@ -18,7 +24,7 @@ QString ReadIniFile(const QString& path)
                                                            : reader.ErrorString();
         ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
                   QStringLiteral("Error"));
-        throw SkError(53, QStringLiteral("ReadIniFile"), why);
+        throw skelder::errors::FileNotFound(kComponent, why);
     }
     QString result;
     while (const auto line = reader.ReadLine())
@@ -27,7 +33,7 @@ QString ReadIniFile(const QString& path)
         const QString why = reader.ErrorString();
         ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
                   QStringLiteral("Error"));
-        throw SkError(57, QStringLiteral("ReadIniFile"), why);
+        throw skelder::errors::DeviceIOError(kComponent, why);
     }
     return result;
 }

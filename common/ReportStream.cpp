@@ -1,4 +1,4 @@
-#include "ReportStream.h"
+#include "common/ReportStream.h"
 
 #include <QByteArray>
 

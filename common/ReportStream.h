@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AtomicFile.h"
-#include "SkelderCommonExport.h"
+#include "common/AtomicFile.h"
+#include "common/SkelderCommonExport.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ShowError.h"
+#include "common/ShowError.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SkelderCommonExport.h"
+#include "common/SkelderCommonExport.h"
 
 #include <QString>
 

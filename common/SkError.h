@@ -30,9 +30,4 @@ private:
     std::string m_what;
 };
 
-// The numbers of the collections' own errors.
-inline constexpr std::int32_t ErrInvalidArgument = 5;
-inline constexpr std::int32_t ErrSubscriptOutOfRange = 9;
-inline constexpr std::int32_t ErrKeyAlreadyUsed = 457;
-
 } // namespace skelder

@@ -1,4 +1,4 @@
-#include "modRegistry.h"
+#include "common/modRegistry.h"
 
 #include <QDir>
 #include <QFile>

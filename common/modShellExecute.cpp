@@ -1,4 +1,4 @@
-#include "modShellExecute.h"
+#include "common/modShellExecute.h"
 
 #include <QDir>
 #include <QFileInfo>

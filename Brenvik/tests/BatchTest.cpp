@@ -1,5 +1,5 @@
 // Batch runs of the real brenvik program over small fixture folders.
-#include "TestSupport.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -486,7 +486,7 @@ TEST_F(Batch, AReportThatCannotBeWrittenWholeKeepsTheEarlierOneAndFails)
         "bash", {"-c", "ulimit -f 64; trap '' XFSZ; exec '" BRENVIK_BIN "' " + quoted.join(' ')},
         m_env);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Device I/O error (File too large)")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Device I/O error: File too large")) << r.err.toStdString();
     EXPECT_EQ(test::ReadBytes(path("out/report.xml")), "earlier");
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"report.xml"});
 }

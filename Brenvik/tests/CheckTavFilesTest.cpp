@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "Brenvik/tests/EngineFixture.h"
 
 using namespace brenvik;
 using namespace brenvik::test;

@@ -1,6 +1,6 @@
-#include "EngineFixture.h"
+#include "Brenvik/tests/EngineFixture.h"
 
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
 using namespace brenvik;
 using namespace brenvik::test;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RecordingMessageBox.h"
-#include "ShowError.h"
-#include "TestSupport.h"
-#include "modBrenvik.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "common/ShowError.h"
+#include "common/testsupport/TestSupport.h"
+#include "Brenvik/modBrenvik.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "EngineFixture.h"
-#include "SkError.h"
-#include "TextCodec.h"
+#include "Brenvik/tests/EngineFixture.h"
+#include "common/SkError.h"
+#include "common/TextCodec.h"
 
 #include <sqlite3.h>
 

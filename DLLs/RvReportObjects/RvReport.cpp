@@ -1,9 +1,10 @@
-#include "RvReportObjects.h"
+#include "DLLs/RvReportObjects/RvReportObjects.h"
 
-#include "CollectionImpl.h"
-#include "RvReportWriter.h"
-#include "XmlText.h"
-#include "modGlobals.h"
+#include "common/ArgumentImpl.h"
+#include "common/CollectionImpl.h"
+#include "DLLs/RvReportObjects/RvReportWriter.h"
+#include "common/XmlText.h"
+#include "DLLs/RvReportObjects/modGlobals.h"
 
 namespace RvReportObjects {
 namespace {

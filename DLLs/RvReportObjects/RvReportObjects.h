@@ -2,7 +2,8 @@
 
 // RvReportObjects: Orvex's link report model and its XML writer.
 
-#include "CollectionMembers.h"
+#include "DLLs/RvReportObjects/RvReportObjectsExport.h"
+#include "common/CollectionMembers.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#define RVREPORT_EXPORT __attribute__((visibility("default")))
 
 namespace RvReportObjects {
 

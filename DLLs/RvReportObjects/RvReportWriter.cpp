@@ -1,13 +1,16 @@
-#include "RvReportWriter.h"
+#include "DLLs/RvReportObjects/RvReportWriter.h"
 
-#include "SkError.h"
-#include "XmlText.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
+#include "common/XmlText.h"
 
 #include <QDomDocument>
 #include <QTextStream>
 
 namespace RvReportObjects {
 namespace {
+
+const QString kComponent = QStringLiteral("RvReportObjects");
 
 using skelder::EscapeXmlAttribute;
 using skelder::EscapeXmlText;
@@ -16,11 +19,9 @@ using skelder::SkError;
 void writeLine(skelder::ReportStream* stream, int indent, const QString& text)
 {
     if (!stream || !stream->IsOpen())
-        throw SkError(91, QStringLiteral("RvReportObjects"),
-                      QStringLiteral("Object variable or With block variable not set"));
+        throw skelder::errors::ObjectVariableNotSet(kComponent);
     if (!stream->WriteLine(QString(indent, QLatin1Char(' ')) + text))
-        throw SkError(57, QStringLiteral("RvReportObjects"),
-                      QStringLiteral("Device I/O error (%1)").arg(stream->ErrorString()));
+        throw skelder::errors::DeviceIOError(kComponent, stream->ErrorString());
 }
 
 QString element(const QString& name, const QString& text)
@@ -66,8 +67,9 @@ void writeDocument(const RvReport& report, skelder::ReportStream* out)
                 for (const auto& argument : error->Arguments()->NewEnum()) {
                     QString xml;
                     if (!SerializeArgument(argument->ArgName(), argument->ArgValue(), xml))
-                        throw SkError(5, QStringLiteral("RvReportObjects"),
-                                      QStringLiteral("Invalid element name"));
+                        throw skelder::errors::InvalidProcedureCall(
+                            kComponent, QStringLiteral("not an element name: ") +
+                                            argument->ArgName());
                     writeLine(out, 21, xml);
                 }
                 writeLine(out, 18, QStringLiteral("</Error>"));
@@ -110,8 +112,7 @@ void WriteRvReport(const RvReport& report, skelder::ReportStream* stream)
     } catch (const std::exception&) {
         if (stream && stream->IsOpen() &&
             !stream->WriteLine(QString::fromLatin1(RvReportFailedMarker)))
-            throw SkError(57, QStringLiteral("RvReportObjects"),
-                          QStringLiteral("Device I/O error (%1)").arg(stream->ErrorString()));
+            throw skelder::errors::DeviceIOError(kComponent, stream->ErrorString());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportStream.h"
-#include "RvReportObjects.h"
+#include "common/ReportStream.h"
+#include "DLLs/RvReportObjects/RvReportObjects.h"
 
 namespace RvReportObjects {
 

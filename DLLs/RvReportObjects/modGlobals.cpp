@@ -1,4 +1,4 @@
-#include "modGlobals.h"
+#include "DLLs/RvReportObjects/modGlobals.h"
 
 namespace RvReportObjects {
 

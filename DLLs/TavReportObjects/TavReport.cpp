@@ -1,9 +1,10 @@
-#include "TavReportObjects.h"
+#include "DLLs/TavReportObjects/TavReportObjects.h"
 
-#include "CollectionImpl.h"
-#include "TavReportWriter.h"
-#include "XmlText.h"
-#include "modGlobals.h"
+#include "common/ArgumentImpl.h"
+#include "common/CollectionImpl.h"
+#include "DLLs/TavReportObjects/TavReportWriter.h"
+#include "common/XmlText.h"
+#include "DLLs/TavReportObjects/modGlobals.h"
 
 namespace TavReportObjects {
 namespace {

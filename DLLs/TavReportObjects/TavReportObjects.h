@@ -2,7 +2,8 @@
 
 // TavReportObjects: Brenvik's report model and its XML writer.
 
-#include "CollectionMembers.h"
+#include "DLLs/TavReportObjects/TavReportObjectsExport.h"
+#include "common/CollectionMembers.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-#define TAVREPORT_EXPORT __attribute__((visibility("default")))
 
 namespace TavReportObjects {
 

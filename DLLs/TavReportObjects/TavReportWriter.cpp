@@ -1,11 +1,14 @@
-#include "TavReportWriter.h"
+#include "DLLs/TavReportObjects/TavReportWriter.h"
 
-#include "ShowError.h"
-#include "SkError.h"
-#include "XmlText.h"
+#include "common/ShowError.h"
+#include "common/Errors.h"
+#include "common/SkError.h"
+#include "common/XmlText.h"
 
 namespace TavReportObjects {
 namespace {
+
+const QString kComponent = QStringLiteral("TavReportObjects");
 
 using skelder::EscapeXmlAttribute;
 using skelder::EscapeXmlText;
@@ -19,11 +22,9 @@ public:
     void line(int level, const QString& text)
     {
         if (!m_stream || !m_stream->IsOpen())
-            throw SkError(91, QStringLiteral("TavReportObjects"),
-                          QStringLiteral("Object variable or With block variable not set"));
+            throw skelder::errors::ObjectVariableNotSet(kComponent);
         if (!m_stream->WriteLine(QString(level * 3, QLatin1Char(' ')) + text))
-            throw SkError(57, QStringLiteral("TavReportObjects"),
-                          QStringLiteral("Device I/O error (%1)").arg(m_stream->ErrorString()));
+            throw skelder::errors::DeviceIOError(kComponent, m_stream->ErrorString());
     }
 
 private:
@@ -68,7 +69,7 @@ void writeDocument(const TavReport& report, LineWriter& out)
             continue;
         const auto duplicates = std::dynamic_pointer_cast<TavDuplicates>(error->ErrData().Object());
         if (!duplicates)
-            throw SkError(13, QStringLiteral("TavReportObjects"), QStringLiteral("Type mismatch"));
+            throw skelder::errors::TypeMismatch(kComponent);
         out.line(2, QStringLiteral("<Error Type=\"Duplicate\">"));
         out.line(3, QStringLiteral("<Duplicates EventID=\"") +
                         EscapeXmlAttribute(duplicates->EventID()) + QStringLiteral("\">"));

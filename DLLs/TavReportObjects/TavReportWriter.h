@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportStream.h"
-#include "TavReportObjects.h"
+#include "common/ReportStream.h"
+#include "DLLs/TavReportObjects/TavReportObjects.h"
 
 namespace TavReportObjects {
 

@@ -1,4 +1,4 @@
-#include "modGlobals.h"
+#include "DLLs/TavReportObjects/modGlobals.h"
 
 namespace TavReportObjects {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportStream.h"
+#include "common/ReportStream.h"
 
 namespace TavReportObjects {
 

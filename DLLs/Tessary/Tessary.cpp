@@ -1,7 +1,7 @@
-#include "Tessary.h"
+#include "DLLs/Tessary/Tessary.h"
 
-#include "CollectionImpl.h"
-#include "SkError.h"
+#include "common/CollectionImpl.h"
+#include "common/SkError.h"
 
 #include <QByteArray>
 #include <QList>
@@ -74,13 +74,15 @@ public:
     void setCommandLineString(const QString& text) override
     {
         m_text = text;
+        bool parsed = false;
         try {
-            if (!parse(text))
-                throw 0;
-        } catch (...) {
+            parsed = parse(text);
+        } catch (const skelder::SkError&) {
+            // A collection that fails is a failed parse too; anything else (no memory) is not.
+        }
+        if (!parsed)
             throw skelder::SkError(KpErrParseFailed, QStringLiteral("Tessary.Dll"),
                                    QStringLiteral("Failed to parse the entered command line"));
-        }
     }
 
     QString CommandLineString() const override { return m_text; }

@@ -2,14 +2,14 @@
 
 // Tessary: parses one command-line text into named parameters with ordered values.
 
-#include "CollectionMembers.h"
+#include "DLLs/Tessary/TessaryExport.h"
+#include "common/CollectionMembers.h"
 
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-#define TESSARY_EXPORT __attribute__((visibility("default")))
 
 namespace Tessary {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ShowError.h"
+#include "common/ShowError.h"
 
 namespace skelder {
 
@@ -16,10 +16,3 @@ void UseQtMessageBoxIfPossible();
 
 } // namespace skelder
 
-namespace skelder {
-
-/** Whether a window can be shown: an X11 or Wayland display whose socket is there, or a platform
- * set. */
-bool DisplayAvailable();
-
-} // namespace skelder

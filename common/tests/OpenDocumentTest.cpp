@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "modShellExecute.h"
+#include "common/testsupport/TestSupport.h"
+#include "common/modShellExecute.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "ReadIniFile.h"
-#include "RecordingMessageBox.h"
-#include "SkError.h"
-#include "TestSupport.h"
+#include "common/ReadIniFile.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "common/SkError.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "modRegistry.h"
+#include "common/testsupport/TestSupport.h"
+#include "common/modRegistry.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "ShowError.h"
-#include "RecordingMessageBox.h"
+#include "common/ShowError.h"
+#include "common/testsupport/RecordingMessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "TextCodec.h"
-#include "TestSupport.h"
+#include "common/TextCodec.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>
 

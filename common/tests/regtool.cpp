@@ -1,6 +1,6 @@
 // Test helper: runs one registry primitive in its own process.
 //   skelder-regtool create KEY | save KEY NAME VALUE TYPE | load KEY NAME
-#include "modRegistry.h"
+#include "common/modRegistry.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShowError.h"
+#include "common/ShowError.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ChmExtractor.h"
+#include "tools/skelder-hh/ChmExtractor.h"
 
 #include <mspack.h>
 

@@ -1,6 +1,6 @@
 // skelder-hh: decompiles a CHM file into a folder, as "hh -decompile DEST CHM" does.
 
-#include "ChmExtractor.h"
+#include "tools/skelder-hh/ChmExtractor.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "RvReportObjects.h"
-#include "RvReportWriter.h"
-#include "SkError.h"
-#include "TestSupport.h"
+#include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "DLLs/RvReportObjects/RvReportWriter.h"
+#include "common/SkError.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +157,7 @@ TEST_F(RvWriter, AWriteThatFailsReachesTheCallerAndKeepsTheEarlierReport)
         ADD_FAILURE() << "the failing marker line must reach the caller";
     } catch (const skelder::SkError& e) {
         EXPECT_EQ(e.Number(), 57);
-        EXPECT_EQ(e.Description(), "Device I/O error (File too large)");
+        EXPECT_EQ(e.Description(), "Device I/O error: File too large");
     }
     report->CloseReport();
     EXPECT_EQ(LastReportFailure(), "File too large");

@@ -1,5 +1,5 @@
-#include "SkError.h"
-#include "TavReportObjects.h"
+#include "common/SkError.h"
+#include "DLLs/TavReportObjects/TavReportObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RecordingMessageBox.h"
-#include "TavReportObjects.h"
-#include "TestSupport.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -156,7 +156,7 @@ TEST_F(TavWriter, AWriteThatFailsKeepsTheEarlierReportAndGivesTheSystemsReason)
     report->CloseReport();
     ASSERT_EQ(m_box.box->shown.size(), 1u);
     EXPECT_EQ(m_box.box->shown[0].text, "There was an error while generating the report : "
-                                        "Device I/O error (File too large)");
+                                        "Device I/O error: File too large");
     EXPECT_EQ(LastReportFailure(), "File too large");
     EXPECT_EQ(test::ReadBytes(file), "earlier");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.xml"});

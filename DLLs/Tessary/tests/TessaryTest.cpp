@@ -1,5 +1,5 @@
-#include "Tessary.h"
-#include "SkError.h"
+#include "DLLs/Tessary/Tessary.h"
+#include "common/SkError.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the extractor as a CHM file: it must end, write only below its
 // destination folder and never crash. It works in a folder of its own below the current
 // folder (the test's work folder) and removes it when the run ends.
-#include "ChmExtractor.h"
+#include "tools/skelder-hh/ChmExtractor.h"
 
 #include <cstdio>
 #include <cstdlib>
