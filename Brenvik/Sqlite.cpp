@@ -124,6 +124,28 @@ QString SqliteStatement::Text(int column) const
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
 
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
+{
+    m_db.Execute(QStringLiteral("BEGIN"));
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_db.Execute(QStringLiteral("COMMIT"));
+    } catch (const skelder::SkError&) {
+        // The failure that left the transaction open is the one reported.
+    }
+}
+
+void SqliteTransaction::Commit()
+{
+    m_open = false;
+    m_db.Execute(QStringLiteral("COMMIT"));
+}
+
 qint64 SqliteStatement::Integer(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

@@ -27,6 +27,25 @@ private:
     sqlite3* m_db = nullptr;
 };
 
+/**
+ * A transaction for as long as it lives. Commit ends it; left without Commit (a failure on the
+ * way) it still commits what was stored, quietly, as rows added one by one would have stayed.
+ */
+class SqliteTransaction
+{
+public:
+    explicit SqliteTransaction(SqliteDatabase& db);
+    ~SqliteTransaction();
+    SqliteTransaction(const SqliteTransaction&) = delete;
+    SqliteTransaction& operator=(const SqliteTransaction&) = delete;
+
+    void Commit();
+
+private:
+    SqliteDatabase& m_db;
+    bool m_open = true;
+};
+
 /** A prepared statement with positional parameters from 1. */
 class SqliteStatement
 {

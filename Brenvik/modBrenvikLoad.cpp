@@ -198,18 +198,10 @@ public:
         if (!m_reader.Open(m_file.Path))
             throw skelder::errors::FileNotFound(kComponent, m_reader.ErrorString());
         m_fileName = m_file.Name.toUtf8();
-        m_db.Execute(QStringLiteral("BEGIN"));
-        try {
-            load();
-            m_db.Execute(QStringLiteral("COMMIT"));
-        } catch (...) {
-            // Rows stored so far are not read by anybody; they are kept as they are.
-            try {
-                m_db.Execute(QStringLiteral("COMMIT"));
-            } catch (...) {
-            }
-            throw;
-        }
+        // Rows stored before a failure are not read by anybody; they are kept as they are.
+        SqliteTransaction transaction(m_db);
+        load();
+        transaction.Commit();
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,6 +13,8 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <memory>
+
 namespace skelder {
 namespace {
 
@@ -21,6 +24,18 @@ constexpr int kShellAccessDenied = 5;
 constexpr int kShellBadAssociation = 27;
 constexpr int kShellNoAssociation = 31;
 constexpr int kShellSuccess = 42;
+
+// libxml2 and libxslt objects, freed by their owners.
+struct XmlDocFree
+{
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+struct XsltStylesheetFree
+{
+    void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+};
+using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
+using XsltStylesheet = std::unique_ptr<xsltStylesheet, XsltStylesheetFree>;
 
 // The href of the document's xml-stylesheet processing instruction, or an empty text.
 QString stylesheetHref(xmlDocPtr doc)
@@ -103,40 +118,35 @@ QString PrepareForViewer(const QString& path)
 {
     if (!path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
         return path;
-    const QByteArray nativePath = QFile::encodeName(path);
-    xmlDocPtr doc = xmlReadFile(nativePath.constData(), nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    const XmlDoc doc(xmlReadFile(QFile::encodeName(path).constData(), nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc)
         return path;
-    QString result = path;
-    const QString href = stylesheetHref(doc);
+    const QString href = stylesheetHref(doc.get());
     const QString xslPath = href.isEmpty() ? QString() : stylesheetPath(href, path);
-    if (!xslPath.isEmpty() && QFileInfo(xslPath).isFile()) {
-        xsltStylesheetPtr style =
-            xsltParseStylesheetFile(BAD_CAST QFile::encodeName(xslPath).constData());
-        if (style) {
-            xmlDocPtr html = xsltApplyStylesheet(style, doc, nullptr);
-            if (html) {
-                // A fresh name in the temporary folder, kept for the viewer to read.
-                QTemporaryFile out(QDir::tempPath() + QStringLiteral("/skelder-XXXXXX-") +
-                                   QFileInfo(path).completeBaseName() + QStringLiteral(".html"));
-                out.setAutoRemove(false);
-                if (out.open()) {
-                    const QString outPath = out.fileName();
-                    out.close();
-                    if (xsltSaveResultToFilename(QFile::encodeName(outPath).constData(), html,
-                                                 style, 0) >= 0)
-                        result = outPath;
-                    else
-                        QFile::remove(outPath);
-                }
-                xmlFreeDoc(html);
-            }
-            xsltFreeStylesheet(style);
-        }
+    if (xslPath.isEmpty() || !QFileInfo(xslPath).isFile())
+        return path;
+    const XsltStylesheet style(
+        xsltParseStylesheetFile(BAD_CAST QFile::encodeName(xslPath).constData()));
+    if (!style)
+        return path;
+    const XmlDoc html(xsltApplyStylesheet(style.get(), doc.get(), nullptr));
+    if (!html)
+        return path;
+    // A fresh name in the temporary folder, kept for the viewer to read.
+    QTemporaryFile out(QDir::tempPath() + QStringLiteral("/skelder-XXXXXX-") +
+                       QFileInfo(path).completeBaseName() + QStringLiteral(".html"));
+    out.setAutoRemove(false);
+    if (!out.open())
+        return path;
+    const QString outPath = out.fileName();
+    out.close();
+    if (xsltSaveResultToFilename(QFile::encodeName(outPath).constData(), html.get(), style.get(),
+                                 0) < 0) {
+        QFile::remove(outPath);
+        return path;
     }
-    xmlFreeDoc(doc);
-    return result;
+    return outPath;
 }
 
 QString OpenDocument(const QString& path)
@@ -152,25 +162,25 @@ QString OpenDocument(const QString& path)
     if (opener.isEmpty())
         return ShellErrorText(kShellNoAssociation);
 
-    auto* process = new QProcess();
+    // Owned here until it is known to have ended; one that stays with its viewer is handed to
+    // the application, which deletes it when it ends or at exit.
+    auto process = std::make_unique<QProcess>();
     process->setProgram(opener);
     process->setArguments({PrepareForViewer(info.absoluteFilePath())});
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start();
-    if (!process->waitForStarted(5000)) {
-        delete process;
+    if (!process->waitForStarted(5000))
         return ShellErrorText(kShellNoAssociation);
-    }
     int code = kShellSuccess;
     if (process->waitForFinished(5000)) {
         code = process->exitStatus() == QProcess::NormalExit
                    ? shellCodeForXdgOpen(process->exitCode())
                    : 0;
-        delete process;
     } else {
-        // The opener stays with its viewer; it is not waited for.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        QProcess* running = process.release();
+        running->setParent(QCoreApplication::instance());
+        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
     }
     return code > 32 ? QString() : ShellErrorText(code);
 }
