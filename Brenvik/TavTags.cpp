@@ -13,15 +13,15 @@ char upper(char c)
 // Records the tag at position i when the line holds it there and it was not seen before.
 void match(TagScan& scan, const char* data, qsizetype n, qsizetype i, TavTag tag)
 {
-    if (scan.first[tag] >= 0)
+    if (scan.Has(tag))
         return;
-    const QByteArrayView text = kTavTagText[tag];
+    const QByteArrayView text = TagText(tag);
     if (text.size() > n - i)
         return;
     for (qsizetype k = 2; k < text.size(); ++k) // the first two characters are already known
         if (upper(data[i + k]) != text[k])
             return;
-    scan.first[tag] = i;
+    scan.first[Index(tag)] = i;
 }
 
 // The opening tag of each element by the letter after "<": ID, MASTER, SLAVE, TOPIC, PRIORITY,
@@ -65,22 +65,22 @@ TagScan ScanTags(QByteArrayView line)
         i = lt - data;
         const char second = upper(data[i + 1]);
         if (second == '!') {
-            match(scan, data, n, i, tagComment);
+            match(scan, data, n, i, TavTag::Comment);
         } else if (second == '?') {
-            match(scan, data, n, i, tagDeclaration);
+            match(scan, data, n, i, TavTag::Declaration);
         } else if (second == 'E') {
-            match(scan, data, n, i, tagEvents);
-            match(scan, data, n, i, tagEventSource);
+            match(scan, data, n, i, TavTag::Events);
+            match(scan, data, n, i, TavTag::EventSource);
         } else if (second == '/' && i + 2 < n) {
             const char third = upper(data[i + 2]);
             if (third == 'E') {
-                match(scan, data, n, i, tagEventsEnd);
-                match(scan, data, n, i, tagEventEnd);
+                match(scan, data, n, i, TavTag::EventsEnd);
+                match(scan, data, n, i, TavTag::EventEnd);
             } else if (const int element = elementByLetter(third); element >= 0) {
-                match(scan, data, n, i, static_cast<TavTag>(tagIdClose + element));
+                match(scan, data, n, i, ClosingTag(element));
             }
         } else if (const int element = elementByLetter(second); element >= 0) {
-            match(scan, data, n, i, static_cast<TavTag>(tagIdOpen + element));
+            match(scan, data, n, i, OpeningTag(element));
         }
         ++i;
     }

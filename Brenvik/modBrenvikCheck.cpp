@@ -2,10 +2,10 @@
 
 #include "Brenvik/modBrenvik.h"
 
-#include "common/ShowError.h"
-#include "common/Errors.h"
-#include "common/SkError.h"
 #include "Brenvik/TavTags.h"
+#include "common/Errors.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
 #include "common/TextCodec.h"
 
 #include <array>
@@ -42,7 +42,6 @@ namespace {
 // The elements as the comments spell them, in classification order.
 constexpr std::array<const char*, kElementCount> kElementNames = {
     "ID", "Master", "Slave", "Topic", "Priority", "Window", "Context"};
-enum { ID, MASTER, SLAVE, TOPIC, PRIORITY, WINDOW, CONTEXT };
 
 constexpr int kMaxElementLines = 7;
 
@@ -86,10 +85,10 @@ public:
         QByteArrayView line;
         while (next(line)) {
             const TagScan tags = ScanTags(line);
-            if (tags.Has(tagEvents)) {
+            if (tags.Has(TavTag::Events)) {
                 if (!eventsBlock())
                     return false;
-            } else if (!tags.Has(tagDeclaration)) {
+            } else if (!tags.Has(TavTag::Declaration)) {
                 return unexpectedLine("<Events>", line);
             }
         }
@@ -148,12 +147,12 @@ private:
             if (!next(line))
                 return missingEventsEnd();
             const TagScan tags = ScanTags(line);
-            if (tags.Has(tagEventsEnd))
+            if (tags.Has(TavTag::EventsEnd))
                 return true;
-            if (tags.Has(tagEventSource)) {
+            if (tags.Has(TavTag::EventSource)) {
                 if (!event())
                     return false;
-            } else if (!tags.Has(tagComment)) {
+            } else if (!tags.Has(TavTag::Comment)) {
                 return unexpectedLine("<Event>", line);
             }
         }
@@ -169,9 +168,9 @@ private:
             if (!next(line))
                 return missingEventsEnd();
             const TagScan tags = ScanTags(line);
-            if (tags.Has(tagEventEnd))
+            if (tags.Has(TavTag::EventEnd))
                 break;
-            if (tags.Has(tagEventSource) || tags.Has(tagEventsEnd))
+            if (tags.Has(TavTag::EventSource) || tags.Has(TavTag::EventsEnd))
                 return eventError({QStringLiteral("Missing end of element </Event>")});
             if (++count > kMaxElementLines)
                 return eventError({QStringLiteral("To many elements in element <Event>")});
@@ -187,7 +186,7 @@ private:
         std::array<ElementState, kElementCount> elements;
         for (int i = 0; i < count; ++i) {
             const ElementLine& stored = m_lines[static_cast<std::size_t>(i)];
-            const int kind = stored.tags.Element();
+            const int kind = stored.tags.FirstElement();
             if (kind < 0)
                 return eventError(
                     {QStringLiteral("An unknown element was found in line : %1").arg(stored.line),
@@ -201,7 +200,7 @@ private:
         return validate(elements);
     }
 
-    bool missingContent(const ElementState& element, int kind)
+    bool missingContent(const ElementState& element, Element kind)
     {
         return eventError({QStringLiteral("Missing content in element <%1> in line : %2")
                                .arg(QLatin1String(kElementNames[static_cast<std::size_t>(kind)]))
@@ -209,23 +208,27 @@ private:
                            QStringLiteral("containing the text : ") + shown(*element.text)});
     }
 
-    bool validate(const std::array<ElementState, kElementCount>& e)
+    bool validate(const std::array<ElementState, kElementCount>& elements)
     {
-        if (!e[ID].found)
+        const auto e = [&](Element kind) -> const ElementState& {
+            return elements[static_cast<std::size_t>(kind)];
+        };
+        if (!e(Element::Id).found)
             return eventError({QStringLiteral("Missing element <ID>")});
-        if (!e[ID].content)
-            return missingContent(e[ID], ID);
-        if (!e[MASTER].found)
+        if (!e(Element::Id).content)
+            return missingContent(e(Element::Id), Element::Id);
+        if (!e(Element::Master).found)
             return eventError({QStringLiteral("Missing element <Master>")});
-        if (!e[MASTER].content)
-            return missingContent(e[MASTER], MASTER);
-        if (e[SLAVE].found && !e[SLAVE].content)
-            return missingContent(e[SLAVE], SLAVE);
-        if (!e[TOPIC].found && !e[CONTEXT].found)
+        if (!e(Element::Master).content)
+            return missingContent(e(Element::Master), Element::Master);
+        if (e(Element::Slave).found && !e(Element::Slave).content)
+            return missingContent(e(Element::Slave), Element::Slave);
+        if (!e(Element::Topic).found && !e(Element::Context).found)
             return eventError({QStringLiteral("Missing element <Topic> or <Context>")});
-        for (const int kind : {TOPIC, PRIORITY, WINDOW, CONTEXT})
-            if (e[kind].found && !e[kind].content)
-                return missingContent(e[kind], kind);
+        for (const Element kind :
+             {Element::Topic, Element::Priority, Element::Window, Element::Context})
+            if (e(kind).found && !e(kind).content)
+                return missingContent(e(kind), kind);
         return true;
     }
 
@@ -255,7 +258,7 @@ int MergeEngine::CheckTavFiles()
                 return 0;
         } catch (const SkError& e) {
             ShowStageFailure(e, QStringLiteral("Error while tjecking Tav file : %1 , in line : %2")
-                                   .arg(file.Name, QString::number(check.LineNumber())));
+                                    .arg(file.Name, QString::number(check.LineNumber())));
             return -1;
         }
         ++position;

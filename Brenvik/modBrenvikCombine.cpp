@@ -2,11 +2,11 @@
 
 #include "Brenvik/modBrenvik.h"
 
-#include "common/AtomicFile.h"
-#include "common/ShowError.h"
-#include "common/Errors.h"
-#include "common/SkError.h"
 #include "Brenvik/TavTags.h"
+#include "common/AtomicFile.h"
+#include "common/Errors.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
 #include "common/TextCodec.h"
 
 #include <QDir>
@@ -109,9 +109,10 @@ int MergeEngine::CombineTavFiles()
                 throw skelder::errors::FileNotFound(kComponent, reader.ErrorString());
             QByteArrayView line;
             while (reader.ReadLineUtf8(line)) {
-                for (TagScan tags = ScanTags(line); !tags.Has(tagEventsEnd);
+                for (TagScan tags = ScanTags(line); !tags.Has(TavTag::EventsEnd);
                      tags = ScanTags(line)) {
-                    if (position == 1 || (!tags.Has(tagDeclaration) && !tags.Has(tagEvents)))
+                    if (position == 1 ||
+                        (!tags.Has(TavTag::Declaration) && !tags.Has(TavTag::Events)))
                         destination.WriteLine(line);
                     if (!reader.ReadLineUtf8(line)) {
                         if (reader.HasError())

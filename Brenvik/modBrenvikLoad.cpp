@@ -2,10 +2,10 @@
 
 #include "Brenvik/modBrenvik.h"
 
-#include "common/ShowError.h"
-#include "common/Errors.h"
-#include "common/SkError.h"
 #include "Brenvik/TavTags.h"
+#include "common/Errors.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
 #include "common/TextCodec.h"
 
 #include <QDir>
@@ -22,20 +22,26 @@ using skelder::SkError;
 
 namespace {
 
-// Columns of the event table, in the order of the table definition.
-enum Column {
-    cID = 1,
-    cMASTER,
-    cSLAVE,
-    cTOPIC,
-    cPRIORITY,
-    cWINDOW,
-    cCONTEXT,
-    cFileName,
-    cIDLineNo,
-    cEventNo,
-    cSource
+// Columns of the event table, in the order of the table definition, numbered as the insert's
+// parameters.
+enum class Column : int {
+    ID = 1,
+    MASTER,
+    SLAVE,
+    TOPIC,
+    PRIORITY,
+    WINDOW,
+    CONTEXT,
+    FileName,
+    IDLineNo,
+    EventNo,
+    Source
 };
+
+constexpr int Parameter(Column column)
+{
+    return static_cast<int>(column);
+}
 
 // The column of each element, in classification order, and whether it holds a number.
 struct ElementColumn
@@ -45,13 +51,13 @@ struct ElementColumn
 };
 
 constexpr std::array<ElementColumn, kElementCount> kElementColumns = {{
-    {cID, false},
-    {cMASTER, false},
-    {cSLAVE, false},
-    {cTOPIC, false},
-    {cPRIORITY, true},
-    {cWINDOW, false},
-    {cCONTEXT, true},
+    {Column::ID, false},
+    {Column::MASTER, false},
+    {Column::SLAVE, false},
+    {Column::TOPIC, false},
+    {Column::PRIORITY, true},
+    {Column::WINDOW, false},
+    {Column::CONTEXT, true},
 }};
 
 // Opening and closing markers of the SOURCE attribute.
@@ -235,9 +241,9 @@ private:
         while (read(line)) {
             ++m_lineNumber;
             const TagScan tags = ScanTags(line);
-            if (tags.Has(tagEvents))
+            if (tags.Has(TavTag::Events))
                 block();
-            else if (!tags.Has(tagDeclaration))
+            else if (!tags.Has(TavTag::Declaration))
                 report(QStringLiteral("No <EVENTS> was found"));
         }
     }
@@ -249,11 +255,11 @@ private:
         for (;;) {
             ++m_lineNumber;
             const TagScan tags = ScanTags(line);
-            if (tags.Has(tagEventsEnd))
+            if (tags.Has(TavTag::EventsEnd))
                 return;
-            if (tags.Has(tagEventSource))
+            if (tags.Has(TavTag::EventSource))
                 event(line);
-            else if (!tags.Has(tagComment))
+            else if (!tags.Has(TavTag::Comment))
                 report(QStringLiteral("No <EVENT> was found"));
             readInBlock(line);
         }
@@ -263,16 +269,16 @@ private:
     {
         ++m_eventNumber;
         m_insert.Reset();
-        for (int column = cID; column <= cSource; ++column)
+        for (int column = Parameter(Column::ID); column <= Parameter(Column::Source); ++column)
             m_insert.BindNull(column);
-        m_insert.BindUtf8(cFileName, m_fileName);
-        m_insert.Bind(cEventNo, qint64(m_eventNumber));
-        m_insert.BindUtf8(cSource, CutValue(line, kSourceOpen, kSourceClose));
+        m_insert.BindUtf8(Parameter(Column::FileName), m_fileName);
+        m_insert.Bind(Parameter(Column::EventNo), qint64(m_eventNumber));
+        m_insert.BindUtf8(Parameter(Column::Source), CutValue(line, kSourceOpen, kSourceClose));
         readInBlock(line);
         ++m_lineNumber;
-        m_insert.Bind(cIDLineNo, qint64(m_lineNumber));
-        for (TagScan tags = ScanTags(line); !tags.Has(tagEventEnd); tags = ScanTags(line)) {
-            const int element = tags.Element();
+        m_insert.Bind(Parameter(Column::IDLineNo), qint64(m_lineNumber));
+        for (TagScan tags = ScanTags(line); !tags.Has(TavTag::EventEnd); tags = ScanTags(line)) {
+            const int element = tags.FirstElement();
             if (element < 0) {
                 skelder::ShowError(
                     QStringLiteral(
@@ -282,14 +288,14 @@ private:
                              QString::fromUtf8(skelder::TrimBlanks(line))),
                     skelder::vbExclamation, QStringLiteral("ApplicationError"));
             } else {
-                const QByteArrayView value = cut(line, tags.first[tagIdOpen + element] + 1,
-                                                 tags.first[tagIdClose + element] + 1,
-                                                 kTavTagText[tagIdOpen + element].size());
+                const QByteArrayView value =
+                    cut(line, tags.At(OpeningTag(element)) + 1, tags.At(ClosingTag(element)) + 1,
+                        TagText(OpeningTag(element)).size());
                 const ElementColumn& target = kElementColumns[static_cast<std::size_t>(element)];
                 if (target.number)
-                    m_insert.Bind(target.column, qint64(ToInteger(value)));
+                    m_insert.Bind(Parameter(target.column), qint64(ToInteger(value)));
                 else
-                    m_insert.BindUtf8(target.column, value);
+                    m_insert.BindUtf8(Parameter(target.column), value);
             }
             readInBlock(line);
             ++m_lineNumber;
@@ -324,7 +330,7 @@ int MergeEngine::LoadTavFiles()
             loader.Run();
         } catch (const SkError& e) {
             ShowStageFailure(e, QStringLiteral("Error while parsing Tav file : %1 , in line : %2")
-                                   .arg(file.Name, QString::number(loader.LineNumber())));
+                                    .arg(file.Name, QString::number(loader.LineNumber())));
             return -1;
         }
         ++position;

@@ -3,30 +3,33 @@
 #include "common/modRegistry.h"
 
 namespace brenvik {
+namespace {
+
+// The names of the stored settings.
+const QString kTavDirPath = QStringLiteral("TavDirPath");
+const QString kReportFilePath = QStringLiteral("ReportFilePath");
+const QString kTavDest = QStringLiteral("TavDest");
+
+} // namespace
 
 void LoadSettings(SettingsView& view)
 {
-    view.SetTavDir(
-        skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("TavDirPath")));
-    view.SetReportPath(
-        skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("ReportFilePath")));
-    view.SetDestTavFilePath(
-        skelder::LoadRegSetting(QLatin1String(kSettingsKey), QStringLiteral("TavDest")));
+    view.SetTavDir(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kTavDirPath));
+    view.SetReportPath(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kReportFilePath));
+    view.SetDestTavFilePath(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kTavDest));
 }
 
 void SaveSettings(const Program& program)
 {
     const QString key = QLatin1String(kSettingsKey);
-    skelder::CreateRegKey(key, skelder::HKEY_CURRENT_USER);
+    skelder::CreateRegKey(key, skelder::RegRoot::CurrentUser);
     if (program.TavFolder && !program.TavFolder->isEmpty())
-        skelder::SaveRegSetting(key, QStringLiteral("TavDirPath"), *program.TavFolder,
-                                skelder::REG_SZ);
+        skelder::SaveRegSetting(key, kTavDirPath, *program.TavFolder, skelder::RegType::String);
     if (!program.Engine.ReportFilePath.isEmpty())
-        skelder::SaveRegSetting(key, QStringLiteral("ReportFilePath"),
-                                program.Engine.ReportFilePath, skelder::REG_SZ);
+        skelder::SaveRegSetting(key, kReportFilePath, program.Engine.ReportFilePath,
+                                skelder::RegType::String);
     if (!program.Engine.TavDest.isEmpty())
-        skelder::SaveRegSetting(key, QStringLiteral("TavDest"), program.Engine.TavDest,
-                                skelder::REG_SZ);
+        skelder::SaveRegSetting(key, kTavDest, program.Engine.TavDest, skelder::RegType::String);
 }
 
 void EndProgram(Program& program)

@@ -85,39 +85,41 @@ void CreateRegKey(const QString& keyName, RegRoot)
         file.close();
 }
 
-int WriteRegValue(RegKey& key, const QString& valueName, int valueType, const QVariant& value)
+RegResult WriteRegValue(RegKey& key, const QString& valueName, RegType valueType,
+                        const QVariant& value)
 {
     if (!key.IsOpen())
-        return ERROR_INVALID_HANDLE;
+        return RegResult::InvalidHandle;
     switch (valueType) {
-    case REG_SZ:
+    case RegType::String:
         key.Settings()->setValue(valueName, value.toString());
         break;
-    case REG_DWORD:
+    case RegType::Number:
         key.Settings()->setValue(valueName, static_cast<qint32>(value.toLongLong()));
         break;
     default:
-        return ERROR_SUCCESS;
+        return RegResult::Success;
     }
     key.Settings()->sync();
-    return key.Settings()->status() == QSettings::NoError ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return key.Settings()->status() == QSettings::NoError ? RegResult::Success
+                                                          : RegResult::InvalidHandle;
 }
 
 void SaveRegSetting(const QString& keyName, const QString& valueName, const QVariant& value,
-                    int valueType)
+                    RegType valueType)
 {
     RegKey key = RegKey::Open(keyName);
     WriteRegValue(key, valueName, valueType, value);
     key.Close();
 }
 
-int ReadRegValue(RegKey& key, const QString& valueName, QVariant& value)
+RegResult ReadRegValue(RegKey& key, const QString& valueName, QVariant& value)
 {
     if (!key.IsOpen())
-        return ERROR_INVALID_HANDLE;
+        return RegResult::InvalidHandle;
     const QVariant stored = key.Settings()->value(valueName);
     if (!stored.isValid())
-        return ERROR_FILE_NOT_FOUND;
+        return RegResult::FileNotFound;
     switch (stored.typeId()) {
     case QMetaType::QString:
     case QMetaType::Int:
@@ -125,9 +127,9 @@ int ReadRegValue(RegKey& key, const QString& valueName, QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         value = stored;
-        return ERROR_SUCCESS;
+        return RegResult::Success;
     default:
-        return -1;
+        return RegResult::Unsupported;
     }
 }
 

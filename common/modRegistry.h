@@ -11,18 +11,17 @@ class QSettings;
 
 namespace skelder {
 
-// The root keys the programs use; only the current user's root exists here.
+// Named apart from the Win32 macros (HKEY_CURRENT_USER, REG_SZ, ERROR_SUCCESS, ...) so that the
+// Windows build can include <windows.h> beside this header.
+
+/** The root keys the programs use; only the current user's root exists here. */
 enum class RegRoot { CurrentUser };
-inline constexpr RegRoot HKEY_CURRENT_USER = RegRoot::CurrentUser;
 
-// Value types.
-inline constexpr int REG_SZ = 1;
-inline constexpr int REG_DWORD = 4;
+/** Value types, numbered as the registry numbers them (a string 1, a 32-bit number 4). */
+enum class RegType : int { String = 1, Number = 4 };
 
-// Result codes.
-inline constexpr int ERROR_SUCCESS = 0;
-inline constexpr int ERROR_FILE_NOT_FOUND = 2;
-inline constexpr int ERROR_INVALID_HANDLE = 6;
+/** Results of the value primitives, numbered as the registry's own. */
+enum class RegResult : int { Success = 0, FileNotFound = 2, InvalidHandle = 6, Unsupported = -1 };
 
 /**
  * An open registry key. A key name "Software\Org\App[\Group...]" maps onto the QSettings store
@@ -48,10 +47,10 @@ private:
 
 SKCOMMON_EXPORT void CreateRegKey(const QString& keyName, RegRoot root);
 SKCOMMON_EXPORT void SaveRegSetting(const QString& keyName, const QString& valueName,
-                                    const QVariant& value, int valueType);
-SKCOMMON_EXPORT int WriteRegValue(RegKey& key, const QString& valueName, int valueType,
-                                  const QVariant& value);
+                                    const QVariant& value, RegType valueType);
+SKCOMMON_EXPORT RegResult WriteRegValue(RegKey& key, const QString& valueName, RegType valueType,
+                                        const QVariant& value);
 SKCOMMON_EXPORT QString LoadRegSetting(const QString& keyName, const QString& valueName);
-SKCOMMON_EXPORT int ReadRegValue(RegKey& key, const QString& valueName, QVariant& value);
+SKCOMMON_EXPORT RegResult ReadRegValue(RegKey& key, const QString& valueName, QVariant& value);
 
 } // namespace skelder

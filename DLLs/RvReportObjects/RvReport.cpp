@@ -1,10 +1,10 @@
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 
+#include "DLLs/RvReportObjects/RvReportWriter.h"
+#include "DLLs/RvReportObjects/modGlobals.h"
 #include "common/ArgumentImpl.h"
 #include "common/CollectionImpl.h"
-#include "DLLs/RvReportObjects/RvReportWriter.h"
 #include "common/XmlText.h"
-#include "DLLs/RvReportObjects/modGlobals.h"
 
 namespace RvReportObjects {
 namespace {
@@ -109,7 +109,7 @@ public:
     QString CommentText() const override { return m_text; }
 
 private:
-    RvCommentPosition m_position = RvAtStart;
+    RvCommentPosition m_position = RvCommentPosition::RvAtStart;
     QString m_text;
 };
 

@@ -11,10 +11,9 @@
 #include <memory>
 #include <vector>
 
-
 namespace RvReportObjects {
 
-enum RvCommentPosition { RvAtStart = 0, RvAtEnd = 1 };
+enum class RvCommentPosition { RvAtStart = 0, RvAtEnd = 1 };
 
 class RvCHM;
 class RvHTMFile;

@@ -1,5 +1,5 @@
-#include "common/testsupport/TestSupport.h"
 #include "common/modRegistry.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -36,23 +36,23 @@ protected:
 
 TEST_F(Registry, StringsAndNumbersRoundTrip)
 {
-    CreateRegKey(kKey, HKEY_CURRENT_USER);
+    CreateRegKey(kKey, RegRoot::CurrentUser);
     struct Row
     {
         const char* name;
         QVariant value;
-        int type;
+        RegType type;
         QString expected;
     };
     const Row rows[] = {
-        {"Plain", QStringLiteral("C:\\Help\\report.xml"), REG_SZ,
+        {"Plain", QStringLiteral("C:\\Help\\report.xml"), RegType::String,
          QStringLiteral("C:\\Help\\report.xml")},
-        {"WithComma", QStringLiteral("a,b;c=d"), REG_SZ, QStringLiteral("a,b;c=d")},
-        {"Unicode", QStringLiteral("/tmp/Hilfe Dateien/Übersicht"), REG_SZ,
+        {"WithComma", QStringLiteral("a,b;c=d"), RegType::String, QStringLiteral("a,b;c=d")},
+        {"Unicode", QStringLiteral("/tmp/Hilfe Dateien/Übersicht"), RegType::String,
          QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},
-        {"Number", 1, REG_DWORD, QStringLiteral("1")},
-        {"Negative", -42, REG_DWORD, QStringLiteral("-42")},
-        {"NumberAsText", QStringLiteral("17"), REG_DWORD, QStringLiteral("17")},
+        {"Number", 1, RegType::Number, QStringLiteral("1")},
+        {"Negative", -42, RegType::Number, QStringLiteral("-42")},
+        {"NumberAsText", QStringLiteral("17"), RegType::Number, QStringLiteral("17")},
     };
     for (const Row& row : rows)
         SaveRegSetting(kKey, QString::fromLatin1(row.name), row.value, row.type);
@@ -64,21 +64,23 @@ TEST_F(Registry, MissingValuesAndKeysReadAsEmptyText)
 {
     EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("TavDirPath")), QString());
     // Without CreateRegKey the write fails silently.
-    SaveRegSetting(kKey, QStringLiteral("TavDirPath"), QStringLiteral("/x"), REG_SZ);
+    SaveRegSetting(kKey, QStringLiteral("TavDirPath"), QStringLiteral("/x"), RegType::String);
     EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("TavDirPath")), QString());
-    CreateRegKey(kKey, HKEY_CURRENT_USER);
+    CreateRegKey(kKey, RegRoot::CurrentUser);
     EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("TavDirPath")), QString());
     // An unknown type writes nothing and still succeeds.
     RegKey key = RegKey::Open(kKey);
     ASSERT_TRUE(key.IsOpen());
-    EXPECT_EQ(WriteRegValue(key, QStringLiteral("Odd"), 3, QStringLiteral("x")), ERROR_SUCCESS);
+    EXPECT_EQ(
+        WriteRegValue(key, QStringLiteral("Odd"), static_cast<RegType>(3), QStringLiteral("x")),
+        RegResult::Success);
     QVariant value;
-    EXPECT_NE(ReadRegValue(key, QStringLiteral("Odd"), value), ERROR_SUCCESS);
+    EXPECT_NE(ReadRegValue(key, QStringLiteral("Odd"), value), RegResult::Success);
     EXPECT_FALSE(value.isValid());
     RegKey closed;
-    EXPECT_EQ(ReadRegValue(closed, QStringLiteral("Odd"), value), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(WriteRegValue(closed, QStringLiteral("Odd"), REG_SZ, QStringLiteral("x")),
-              ERROR_INVALID_HANDLE);
+    EXPECT_EQ(ReadRegValue(closed, QStringLiteral("Odd"), value), RegResult::InvalidHandle);
+    EXPECT_EQ(WriteRegValue(closed, QStringLiteral("Odd"), RegType::String, QStringLiteral("x")),
+              RegResult::InvalidHandle);
 }
 
 TEST_F(Registry, ValuesPersistAcrossProcesses)
@@ -97,8 +99,8 @@ TEST_F(Registry, ValuesPersistAcrossProcesses)
 TEST_F(Registry, SubKeysMapOntoGroups)
 {
     const QString vorn = QStringLiteral("Software\\VB and VBA Program Settings\\VORN\\Settings");
-    CreateRegKey(vorn, HKEY_CURRENT_USER);
-    SaveRegSetting(vorn, QStringLiteral("Base Path"), QStringLiteral("/srv/vorn"), REG_SZ);
+    CreateRegKey(vorn, RegRoot::CurrentUser);
+    SaveRegSetting(vorn, QStringLiteral("Base Path"), QStringLiteral("/srv/vorn"), RegType::String);
     EXPECT_EQ(LoadRegSetting(vorn, QStringLiteral("Base Path")), "/srv/vorn");
     QSettings raw(QSettings::NativeFormat, QSettings::UserScope,
                   QStringLiteral("VB and VBA Program Settings"), QStringLiteral("VORN"));

@@ -57,7 +57,7 @@ TEST(RvReportModel, NewAndClearedReports)
         report->Duration() + report->ReportTime() + report->ReportDate() + report->NoOfFiles(), "");
     report->setNoOfFiles("not a number");
     auto comment = report->Comments()->Add("c");
-    EXPECT_EQ(comment->Position(), RvAtStart);
+    EXPECT_EQ(comment->Position(), RvCommentPosition::RvAtStart);
     auto chm = report->CHMS()->Add("a.chm", 0);
     EXPECT_EQ(chm->FileCount(), 0);
     EXPECT_EQ(chm->HTMFiles()->Count(), 0);
