@@ -158,7 +158,7 @@ int SqliteStatement::ColumnIndex(const QString& name) const
         if (name.compare(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), Qt::CaseInsensitive) ==
             0)
             return i;
-    throw skelder::errors::ItemNotFound(kSqlite, QStringLiteral("Item cannot be found in the collection corresponding to the " "requested name or ordinal."));
+    throw skelder::errors::ItemNotFound(kSqlite, name);
 }
 
 } // namespace brenvik

@@ -1,12 +1,12 @@
 // Brenvik's start-up: batch mode from parameters or an ini file, or the main window.
 
-#include "common/gui/Display.h"
-#include "common/gui/QtMessageBox.h"
+#include "Brenvik/modCommandLine.h"
+#include "DLLs/Tessary/Tessary.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
-#include "DLLs/Tessary/Tessary.h"
-#include "Brenvik/modCommandLine.h"
+#include "common/gui/Display.h"
+#include "common/gui/QtMessageBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>

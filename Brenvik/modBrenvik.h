@@ -2,11 +2,11 @@
 
 // The merge engine: format check, event table, duplicate detection, combining, merge run.
 
+#include "Brenvik/Sqlite.h"
+#include "DLLs/TavReportObjects/TavReportObjects.h"
 #include "common/FileHandle.h"
 #include "common/Progress.h"
 #include "common/SkError.h"
-#include "Brenvik/Sqlite.h"
-#include "DLLs/TavReportObjects/TavReportObjects.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "Brenvik/modBrenvik.h"
 
-#include "common/ShowError.h"
 #include "common/Errors.h"
+#include "common/ShowError.h"
 #include "common/SkError.h"
 
 #include <QDateTime>

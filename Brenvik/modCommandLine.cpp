@@ -1,10 +1,10 @@
 #include "Brenvik/modCommandLine.h"
 
+#include "DLLs/Tessary/Tessary.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
-#include "DLLs/Tessary/Tessary.h"
 
 #include <QFileInfo>
 

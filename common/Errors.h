@@ -24,8 +24,9 @@ namespace skelder {
     X(PathFileAccessError, 75, "Path/File access error")                                           \
     X(PathNotFound, 76, "Path not found")                                                          \
     X(ObjectVariableNotSet, 91, "Object variable or With block variable not set")                  \
-    X(KeyAlreadyAssociated, 457, "This key is already associated with an element of this "        \
-                                 "collection")                                                     \
+    X(KeyAlreadyAssociated, 457,                                                                   \
+      "This key is already associated with an element of this "                                    \
+      "collection")                                                                                \
     X(ConnectionCannotBeUsed, 3709, "The connection cannot be used to perform this operation.")    \
     X(ItemNotFound, 3265,                                                                          \
       "Item cannot be found in the collection corresponding to the requested name or ordinal.")

@@ -1,7 +1,7 @@
 #include "common/ReadIniFile.h"
 
-#include "common/ShowError.h"
 #include "common/Errors.h"
+#include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/TextCodec.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/testsupport/RecordingMessageBox.h"
-#include "common/ShowError.h"
-#include "common/testsupport/TestSupport.h"
 #include "Brenvik/modBrenvik.h"
+#include "common/ShowError.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the format check and, when it passes, to the loader and the combining
 // stage: each must end with one of its result codes, never crash or hang, and every report it
 // writes must be well-formed XML.
-#include "common/ShowError.h"
 #include "Brenvik/modBrenvik.h"
+#include "common/ShowError.h"
 
 #include <QDir>
 #include <QFile>

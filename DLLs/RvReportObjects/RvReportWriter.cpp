@@ -68,8 +68,8 @@ void writeDocument(const RvReport& report, skelder::ReportStream* out)
                     QString xml;
                     if (!SerializeArgument(argument->ArgName(), argument->ArgValue(), xml))
                         throw skelder::errors::InvalidProcedureCall(
-                            kComponent, QStringLiteral("not an element name: ") +
-                                            argument->ArgName());
+                            kComponent,
+                            QStringLiteral("not an element name: ") + argument->ArgName());
                     writeLine(out, 21, xml);
                 }
                 writeLine(out, 18, QStringLiteral("</Error>"));

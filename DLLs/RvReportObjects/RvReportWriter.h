@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ReportStream.h"
 #include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "common/ReportStream.h"
 
 namespace RvReportObjects {
 

@@ -1,10 +1,10 @@
 #include "DLLs/TavReportObjects/TavReportObjects.h"
 
+#include "DLLs/TavReportObjects/TavReportWriter.h"
+#include "DLLs/TavReportObjects/modGlobals.h"
 #include "common/ArgumentImpl.h"
 #include "common/CollectionImpl.h"
-#include "DLLs/TavReportObjects/TavReportWriter.h"
 #include "common/XmlText.h"
-#include "DLLs/TavReportObjects/modGlobals.h"
 
 namespace TavReportObjects {
 namespace {

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace TavReportObjects {
 
 enum TavErrTypes { ertErrDuplicate = 1 };

@@ -1,7 +1,7 @@
 #include "DLLs/TavReportObjects/TavReportWriter.h"
 
-#include "common/ShowError.h"
 #include "common/Errors.h"
+#include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/XmlText.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ReportStream.h"
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/ReportStream.h"
 
 namespace TavReportObjects {
 

@@ -59,4 +59,3 @@ void UseQtMessageBoxIfPossible()
 }
 
 } // namespace skelder
-

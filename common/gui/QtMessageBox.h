@@ -15,4 +15,3 @@ public:
 void UseQtMessageBoxIfPossible();
 
 } // namespace skelder
-

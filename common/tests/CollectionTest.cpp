@@ -58,7 +58,8 @@ TEST(Collection, KeysAreCaseInsensitiveAndUnique)
               static_cast<int>(skelder::ErrorCode::KeyAlreadyAssociated));
     EXPECT_EQ(names(c), (std::vector<QString>{"first", "nokey"})); // unchanged
     // Elements without a key are not found by an empty key.
-    EXPECT_EQ(errorNumber([&] { c.Item(QString()); }), static_cast<int>(skelder::ErrorCode::InvalidProcedureCall));
+    EXPECT_EQ(errorNumber([&] { c.Item(QString()); }),
+              static_cast<int>(skelder::ErrorCode::InvalidProcedureCall));
     // Empty keys may repeat: they mean "no key".
     c.Add(std::make_shared<Thing>("another"), QString());
     EXPECT_EQ(c.Count(), 3);
@@ -84,11 +85,17 @@ TEST(Collection, BadPositionsAndKeysFail)
     Collection<Thing> c;
     c.Add(std::make_shared<Thing>("a"));
     for (int bad : {0, -1, 2}) {
-        EXPECT_EQ(errorNumber([&] { c.Item(bad); }), static_cast<int>(skelder::ErrorCode::SubscriptOutOfRange)) << bad;
-        EXPECT_EQ(errorNumber([&] { c.Remove(bad); }), static_cast<int>(skelder::ErrorCode::SubscriptOutOfRange)) << bad;
+        EXPECT_EQ(errorNumber([&] { c.Item(bad); }),
+                  static_cast<int>(skelder::ErrorCode::SubscriptOutOfRange))
+            << bad;
+        EXPECT_EQ(errorNumber([&] { c.Remove(bad); }),
+                  static_cast<int>(skelder::ErrorCode::SubscriptOutOfRange))
+            << bad;
     }
-    EXPECT_EQ(errorNumber([&] { c.Item("missing"); }), static_cast<int>(skelder::ErrorCode::InvalidProcedureCall));
-    EXPECT_EQ(errorNumber([&] { c.Remove("missing"); }), static_cast<int>(skelder::ErrorCode::InvalidProcedureCall));
+    EXPECT_EQ(errorNumber([&] { c.Item("missing"); }),
+              static_cast<int>(skelder::ErrorCode::InvalidProcedureCall));
+    EXPECT_EQ(errorNumber([&] { c.Remove("missing"); }),
+              static_cast<int>(skelder::ErrorCode::InvalidProcedureCall));
     EXPECT_EQ(c.Count(), 1);
     try {
         c.Item(5);

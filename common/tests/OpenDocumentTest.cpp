@@ -1,5 +1,5 @@
-#include "common/testsupport/TestSupport.h"
 #include "common/modShellExecute.h"
+#include "common/testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

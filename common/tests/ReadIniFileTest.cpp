@@ -1,6 +1,6 @@
 #include "common/ReadIniFile.h"
-#include "common/testsupport/RecordingMessageBox.h"
 #include "common/SkError.h"
+#include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "common/SkError.h"
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/SkError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/testsupport/RecordingMessageBox.h"
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the parser: it must either parse or throw its one parse error.
-#include "common/SkError.h"
 #include "DLLs/Tessary/Tessary.h"
+#include "common/SkError.h"
 
 #include <cstdlib>
 

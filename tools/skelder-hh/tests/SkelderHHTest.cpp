@@ -1,6 +1,6 @@
 // The decompiler as a real process, on CHM files compiled by chmcmd in the test.
-#include "tools/skelder-hh/ChmExtractor.h"
 #include "common/testsupport/TestSupport.h"
+#include "tools/skelder-hh/ChmExtractor.h"
 
 #include <QDir>
 #include <QDirIterator>
