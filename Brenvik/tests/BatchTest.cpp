@@ -179,64 +179,98 @@ TEST_F(Batch, FormatErrorReportsTheFirstErrorWithZeroEntries)
     EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
 }
 
-TEST_F(Batch, BadParametersGiveTheirMessages)
+namespace {
+
+/**
+ * A command line that must be refused: its arguments and the messages on standard error, after
+ * "brenvik: ". "@" stands for the test's folder with a "/" after it.
+ */
+struct BadParametersRow : test::Row
+{
+    std::vector<const char*> args;
+    std::vector<const char*> messages;
+};
+
+class BatchBadParameters : public Batch, public ::testing::WithParamInterface<BadParametersRow>
+{
+protected:
+    QString expand(const char* text) const
+    {
+        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
+    }
+};
+
+const char* const kSummary = "Brenvik failed to complete analysis";
+
+} // namespace
+
+TEST_P(BatchBadParameters, GiveTheirMessagesAndNoRun)
 {
     copyExample("help");
     test::WriteBytes(path("inifile.ini"), "INIFILE=" + path("other.ini").toUtf8() + "\r\n");
     test::WriteBytes(path("inifile0.ini"), "INIFILE\r\n");
     test::WriteBytes(path("emptyline.ini"), "\r\n");
     test::WriteBytes(path("unknown.ini"), "TAVDIR=" + path("tav").toUtf8() + "\r\nbogus=1\r\n");
-    const QString tav = "TAVDIR=" + path("tav");
-    const QString rep = "REPORTFILE=" + path("out/r.xml");
-    const QString dst = "DESTTAVFILE=" + path("out/d.tav");
-    struct Row
-    {
-        const char* name;
-        QStringList args;
-        QStringList messages; // on standard error, after "brenvik: "
-    };
-    const QString summary = "Brenvik failed to complete analysis";
-    const Row rows[] = {
-        {"unknown parameter",
-         {tav, "HelpDir=/x", rep, dst},
-         {"\"HelpDir\" is not a valid parameter", summary}},
-        {"two values", {"TAVDIR=a;b"}, {"TAVDIR takes only one value", summary}},
-        {"no value", {tav, "REPORTFILE="}, {"REPORTFILE takes only one value", summary}},
-        {"dest twice valued",
-         {tav, rep, "DESTTAVFILE=x;y"},
-         {"DESTTAVFILE takes only one value", summary}},
-        {"inifile values", {"INIFILE=a;b"}, {"INIFILE takes only one value", summary}},
-        {"missing report", {tav}, {"No report path specified", summary}},
-        {"missing destination", {tav, rep}, {"No destination Tav file specified", summary}},
-        {"missing folder param", {rep, dst}, {"No Tav directory specified", summary}},
-        {"folder does not exist", {"TAVDIR=" + path("nowhere"), rep, dst}, {summary}},
-        {"tavfiles missing file",
-         {tav, rep, dst, "TAVFILES=Orders.tav;Nope.tav"},
-         {"\"" + path("tav") + "/Nope.tav\" does not exist", summary}},
-        {"missing ini", {"INIFILE=" + path("none.ini")}, {"Unable to parse inifile", summary}},
-        {"inifile inside ini",
-         {"INIFILE=" + path("inifile.ini")},
-         {"INIFILE parameter not valid in inifile", summary}},
-        {"inifile without value in ini",
-         {"INIFILE=" + path("inifile0.ini")},
-         {"INIFILE takes only one value", summary}},
-        {"ini with one empty line", {"INIFILE=" + path("emptyline.ini")}, {summary}},
-        {"unknown in ini",
-         {"INIFILE=" + path("unknown.ini")},
-         {"\"bogus\" is not a valid parameter", summary}},
-        {"unmatched quote", {"A=\"x"}, {"ApplicationError: " + summary}},
-    };
-    for (const Row& row : rows) {
-        const auto r = brenvik(row.args);
-        EXPECT_EQ(r.exitCode, 1) << row.name;
-        EXPECT_FALSE(r.crashed) << row.name;
-        QStringList expected;
-        for (const QString& m : row.messages)
-            expected << "brenvik: " + m;
-        EXPECT_EQ(lines(r.err), expected) << row.name;
-        EXPECT_FALSE(QFile::exists(path("out/r.xml"))) << row.name; // no run
-    }
+    QStringList args;
+    for (const char* arg : GetParam().args)
+        args << expand(arg);
+    QStringList expected;
+    for (const char* message : GetParam().messages)
+        expected << "brenvik: " + expand(message);
+    const auto r = brenvik(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(lines(r.err), expected);
+    EXPECT_FALSE(QFile::exists(path("out/r.xml"))); // no run
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, BatchBadParameters,
+    ::testing::Values(
+        BadParametersRow{{"UnknownParameter"},
+                         {"TAVDIR=@tav", "HelpDir=/x", "REPORTFILE=@out/r.xml",
+                          "DESTTAVFILE=@out/d.tav"},
+                         {"\"HelpDir\" is not a valid parameter", kSummary}},
+        BadParametersRow{{"TwoValues"}, {"TAVDIR=a;b"}, {"TAVDIR takes only one value", kSummary}},
+        BadParametersRow{{"NoValue"},
+                         {"TAVDIR=@tav", "REPORTFILE="},
+                         {"REPORTFILE takes only one value", kSummary}},
+        BadParametersRow{{"DestinationWithTwoValues"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=x;y"},
+                         {"DESTTAVFILE takes only one value", kSummary}},
+        BadParametersRow{
+            {"IniFileWithTwoValues"}, {"INIFILE=a;b"}, {"INIFILE takes only one value", kSummary}},
+        BadParametersRow{{"MissingReport"}, {"TAVDIR=@tav"}, {"No report path specified", kSummary}},
+        BadParametersRow{{"MissingDestination"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/r.xml"},
+                         {"No destination Tav file specified", kSummary}},
+        BadParametersRow{{"MissingFolderParameter"},
+                         {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
+                         {"No Tav directory specified", kSummary}},
+        BadParametersRow{{"FolderDoesNotExist"},
+                         {"TAVDIR=@nowhere", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
+                         {kSummary}},
+        BadParametersRow{{"TavFilesNamesAMissingFile"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
+                          "TAVFILES=Orders.tav;Nope.tav"},
+                         {"\"@tav/Nope.tav\" does not exist", kSummary}},
+        BadParametersRow{{"MissingIniFile"},
+                         {"INIFILE=@none.ini"},
+                         {"Unable to parse inifile", kSummary}},
+        BadParametersRow{{"IniFileInsideIniFile"},
+                         {"INIFILE=@inifile.ini"},
+                         {"INIFILE parameter not valid in inifile", kSummary}},
+        BadParametersRow{{"IniFileWithoutValueInIniFile"},
+                         {"INIFILE=@inifile0.ini"},
+                         {"INIFILE takes only one value", kSummary}},
+        BadParametersRow{{"IniFileWithOneEmptyLine"}, {"INIFILE=@emptyline.ini"}, {kSummary}},
+        BadParametersRow{{"UnknownParameterInIniFile"},
+                         {"INIFILE=@unknown.ini"},
+                         {"\"bogus\" is not a valid parameter", kSummary}},
+        BadParametersRow{{"UnmatchedQuote"},
+                         {"A=\"x"},
+                         {"ApplicationError: Brenvik failed to complete analysis"}}),
+    test::RowName());
 
 TEST_F(Batch, IniFilesAndParameterOrder)
 {

@@ -118,35 +118,55 @@ TEST_F(MergeStages, CombineWritesOneBlockInSelectionOrder)
               QStringList({"all.tav"})); // no temporary file
 }
 
-TEST_F(MergeStages, CombineCopiesASingleFileUnchangedAndKeepsItsEncoding)
+namespace {
+
+const QString kOneFileText =
+    QString::fromUtf8("<?xml?>\r\n<EVENTS>\r\n<EVENT SOURCE=\"Übersicht\">\r\n<ID>É1</ID>\r\n"
+                      "<MASTER>m</MASTER>\r\n<TOPIC>t</TOPIC>\r\n</EVENT>\r\n</EVENTS>\r\n");
+
+struct EncodingRow : skelder::test::Row
 {
-    struct Row
-    {
-        const char* name;
-        QByteArray bytes;
-    };
-    QString text =
-        QString::fromUtf8("<?xml?>\r\n<EVENTS>\r\n<EVENT SOURCE=\"Übersicht\">\r\n<ID>É1</ID>\r\n"
-                          "<MASTER>m</MASTER>\r\n<TOPIC>t</TOPIC>\r\n</EVENT>\r\n</EVENTS>\r\n");
-    const Row rows[] = {
-        {"utf8", skelder::EncodeText(text, skelder::TextEncoding::Utf8)},
-        {"utf8 with mark", "\xEF\xBB\xBF" + skelder::EncodeText(text, skelder::TextEncoding::Utf8)},
-        {"windows-1252", skelder::EncodeText(text, skelder::TextEncoding::Windows1252)},
-        {"utf-16", "\xFF\xFE" + skelder::EncodeText(text, skelder::TextEncoding::Utf16LE)},
-    };
+    QByteArray bytes;
+};
+
+class CombineEncodings : public MergeStages, public ::testing::WithParamInterface<EncodingRow>
+{
+};
+
+} // namespace
+
+TEST_P(CombineEncodings, ASingleFileIsCopiedUnchangedInItsEncoding)
+{
     QDir().mkpath(m_dir.filePath("out"));
-    for (const Row& row : rows) {
-        engine.SelectedFiles.clear();
-        const QString path = m_dir.filePath("one.tav");
-        skelder::test::WriteBytes(path, row.bytes);
-        engine.SelectedFiles.push_back({"one.tav", path});
-        engine.TavDest = destination();
-        engine.MergeReport = TavReportObjects::CreateTavReport();
-        ASSERT_EQ(engine.CombineTavFiles(), 1) << row.name;
-        EXPECT_EQ(skelder::test::ReadBytes(engine.TavDest), row.bytes) << row.name;
-    }
+    const QString path = m_dir.filePath("one.tav");
+    skelder::test::WriteBytes(path, GetParam().bytes);
+    engine.SelectedFiles.push_back({"one.tav", path});
+    engine.TavDest = destination();
+    engine.MergeReport = TavReportObjects::CreateTavReport();
+    ASSERT_EQ(engine.CombineTavFiles(), 1);
+    EXPECT_EQ(skelder::test::ReadBytes(engine.TavDest), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, CombineEncodings,
+    ::testing::Values(
+        EncodingRow{{"Utf8"}, skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf8)},
+        EncodingRow{{"Utf8WithMark"},
+                    "\xEF\xBB\xBF" + skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf8)},
+        EncodingRow{{"Windows1252"},
+                    skelder::EncodeText(kOneFileText, skelder::TextEncoding::Windows1252)},
+        EncodingRow{{"Utf16"},
+                    "\xFF\xFE" + skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf16LE)}),
+    skelder::test::RowName());
+
+TEST_F(MergeStages, CombineWritesCrLfAndOneEmptyLineForNoFile)
+{
+    QDir().mkpath(m_dir.filePath("out"));
+    engine.TavDest = destination();
+    engine.MergeReport = TavReportObjects::CreateTavReport();
     // Lines ending in LF only are written with CR LF.
     skelder::test::WriteBytes(m_dir.filePath("one.tav"), "<EVENTS>\n</EVENTS>\n");
+    engine.SelectedFiles.push_back({"one.tav", m_dir.filePath("one.tav")});
     ASSERT_EQ(engine.CombineTavFiles(), 1);
     EXPECT_EQ(skelder::test::ReadBytes(engine.TavDest), QByteArray("<EVENTS>\r\n</EVENTS>\r\n"));
     // With no file the destination holds one empty line.

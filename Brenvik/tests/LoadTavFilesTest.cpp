@@ -9,19 +9,13 @@ using namespace brenvik::test;
 
 namespace {
 
-struct CutRow
+struct CutRow : skelder::test::Row
 {
-    const char* name;
     const char* line;
     const char* open;
     const char* close;
     const char* value; // nullptr: the cut fails
 };
-
-void PrintTo(const CutRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 class CutValueTable : public ::testing::TestWithParam<CutRow>
 {
@@ -67,21 +61,21 @@ TEST_P(CutValueTable, CutsFromTheLineAsRead)
 INSTANTIATE_TEST_SUITE_P(
     Values, CutValueTable,
     ::testing::Values(
-        CutRow{"CaseOfTheFileKept", "<id>Abc</Id>", "<ID>", "</ID>", "Abc"},
-        CutRow{"SpacesInsideKept", "  <ID> 7 </ID>  ", "<ID>", "</ID>", " 7 "},
-        CutRow{"TextAroundTheTags", "x<Topic>T_1.htm#A</Topic>y", "<TOPIC>", "</TOPIC>",
+        CutRow{{"CaseOfTheFileKept"}, "<id>Abc</Id>", "<ID>", "</ID>", "Abc"},
+        CutRow{{"SpacesInsideKept"}, "  <ID> 7 </ID>  ", "<ID>", "</ID>", " 7 "},
+        CutRow{{"TextAroundTheTags"}, "x<Topic>T_1.htm#A</Topic>y", "<TOPIC>", "</TOPIC>",
                "T_1.htm#A"},
-        CutRow{"FirstOccurrences", "<ID>a</ID><ID>b</ID>", "<ID>", "</ID>", "a"},
-        CutRow{"NonAsciiKept", "<MASTER>Übersicht.chm</MASTER>", "<MASTER>", "</MASTER>",
+        CutRow{{"FirstOccurrences"}, "<ID>a</ID><ID>b</ID>", "<ID>", "</ID>", "a"},
+        CutRow{{"NonAsciiKept"}, "<MASTER>Übersicht.chm</MASTER>", "<MASTER>", "</MASTER>",
                "Übersicht.chm"},
-        CutRow{"Source", "<Event Source=\"frm Main\">", "SOURCE=\"", "\">", "frm Main"},
-        CutRow{"EmptySource", "<EVENT SOURCE=\"\">", "SOURCE=\"", "\">", ""},
-        CutRow{"SourceWithoutClosingQuote", "<EVENT SOURCE=\"frmMain>", "SOURCE=\"", "\">",
+        CutRow{{"Source"}, "<Event Source=\"frm Main\">", "SOURCE=\"", "\">", "frm Main"},
+        CutRow{{"EmptySource"}, "<EVENT SOURCE=\"\">", "SOURCE=\"", "\">", ""},
+        CutRow{{"SourceWithoutClosingQuote"}, "<EVENT SOURCE=\"frmMain>", "SOURCE=\"", "\">",
                nullptr},
-        CutRow{"SourceMarkerMissingTakesFromPosition8", "<EVENT SOURCE= x\">", "SOURCE=\"", "\">",
+        CutRow{{"SourceMarkerMissingTakesFromPosition8"}, "<EVENT SOURCE= x\">", "SOURCE=\"", "\">",
                "SOURCE= x"},
-        CutRow{"ClosingTagMissing", "<PRIORITY>3", "<PRIORITY>", "</PRIORITY>", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+        CutRow{{"ClosingTagMissing"}, "<PRIORITY>3", "<PRIORITY>", "</PRIORITY>", nullptr}),
+    skelder::test::RowName());
 
 TEST(ToInteger, AcceptsWholeNumbersOnly)
 {
@@ -119,39 +113,47 @@ TEST_F(EngineFixture, LoadStoresOneRowPerEventWithItsNulls)
               QStringList({"Parsing Tav-file : a.tav", "Parsing Tav-file : b.tav"}));
 }
 
-TEST_F(EngineFixture, LoadFailuresStopWithTheirTitle)
+namespace {
+
+struct LoadFailureRow : skelder::test::Row
 {
-    struct Row
-    {
-        const char* name;
-        QStringList lines;
-        QString title;
-    };
-    const Row rows[] = {
-        {"PriorityOfLetters",
-         Block(Event("X", "s", {"<TOPIC>t</TOPIC>", "<PRIORITY>high</PRIORITY>"})),
-         "Error while parsing Tav file : f.tav , in line : 7"},
-        {"ContextTooLarge", Block(Event("X", "s", {"<CONTEXT>99999999999</CONTEXT>"})),
-         "Error while parsing Tav file : f.tav , in line : 6"},
-        {"SourceWithoutClosingQuote",
-         {"<EVENTS>", "<EVENT SOURCE=\"frm>", "<ID>x</ID>", "<MASTER>m</MASTER>",
-          "<TOPIC>t</TOPIC>", "</EVENT>", "</EVENTS>"},
-         "Error while parsing Tav file : f.tav , in line : 2"},
-    };
-    for (const Row& row : rows) {
-        engine.SelectedFiles.clear();
-        m_box.box->shown.clear();
-        addFile("f.tav", row.lines);
-        engine.MergeReport = TavReportObjects::CreateTavReport();
-        ASSERT_EQ(engine.CheckTavFiles(), 1) << row.name; // the check lets these pass
-        ASSERT_EQ(engine.CreateEventTable(), 1);
-        ASSERT_EQ(engine.ConnectEventDatabase(), 1);
-        EXPECT_EQ(engine.LoadTavFiles(), -1) << row.name;
-        ASSERT_EQ(m_box.box->shown.size(), 1u) << row.name;
-        EXPECT_EQ(m_box.box->shown[0].title, row.title) << row.name;
-        EXPECT_TRUE(m_box.box->shown[0].text.startsWith("Error # ")) << row.name;
-    }
+    QStringList lines;
+    QString title;
+};
+
+class LoadFailures : public EngineFixture, public ::testing::WithParamInterface<LoadFailureRow>
+{
+};
+
+} // namespace
+
+TEST_P(LoadFailures, StopWithTheirTitle)
+{
+    addFile("f.tav", GetParam().lines);
+    engine.MergeReport = TavReportObjects::CreateTavReport();
+    ASSERT_EQ(engine.CheckTavFiles(), 1); // the check lets these pass
+    ASSERT_EQ(engine.CreateEventTable(), 1);
+    ASSERT_EQ(engine.ConnectEventDatabase(), 1);
+    EXPECT_EQ(engine.LoadTavFiles(), -1);
+    ASSERT_EQ(m_box.box->shown.size(), 1u);
+    EXPECT_EQ(m_box.box->shown[0].title, GetParam().title);
+    EXPECT_TRUE(m_box.box->shown[0].text.startsWith("Error # "));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFailures,
+    ::testing::Values(
+        LoadFailureRow{{"PriorityOfLetters"},
+                       Block(Event("X", "s", {"<TOPIC>t</TOPIC>", "<PRIORITY>high</PRIORITY>"})),
+                       "Error while parsing Tav file : f.tav , in line : 7"},
+        LoadFailureRow{{"ContextTooLarge"},
+                       Block(Event("X", "s", {"<CONTEXT>99999999999</CONTEXT>"})),
+                       "Error while parsing Tav file : f.tav , in line : 6"},
+        LoadFailureRow{{"SourceWithoutClosingQuote"},
+                       {"<EVENTS>", "<EVENT SOURCE=\"frm>", "<ID>x</ID>", "<MASTER>m</MASTER>",
+                        "<TOPIC>t</TOPIC>", "</EVENT>", "</EVENTS>"},
+                       "Error while parsing Tav file : f.tav , in line : 2"}),
+    skelder::test::RowName());
 
 TEST_F(EngineFixture, SecondRunReplacesTheDatabaseAndALockedOneFails)
 {

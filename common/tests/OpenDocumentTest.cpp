@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace skelder;
+namespace test = skelder::test;
 
 namespace {
 
@@ -43,36 +44,51 @@ protected:
 
 } // namespace
 
-TEST_F(OpenDocumentTest, FailuresGiveTheirTexts)
+namespace {
+
+enum class Target { Existing, MissingFile, MissingFolder };
+
+struct OpenRow : test::Row
+{
+    Target target;
+    int exitCode; // of the opener; -1: no opener at all
+    const char* text;
+};
+
+class OpenDocumentResults : public OpenDocumentTest, public ::testing::WithParamInterface<OpenRow>
+{
+};
+
+} // namespace
+
+TEST_P(OpenDocumentResults, GiveTheirTexts)
 {
     const QString existing = m_files.filePath("notes.txt");
     test::WriteBytes(existing, "x");
-    struct Row
-    {
-        const char* name;
-        QString path;
-        int exitCode; // of the opener; -1: no opener at all
-        QString text;
-    };
-    const Row rows[] = {
-        {"missing file", m_files.filePath("report.xml"), 0, "File not found"},
-        {"missing folder", m_files.filePath("nowhere/report.xml"), 0, "Path not found"},
-        {"no opener", existing, -1, "No association for file extension"},
-        {"no viewer", existing, 3, "No association for file extension"},
-        {"action failed", existing, 4, "Incomplete or invalid file association"},
-        {"opener says missing", existing, 2, "File not found"},
-        {"bad syntax", existing, 1, "Unknown error"},
-        {"handed over", existing, 0, ""},
-    };
-    for (const Row& row : rows) {
-        if (row.exitCode < 0)
-            noOpener();
-        else
-            installOpener(row.exitCode);
-        EXPECT_EQ(OpenDocument(row.path), row.text) << row.name;
-    }
-    EXPECT_EQ(handedOver(), existing);
+    const QString path = GetParam().target == Target::Existing      ? existing
+                         : GetParam().target == Target::MissingFile ? m_files.filePath("report.xml")
+                                                    : m_files.filePath("nowhere/report.xml");
+    if (GetParam().exitCode < 0)
+        noOpener();
+    else
+        installOpener(GetParam().exitCode);
+    EXPECT_EQ(OpenDocument(path), QString::fromUtf8(GetParam().text));
+    if (QString::fromUtf8(GetParam().text).isEmpty())
+        EXPECT_EQ(handedOver(), existing);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, OpenDocumentResults,
+    ::testing::Values(
+        OpenRow{{"MissingFile"}, Target::MissingFile, 0, "File not found"},
+        OpenRow{{"MissingFolder"}, Target::MissingFolder, 0, "Path not found"},
+        OpenRow{{"NoOpener"}, Target::Existing, -1, "No association for file extension"},
+        OpenRow{{"NoViewer"}, Target::Existing, 3, "No association for file extension"},
+        OpenRow{{"ActionFailed"}, Target::Existing, 4, "Incomplete or invalid file association"},
+        OpenRow{{"OpenerSaysMissing"}, Target::Existing, 2, "File not found"},
+        OpenRow{{"BadSyntax"}, Target::Existing, 1, "Unknown error"},
+        OpenRow{{"HandedOver"}, Target::Existing, 0, ""}),
+    test::RowName());
 
 TEST(ShellErrorText, KnownAndUnknownCodes)
 {

@@ -9,31 +9,39 @@
 
 using namespace skelder;
 
-TEST(ReadIniFile, JoinsTrimmedLinesEachAfterOneBlank)
+namespace {
+
+struct IniRow : test::Row
+{
+    QByteArray bytes;
+    QString text;
+};
+
+class ReadIniFileLines : public ::testing::TestWithParam<IniRow>
+{
+};
+
+} // namespace
+
+TEST_P(ReadIniFileLines, JoinsTrimmedLinesEachAfterOneBlank)
 {
     QTemporaryDir dir;
-    struct Row
-    {
-        const char* name;
-        QByteArray bytes;
-        QString text;
-    };
-    const Row rows[] = {
-        {"two lines", "TAVDIR=/help\r\n   REPORTFILE=/help/r.xml   \r\n",
-         " TAVDIR=/help REPORTFILE=/help/r.xml"},
-        {"no line", "", ""},
-        {"one empty line", "\r\n", " "},
-        {"quote across lines", "A=\"x\ny\"\n", " A=\"x y\""},
-        {"tabs stay", "\tA=1\t\n", " \tA=1\t"},
-        {"windows-1252", "DESTTAVFILE=/tmp/caf\xE9.tav\n",
-         QString::fromUtf8(" DESTTAVFILE=/tmp/café.tav")},
-    };
-    for (const Row& row : rows) {
-        const QString path = dir.filePath(QString::fromLatin1(row.name) + ".ini");
-        test::WriteBytes(path, row.bytes);
-        EXPECT_EQ(ReadIniFile(path), row.text) << row.name;
-    }
+    const QString path = dir.filePath("run.ini");
+    test::WriteBytes(path, GetParam().bytes);
+    EXPECT_EQ(ReadIniFile(path), GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadIniFileLines,
+    ::testing::Values(IniRow{{"TwoLines"},
+                             "TAVDIR=/help\r\n   REPORTFILE=/help/r.xml   \r\n",
+                             " TAVDIR=/help REPORTFILE=/help/r.xml"},
+                      IniRow{{"NoLine"}, "", ""}, IniRow{{"OneEmptyLine"}, "\r\n", " "},
+                      IniRow{{"QuoteAcrossLines"}, "A=\"x\ny\"\n", " A=\"x y\""},
+                      IniRow{{"TabsStay"}, "\tA=1\t\n", " \tA=1\t"},
+                      IniRow{{"Windows1252"}, "DESTTAVFILE=/tmp/caf\xE9.tav\n",
+                             QString::fromUtf8(" DESTTAVFILE=/tmp/café.tav")}),
+    test::RowName());
 
 TEST(ReadIniFile, UnreadableFileShowsItsMessageAndFails)
 {
@@ -58,23 +66,33 @@ TEST(JoinArguments, QuotesWordsWithBlanks)
     EXPECT_EQ(JoinArguments(1, argv), "");
 }
 
-TEST(JoinArguments, EachArgumentStaysOneWordWhateverQuotesItHolds)
+namespace {
+
+struct JoinRow : test::Row
 {
-    struct Row
-    {
-        const char* argument;
-        const char* word;
-    };
-    const Row rows[] = {
-        {"DESTTAVFILE=\"D/x y.tav\"", "\"DESTTAVFILE=D/x y.tav\""},
-        {"\"A\"=\"b c\";\"d e\"", "\"A=b c;d e\""},
-        {"A=\"x\"", "A=x"},
-        {"A=\"\"", "A="},
-        {"A=\"x y", "\"A=\"x y\""}, // unmatched: still fails the parse, as typed
-        {"A=\"x", "A=\"x"},
-    };
-    for (const Row& row : rows) {
-        const char* argv[] = {"brenvik", row.argument};
-        EXPECT_EQ(JoinArguments(2, argv), QString::fromUtf8(row.word)) << row.argument;
-    }
+    const char* argument;
+    const char* word;
+};
+
+class JoinArgumentWords : public ::testing::TestWithParam<JoinRow>
+{
+};
+
+} // namespace
+
+TEST_P(JoinArgumentWords, EachArgumentStaysOneWordWhateverQuotesItHolds)
+{
+    const char* argv[] = {"brenvik", GetParam().argument};
+    EXPECT_EQ(JoinArguments(2, argv), QString::fromUtf8(GetParam().word));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, JoinArgumentWords,
+    ::testing::Values(
+        JoinRow{{"QuotedPathWithBlank"}, "DESTTAVFILE=\"D/x y.tav\"", "\"DESTTAVFILE=D/x y.tav\""},
+        JoinRow{{"QuotedNameAndValues"}, "\"A\"=\"b c\";\"d e\"", "\"A=b c;d e\""},
+        JoinRow{{"QuotedValue"}, "A=\"x\"", "A=x"}, JoinRow{{"EmptyQuotes"}, "A=\"\"", "A="},
+        // Unmatched: still fails the parse, as typed.
+        JoinRow{{"UnmatchedWithBlank"}, "A=\"x y", "\"A=\"x y\""},
+        JoinRow{{"Unmatched"}, "A=\"x", "A=\"x"}),
+    test::RowName());

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace skelder;
+namespace test = skelder::test;
 
 namespace {
 
@@ -34,31 +35,43 @@ protected:
 
 } // namespace
 
-TEST_F(Registry, StringsAndNumbersRoundTrip)
+namespace {
+
+struct ValueRow : test::Row
+{
+    QVariant value;
+    RegType type;
+    QString expected;
+};
+
+class RegistryValues : public Registry, public ::testing::WithParamInterface<ValueRow>
+{
+};
+
+} // namespace
+
+TEST_P(RegistryValues, StringsAndNumbersRoundTrip)
 {
     CreateRegKey(kKey, RegRoot::CurrentUser);
-    struct Row
-    {
-        const char* name;
-        QVariant value;
-        RegType type;
-        QString expected;
-    };
-    const Row rows[] = {
-        {"Plain", QStringLiteral("C:\\Help\\report.xml"), RegType::String,
-         QStringLiteral("C:\\Help\\report.xml")},
-        {"WithComma", QStringLiteral("a,b;c=d"), RegType::String, QStringLiteral("a,b;c=d")},
-        {"Unicode", QStringLiteral("/tmp/Hilfe Dateien/Übersicht"), RegType::String,
-         QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},
-        {"Number", 1, RegType::Number, QStringLiteral("1")},
-        {"Negative", -42, RegType::Number, QStringLiteral("-42")},
-        {"NumberAsText", QStringLiteral("17"), RegType::Number, QStringLiteral("17")},
-    };
-    for (const Row& row : rows)
-        SaveRegSetting(kKey, QString::fromLatin1(row.name), row.value, row.type);
-    for (const Row& row : rows)
-        EXPECT_EQ(LoadRegSetting(kKey, QString::fromLatin1(row.name)), row.expected) << row.name;
+    const QString name = QString::fromLatin1(GetParam().name);
+    SaveRegSetting(kKey, name, GetParam().value, GetParam().type);
+    SaveRegSetting(kKey, QStringLiteral("Other"), QStringLiteral("o"), RegType::String);
+    EXPECT_EQ(LoadRegSetting(kKey, name), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryValues,
+    ::testing::Values(ValueRow{{"Plain"}, QStringLiteral("C:\\Help\\report.xml"), RegType::String,
+                               QStringLiteral("C:\\Help\\report.xml")},
+                      ValueRow{{"WithComma"}, QStringLiteral("a,b;c=d"), RegType::String,
+                               QStringLiteral("a,b;c=d")},
+                      ValueRow{{"Unicode"}, QStringLiteral("/tmp/Hilfe Dateien/Übersicht"),
+                               RegType::String, QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},
+                      ValueRow{{"Number"}, 1, RegType::Number, QStringLiteral("1")},
+                      ValueRow{{"Negative"}, -42, RegType::Number, QStringLiteral("-42")},
+                      ValueRow{{"NumberAsText"}, QStringLiteral("17"), RegType::Number,
+                               QStringLiteral("17")}),
+    test::RowName());
 
 TEST_F(Registry, MissingValuesAndKeysReadAsEmptyText)
 {

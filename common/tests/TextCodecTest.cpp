@@ -6,15 +6,50 @@
 #include <gtest/gtest.h>
 
 using namespace skelder;
+namespace test = skelder::test;
 
 namespace {
 
-struct CodecRow
+struct CodecRow : test::Row
 {
-    const char* name;
     QByteArray bytes;
     TextEncoding encoding;
     QString text;
+};
+
+class TextCodecRows : public ::testing::TestWithParam<CodecRow>
+{
+};
+
+struct IndexRow : test::Row
+{
+    const char* line;
+    const char* needle;
+    qsizetype at;
+};
+
+class IndexOfUpperRows : public ::testing::TestWithParam<IndexRow>
+{
+};
+
+struct Utf8Row : test::Row
+{
+    QByteArray bytes;
+    bool valid;
+};
+
+class Utf8Rows : public ::testing::TestWithParam<Utf8Row>
+{
+};
+
+struct LinesRow : test::Row
+{
+    QByteArray bytes;
+    std::vector<QString> lines;
+};
+
+class LineReaderRows : public ::testing::TestWithParam<LinesRow>
+{
 };
 
 std::vector<QString> readAll(const QString& path, TextEncoding* encoding = nullptr)
@@ -31,28 +66,31 @@ std::vector<QString> readAll(const QString& path, TextEncoding* encoding = nullp
 
 } // namespace
 
-TEST(TextCodec, DetectsAndDecodesEachEncoding)
+TEST_P(TextCodecRows, DetectsAndDecodesEachEncoding)
 {
-    const CodecRow rows[] = {
-        {"ascii", "abc", TextEncoding::Utf8, "abc"},
-        {"utf8",
-         "Gr\xC3\xBC\xC3\x9F"
-         "e",
-         TextEncoding::Utf8, QString::fromUtf8("Grüße")},
-        {"utf8bom", "\xEF\xBB\xBFx\xC3\xA9", TextEncoding::Utf8Bom, QString::fromUtf8("xé")},
-        {"cp1252", "caf\xE9 \x80 \x96", TextEncoding::Windows1252, QString::fromUtf8("café € –")},
-        {"utf16le", QByteArray("\xFF\xFEh\0i\0", 6), TextEncoding::Utf16LE, "hi"},
-        {"utf16be", QByteArray("\xFE\xFF\0h\0i", 6), TextEncoding::Utf16BE, "hi"},
-        {"cut utf8 sequence", "ab\xC3", TextEncoding::Windows1252, QString::fromUtf8("abÃ")},
-    };
-    for (const CodecRow& row : rows) {
-        EXPECT_EQ(DetectEncoding(row.bytes), row.encoding) << row.name;
-        EXPECT_EQ(DecodeText(row.bytes, row.encoding), row.text) << row.name;
-        // Encoding the text again gives the same bytes after the mark.
-        EXPECT_EQ(ByteOrderMark(row.encoding) + EncodeText(row.text, row.encoding), row.bytes)
-            << row.name;
-    }
+    const CodecRow& row = GetParam();
+    EXPECT_EQ(DetectEncoding(row.bytes), row.encoding);
+    EXPECT_EQ(DecodeText(row.bytes, row.encoding), row.text);
+    // Encoding the text again gives the same bytes after the mark.
+    EXPECT_EQ(ByteOrderMark(row.encoding) + EncodeText(row.text, row.encoding), row.bytes);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, TextCodecRows,
+    ::testing::Values(
+        CodecRow{{"Ascii"}, "abc", TextEncoding::Utf8, "abc"},
+        CodecRow{{"Utf8"},
+                 "Gr\xC3\xBC\xC3\x9F"
+                 "e",
+                 TextEncoding::Utf8,
+                 QString::fromUtf8("Grüße")},
+        CodecRow{{"Utf8Bom"}, "\xEF\xBB\xBFx\xC3\xA9", TextEncoding::Utf8Bom, QString::fromUtf8("xé")},
+        CodecRow{{"Cp1252"}, "caf\xE9 \x80 \x96", TextEncoding::Windows1252,
+                 QString::fromUtf8("café € –")},
+        CodecRow{{"Utf16LE"}, QByteArray("\xFF\xFEh\0i\0", 6), TextEncoding::Utf16LE, "hi"},
+        CodecRow{{"Utf16BE"}, QByteArray("\xFE\xFF\0h\0i", 6), TextEncoding::Utf16BE, "hi"},
+        CodecRow{{"CutUtf8Sequence"}, "ab\xC3", TextEncoding::Windows1252, QString::fromUtf8("abÃ")}),
+    test::RowName());
 
 TEST(TextCodec, UpperAsciiKeepsOtherLettersAndPositions)
 {
@@ -63,68 +101,57 @@ TEST(TextCodec, UpperAsciiKeepsOtherLettersAndPositions)
     EXPECT_EQ(TrimBlanks(QByteArrayView("  x y  ")), QByteArrayView("x y"));
 }
 
-TEST(TextCodec, IndexOfUpperSearchesAsIfUpperCased)
+TEST_P(IndexOfUpperRows, SearchesAsIfUpperCased)
 {
-    struct Row
-    {
-        const char* line;
-        const char* needle;
-        qsizetype at;
-    };
-    const Row rows[] = {
-        {"<Event Source=\"x\">", "<EVENT SOURCE=", 0},
-        {"  <id>a</Id>", "</ID>", 7},
-        {"<ID>a</ID>", "<MASTER>", -1},
-        {"xsource=\"a\">", "SOURCE=\"", 1},
-        {"ab", "ABC", -1},
-        {"", "<", -1},
-        {"\xC3\xA9<topic>", "<TOPIC>", 2},
-        {"aaab", "AAB", 1},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(IndexOfUpper(row.line, row.needle), row.at) << row.line << " / " << row.needle;
+    EXPECT_EQ(IndexOfUpper(GetParam().line, GetParam().needle), GetParam().at);
 }
 
-TEST(TextCodec, Utf8Validation)
+INSTANTIATE_TEST_SUITE_P(Lines, IndexOfUpperRows,
+                         ::testing::Values(IndexRow{{"EventSource"}, "<Event Source=\"x\">",
+                                                    "<EVENT SOURCE=", 0},
+                                           IndexRow{{"ClosingTag"}, "  <id>a</Id>", "</ID>", 7},
+                                           IndexRow{{"Missing"}, "<ID>a</ID>", "<MASTER>", -1},
+                                           IndexRow{{"Inside"}, "xsource=\"a\">", "SOURCE=\"", 1},
+                                           IndexRow{{"LongerThanLine"}, "ab", "ABC", -1},
+                                           IndexRow{{"EmptyLine"}, "", "<", -1},
+                                           IndexRow{{"AfterNonAscii"}, "\xC3\xA9<topic>", "<TOPIC>", 2},
+                                           IndexRow{{"OverlappingStart"}, "aaab", "AAB", 1}),
+                         test::RowName());
+
+TEST_P(Utf8Rows, Validation)
 {
-    const std::pair<QByteArray, bool> rows[] = {
-        {"plain ascii text that is longer than eight bytes", true},
-        {"\xC3\xA9", true},
-        {"\xE2\x82\xAC", true},
-        {"\xF0\x9F\x98\x80", true},
-        {"\xC0\xAF", false},         // overlong
-        {"\xED\xA0\x80", false},     // surrogate
-        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
-        {"\xE2\x82", false},         // cut off
-        {"caf\xE9", false},          // Windows-1252
-    };
-    for (const auto& [bytes, valid] : rows)
-        EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes.toHex().constData();
+    EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid);
 }
 
-TEST(LineReader, SplitsLinesLikeATextStream)
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Utf8Rows,
+    ::testing::Values(Utf8Row{{"PlainAscii"}, "plain ascii text that is longer than eight bytes", true},
+                      Utf8Row{{"TwoBytes"}, "\xC3\xA9", true},
+                      Utf8Row{{"ThreeBytes"}, "\xE2\x82\xAC", true},
+                      Utf8Row{{"FourBytes"}, "\xF0\x9F\x98\x80", true},
+                      Utf8Row{{"Overlong"}, "\xC0\xAF", false},
+                      Utf8Row{{"Surrogate"}, "\xED\xA0\x80", false},
+                      Utf8Row{{"PastU10FFFF"}, "\xF4\x90\x80\x80", false},
+                      Utf8Row{{"CutOff"}, "\xE2\x82", false},
+                      Utf8Row{{"Windows1252"}, "caf\xE9", false}),
+    test::RowName());
+
+TEST_P(LineReaderRows, SplitsLinesLikeATextStream)
 {
     QTemporaryDir dir;
-    struct Row
-    {
-        const char* name;
-        QByteArray bytes;
-        std::vector<QString> lines;
-    };
-    const Row rows[] = {
-        {"empty", "", {}},
-        {"crlf", "a\r\nb\r\n", {"a", "b"}},
-        {"lf and no final end", "a\nb", {"a", "b"}},
-        {"one empty line", "\r\n", {""}},
-        {"blank lines kept", "a\n\n\nb\n", {"a", "", "", "b"}},
-        {"lone cr stays in line", "a\rb\n", {"a\rb"}},
-    };
-    for (const Row& row : rows) {
-        const QString path = dir.filePath(QString::fromLatin1(row.name));
-        test::WriteBytes(path, row.bytes);
-        EXPECT_EQ(readAll(path), row.lines) << row.name;
-    }
+    const QString path = dir.filePath("lines.txt");
+    test::WriteBytes(path, GetParam().bytes);
+    EXPECT_EQ(readAll(path), GetParam().lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LineReaderRows,
+    ::testing::Values(LinesRow{{"Empty"}, "", {}}, LinesRow{{"CrLf"}, "a\r\nb\r\n", {"a", "b"}},
+                      LinesRow{{"LfAndNoFinalEnd"}, "a\nb", {"a", "b"}},
+                      LinesRow{{"OneEmptyLine"}, "\r\n", {""}},
+                      LinesRow{{"BlankLinesKept"}, "a\n\n\nb\n", {"a", "", "", "b"}},
+                      LinesRow{{"LoneCrStaysInLine"}, "a\rb\n", {"a\rb"}}),
+    test::RowName());
 
 TEST(LineReader, LongFilesAcrossChunksAndUtf16)
 {

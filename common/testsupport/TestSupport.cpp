@@ -81,15 +81,15 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
 std::vector<HostileText> HostileXmlTexts()
 {
     return {
-        {"UpperCasedEntity", QStringLiteral("Tom &AMP; Jerry")},
-        {"UndefinedEntities", QStringLiteral("&nbsp;&copy;&Lt;")},
-        {"ControlCharacters", QStringLiteral("a") + QChar(1) + QChar(0x1F) + QChar(0x0B) + "b"},
-        {"NulCharacter", QStringLiteral("before") + QChar(0) + "after"},
-        {"ReferencesToControls", QStringLiteral("&#1; &#x0; &#xFFFE; &#xD800; &#1114112;")},
-        {"LoneSurrogates", QString(QChar(0xD800)) + "x" + QChar(0xDFFF)},
-        {"NonCharacters", QString(QChar(0xFFFE)) + QChar(0xFFFF)},
-        {"Markup", QStringLiteral("<a href=\"x\">]]></a> & 'q'")},
-        {"Utf16WithoutMark", QString::fromLatin1("<\0E\0V\0", 6)},
+        {{"UpperCasedEntity"}, QStringLiteral("Tom &AMP; Jerry")},
+        {{"UndefinedEntities"}, QStringLiteral("&nbsp;&copy;&Lt;")},
+        {{"ControlCharacters"}, QStringLiteral("a") + QChar(1) + QChar(0x1F) + QChar(0x0B) + "b"},
+        {{"NulCharacter"}, QStringLiteral("before") + QChar(0) + "after"},
+        {{"ReferencesToControls"}, QStringLiteral("&#1; &#x0; &#xFFFE; &#xD800; &#1114112;")},
+        {{"LoneSurrogates"}, QString(QChar(0xD800)) + "x" + QChar(0xDFFF)},
+        {{"NonCharacters"}, QString(QChar(0xFFFE)) + QChar(0xFFFF)},
+        {{"Markup"}, QStringLiteral("<a href=\"x\">]]></a> & 'q'")},
+        {{"Utf16WithoutMark"}, QString::fromLatin1("<\0E\0V\0", 6)},
     };
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 namespace skelder::test {
@@ -79,10 +81,31 @@ private:
     void (*m_handler)(int);
 };
 
-/** A text that a report must carry and still parse, with a name for its test row. */
-struct HostileText
+/**
+ * The start of every table row of a parameterised test: the row's name, which names its test
+ * case (through RowName) and is what GoogleTest prints for it (through PrintTo below).
+ */
+struct Row
 {
     const char* name;
+};
+
+/** Names a parameterised test case after its row: letters, digits and "_" of the row's name. */
+struct RowName
+{
+    template <typename Info> std::string operator()(const Info& info) const
+    {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    }
+};
+
+/** A text that a report must carry and still parse, with a name for its test row. */
+struct HostileText : Row
+{
     QString text;
 };
 
@@ -103,7 +126,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace skelder::test {
-inline void PrintTo(const HostileText& row, std::ostream* os)
+/** A table row is printed by its name. */
+inline void PrintTo(const Row& row, std::ostream* os)
 {
     *os << row.name;
 }

@@ -186,32 +186,43 @@ TEST_F(RvWriter, DestroyingOneReportReleasesTheSharedFileSystemObject)
     second->CloseReport();
 }
 
-TEST(RvArgumentElement, SerialisedByTheDocumentObject)
+namespace {
+
+struct ArgumentRow : test::Row
 {
-    struct Row
-    {
-        const char* name;
-        const char* value;
-        bool valid;
-        const char* xml;
-    };
-    const Row rows[] = {
-        {"LinkText", "a & b < c > d", true, "<LinkText>a &amp; b &lt; c > d</LinkText>"},
-        {"TargetFile", "say \"x\"", true, "<TargetFile>say \"x\"</TargetFile>"},
-        {"Empty", "", true, "<Empty/>"},
-        {"Has Space", "v", false, ""},
-        {"1digit", "v", false, ""},
-        {"", "v", false, ""},
-    };
-    for (const Row& row : rows) {
-        QString xml;
-        EXPECT_EQ(RvReportObjects::SerializeArgument(row.name, row.value, xml), row.valid)
-            << row.name;
-        if (row.valid) {
-            EXPECT_EQ(xml, QString::fromUtf8(row.xml)) << row.name;
-        }
+    const char* argName;
+    const char* value;
+    bool valid;
+    const char* xml;
+};
+
+class RvArgumentElement : public ::testing::TestWithParam<ArgumentRow>
+{
+};
+
+} // namespace
+
+TEST_P(RvArgumentElement, SerialisedByTheDocumentObject)
+{
+    QString xml;
+    EXPECT_EQ(RvReportObjects::SerializeArgument(GetParam().argName, GetParam().value, xml),
+              GetParam().valid);
+    if (GetParam().valid) {
+        EXPECT_EQ(xml, QString::fromUtf8(GetParam().xml));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RvArgumentElement,
+    ::testing::Values(ArgumentRow{{"Markup"}, "LinkText", "a & b < c > d", true,
+                                  "<LinkText>a &amp; b &lt; c > d</LinkText>"},
+                      ArgumentRow{{"Quotes"}, "TargetFile", "say \"x\"", true,
+                                  "<TargetFile>say \"x\"</TargetFile>"},
+                      ArgumentRow{{"EmptyValue"}, "Empty", "", true, "<Empty/>"},
+                      ArgumentRow{{"NameWithSpace"}, "Has Space", "v", false, ""},
+                      ArgumentRow{{"NameStartingWithDigit"}, "1digit", "v", false, ""},
+                      ArgumentRow{{"EmptyName"}, "", "v", false, ""}),
+    test::RowName());
 
 namespace {
 
@@ -241,4 +252,4 @@ TEST_P(RvWriterHostileText, EveryFieldKeepsTheReportWellFormed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RvWriterHostileText, ::testing::ValuesIn(test::HostileXmlTexts()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());

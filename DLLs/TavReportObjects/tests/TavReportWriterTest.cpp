@@ -229,4 +229,4 @@ TEST_P(TavWriterHostileText, EveryFieldKeepsTheReportWellFormed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TavWriterHostileText, ::testing::ValuesIn(test::HostileXmlTexts()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::RowName());

@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+#include "common/testsupport/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace Tessary;
@@ -24,18 +26,12 @@ QString describe(const KpCommandLine& commandLine)
     return parts.join(QStringLiteral(". "));
 }
 
-struct ParseRow
+struct ParseRow : skelder::test::Row
 {
-    const char* name;
     const char* input; // ' is written for a double quote, to keep the table readable
     bool fails;
     const char* result;
 };
-
-void PrintTo(const ParseRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 QString withQuotes(const char* text)
 {
@@ -71,32 +67,32 @@ TEST_P(ParseTable, GivesTheDocumentedParameters)
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, ParseTable,
     ::testing::Values(
-        ParseRow{"TwoParameters", R"(TAVDIR=C:\Tav REPORTFILE=C:\out\r.xml)", false,
+        ParseRow{{"TwoParameters"}, R"(TAVDIR=C:\Tav REPORTFILE=C:\out\r.xml)", false,
                  R"(TAVDIR: C:\Tav. REPORTFILE: C:\out\r.xml)"},
-        ParseRow{"ValuesAndQuotedBlank",
+        ParseRow{{"ValuesAndQuotedBlank"},
                  R"(  TAVFILES=a.tav;b.tav;c.tav   DESTTAVFILE='C:\My Files\all.tav')", false,
                  R"(TAVFILES: a.tav, b.tav, c.tav. DESTTAVFILE: C:\My Files\all.tav)"},
-        ParseRow{"QuotedName", "'REPORT FILE'=x", false, "REPORT FILE: x"},
-        ParseRow{"EmptyValuesAndExtraParts", "A='x;y z' B= C D=1=2 =v", false,
+        ParseRow{{"QuotedName"}, "'REPORT FILE'=x", false, "REPORT FILE: x"},
+        ParseRow{{"EmptyValuesAndExtraParts"}, "A='x;y z' B= C D=1=2 =v", false,
                  "A: x, y z. B: no values. C: no values. D: 1. : v"},
-        ParseRow{"EmptyPieces", "A=;; E==5", false, "A: , , . E: no values"},
-        ParseRow{"BarsAndInnerQuotes", "A=p|q ab'c d'ef", false, "A: p q. abc def: no values"},
-        ParseRow{"QuotesPairAcrossWords", "A='x B=y'", false, "A: x B"},
-        ParseRow{"UnmatchedQuote", "A='x", true, ""},
-        ParseRow{"QuotesOnlyWordAfterParameter", "A=1 ''", true, "A: 1"},
-        ParseRow{"EmptyText", "", true, ""}, ParseRow{"BlanksOnly", "    ", true, ""},
+        ParseRow{{"EmptyPieces"}, "A=;; E==5", false, "A: , , . E: no values"},
+        ParseRow{{"BarsAndInnerQuotes"}, "A=p|q ab'c d'ef", false, "A: p q. abc def: no values"},
+        ParseRow{{"QuotesPairAcrossWords"}, "A='x B=y'", false, "A: x B"},
+        ParseRow{{"UnmatchedQuote"}, "A='x", true, ""},
+        ParseRow{{"QuotesOnlyWordAfterParameter"}, "A=1 ''", true, "A: 1"},
+        ParseRow{{"EmptyText"}, "", true, ""}, ParseRow{{"BlanksOnly"}, "    ", true, ""},
         // Further cases the programs rely on.
-        ParseRow{"RepeatedBlanksGiveNoEmptyParameters", "  A=1    B=2  ", false, "A: 1. B: 2"},
-        ParseRow{"NameTwice", "A=1 A=2", false, "A: 1. A: 2"},
-        ParseRow{"WithAndWithoutEquals", "A= A A=;", false, "A: no values. A: no values. A: , "},
-        ParseRow{"SecondEqualsDropsTheRest", "A=x=y", false, "A: x"},
-        ParseRow{"QuotedSemicolonsStillSplit", "'A=x;y'", false, "A: x, y"},
-        ParseRow{"OddQuotesFailBeforeAnyParameter", "A=1 B='2 C=3", true, ""},
-        ParseRow{"TabIsAnOrdinaryCharacter", "A=1\tB=2", false, "A: 1\tB"},
-        ParseRow{"CaseKept", "tavDir=/Help/Files", false, "tavDir: /Help/Files"},
-        ParseRow{"NonAsciiKept", "DESTTAVFILE='/tmp/Übersicht Ärger/é.tav'", false,
+        ParseRow{{"RepeatedBlanksGiveNoEmptyParameters"}, "  A=1    B=2  ", false, "A: 1. B: 2"},
+        ParseRow{{"NameTwice"}, "A=1 A=2", false, "A: 1. A: 2"},
+        ParseRow{{"WithAndWithoutEquals"}, "A= A A=;", false, "A: no values. A: no values. A: , "},
+        ParseRow{{"SecondEqualsDropsTheRest"}, "A=x=y", false, "A: x"},
+        ParseRow{{"QuotedSemicolonsStillSplit"}, "'A=x;y'", false, "A: x, y"},
+        ParseRow{{"OddQuotesFailBeforeAnyParameter"}, "A=1 B='2 C=3", true, ""},
+        ParseRow{{"TabIsAnOrdinaryCharacter"}, "A=1\tB=2", false, "A: 1\tB"},
+        ParseRow{{"CaseKept"}, "tavDir=/Help/Files", false, "tavDir: /Help/Files"},
+        ParseRow{{"NonAsciiKept"}, "DESTTAVFILE='/tmp/Übersicht Ärger/é.tav'", false,
                  "DESTTAVFILE: /tmp/Übersicht Ärger/é.tav"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    skelder::test::RowName());
 
 TEST(KpCommandLine, SecondAssignmentAppends)
 {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
@@ -107,53 +108,99 @@ TEST_F(SkelderHH, ReadsEveryChunkOfALargeDirectory)
     EXPECT_EQ(written.size(), files.size() + 1); // and _#_README_#_
 }
 
-TEST_F(SkelderHH, BrokenInputsEndCleanlyWithAnError)
+namespace {
+
+/** A CHM made unreadable: what becomes of a good one's bytes (nullopt: no file at all). */
+struct BrokenRow : test::Row
+{
+    std::optional<QByteArray> (*bytes)(const QByteArray& good);
+    bool leavesDestinationEmpty;
+};
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator rng(seed);
+    for (char& c : bytes)
+        c = static_cast<char>(rng.bounded(256));
+    return bytes;
+}
+
+class SkelderHHBrokenInput : public SkelderHH, public ::testing::WithParamInterface<BrokenRow>
+{
+};
+
+} // namespace
+
+TEST_P(SkelderHHBrokenInput, EndsCleanlyWithAnError)
 {
     const QString chm = test::MakeChm(mkdir("src"), "Good.chm", kSources);
     ASSERT_FALSE(chm.isEmpty());
-    const QByteArray good = test::ReadBytes(chm);
-    QByteArray random(20000, Qt::Uninitialized);
-    QRandomGenerator rng(7);
-    for (char& c : random)
-        c = static_cast<char>(rng.bounded(256));
-    QByteArray damagedDirectory = good;
-    for (int i = 0x80; i < 0x80 + 400 && i < damagedDirectory.size(); ++i)
-        damagedDirectory[i] = static_cast<char>(rng.bounded(256));
-    struct Row
-    {
-        const char* name;
-        QByteArray bytes; // written as the CHM; empty name below: no file at all
-        bool exists;
-    };
-    const Row rows[] = {
-        {"missing", {}, false},
-        {"empty", "", true},
-        {"random bytes", random, true},
-        {"only the first header", good.left(0x60), true},
-        {"truncated to half", good.left(good.size() / 2), true},
-        {"truncated near the end", good.left(good.size() - 64), true},
-        {"damaged directory", damagedDirectory, true},
-        {"header of another format", "MSCF\0\0\0\0" + good.mid(8), true},
-    };
-    for (const Row& row : rows) {
-        const QString name = QString::fromLatin1(row.name);
-        const QString input = path("inputs/" + name + ".chm");
-        if (row.exists)
-            test::WriteBytes(input, row.bytes);
-        const QString dest = mkdir("out/" + name + "/dest");
-        const auto r = hh(dest, input);
-        EXPECT_FALSE(r.timedOut) << row.name;
-        EXPECT_FALSE(r.crashed) << row.name;
-        EXPECT_NE(r.exitCode, 0) << row.name;
-        EXPECT_TRUE(r.err.startsWith("skelder-hh: ")) << row.name << ": " << r.err.toStdString();
-        // Nothing beside the destination.
-        EXPECT_EQ(QDir(path("out/" + name)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList({"dest"}));
-    }
-    // A CHM it cannot read leaves the destination empty.
-    EXPECT_TRUE(QDir(path("out/random bytes/dest")).isEmpty());
-    EXPECT_TRUE(QDir(path("out/empty/dest")).isEmpty());
+    const auto bytes = GetParam().bytes(test::ReadBytes(chm));
+    const QString input = path("inputs/broken.chm");
+    if (bytes)
+        test::WriteBytes(input, *bytes);
+    const QString dest = mkdir("out/dest");
+    const auto r = hh(dest, input);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.startsWith("skelder-hh: ")) << r.err.toStdString();
+    // Nothing beside the destination; a CHM it cannot read at all leaves it empty.
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"dest"}));
+    if (GetParam().leavesDestinationEmpty)
+        EXPECT_TRUE(QDir(dest).isEmpty());
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SkelderHHBrokenInput,
+    ::testing::Values(
+        BrokenRow{{"Missing"}, [](const QByteArray&) -> std::optional<QByteArray> { return {}; },
+                  true},
+        BrokenRow{{"Empty"},
+                  [](const QByteArray&) -> std::optional<QByteArray> { return QByteArray(""); },
+                  true},
+        BrokenRow{{"RandomBytes"},
+                  [](const QByteArray&) -> std::optional<QByteArray> {
+                      return randomBytes(20000, 7);
+                  },
+                  true},
+        BrokenRow{{"OnlyTheFirstHeader"},
+                  [](const QByteArray& good) -> std::optional<QByteArray> {
+                      return good.left(0x60);
+                  },
+                  true},
+        BrokenRow{{"TruncatedToHalf"},
+                  [](const QByteArray& good) -> std::optional<QByteArray> {
+                      return good.left(good.size() / 2);
+                  },
+                  false},
+        BrokenRow{{"TruncatedNearTheEnd"},
+                  [](const QByteArray& good) -> std::optional<QByteArray> {
+                      return good.left(good.size() - 64);
+                  },
+                  false},
+        BrokenRow{{"DamagedDirectory"},
+                  [](const QByteArray& good) -> std::optional<QByteArray> {
+                      QByteArray bytes = good;
+                      const QByteArray noise = randomBytes(400, 8);
+                      for (int i = 0; i < 400 && 0x80 + i < bytes.size(); ++i)
+                          bytes[0x80 + i] = noise[i];
+                      return bytes;
+                  },
+                  false},
+        BrokenRow{{"HeaderOfAnotherFormat"},
+                  [](const QByteArray& good) -> std::optional<QByteArray> {
+                      return QByteArray("MSCF\0\0\0\0", 8) + good.mid(8);
+                  },
+                  true}),
+    test::RowName());
+
+TEST_F(SkelderHH, AMissingDestinationIsNotMade)
+{
+    const QString chm = test::MakeChm(mkdir("src"), "Good.chm", kSources);
+    ASSERT_FALSE(chm.isEmpty());
     const auto noDest = hh(path("no/such/folder"), chm);
     EXPECT_NE(noDest.exitCode, 0);
     EXPECT_TRUE(noDest.err.contains("cannot open destination folder")) << noDest.err.toStdString();
@@ -251,34 +298,51 @@ TEST_F(SkelderHH, ExampleHelpSetsDecompileToTheirSources)
     }
 }
 
-TEST(SafeRelativePath, RefusesWhatIsNotContentOrLeavesTheFolder)
+namespace {
+
+using skelderhh::SkipReason;
+
+struct EntryRow : test::Row
 {
-    struct Row
-    {
-        const char* entry;
-        const char* path;
-    };
-    const Row rows[] = {
-        {"/index.htm", "index.htm"},
-        {"/sub/My Page.htm", "sub/My Page.htm"},
-        {"/_#_README_#_", "_#_README_#_"},
-        {"/a..b.htm", "a..b.htm"},
-        {"/#SYSTEM", ""},
-        {"/$FIftiMain", ""},
-        {"::DataSpace/Storage/MSCompressed/Content", ""},
-        {"/sub/", ""},
-        {"/", ""},
-        {"/../x.htm", ""},
-        {"/sub/../../x.htm", ""},
-        {"//etc/passwd", ""},
-        {"/C:/x.htm", ""},
-        {"/a//b.htm", ""},
-        {"/sub\\..\\..\\x.htm", ""},
-        {"/./x.htm", ""},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(skelderhh::SafeRelativePath(row.entry), row.path) << row.entry;
+    const char* entry;
+    const char* path;
+    SkipReason why;
+};
+
+class SafeRelativePathRows : public ::testing::TestWithParam<EntryRow>
+{
+};
+
+} // namespace
+
+TEST_P(SafeRelativePathRows, RefusesWhatIsNotContentOrLeavesTheFolder)
+{
+    SkipReason why = SkipReason::None;
+    EXPECT_EQ(skelderhh::SafeRelativePath(GetParam().entry, &why), GetParam().path);
+    EXPECT_EQ(why, GetParam().why);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SafeRelativePathRows,
+    ::testing::Values(
+        EntryRow{{"Topic"}, "/index.htm", "index.htm", SkipReason::None},
+        EntryRow{{"Subfolder"}, "/sub/My Page.htm", "sub/My Page.htm", SkipReason::None},
+        EntryRow{{"ChmcmdReadme"}, "/_#_README_#_", "_#_README_#_", SkipReason::None},
+        EntryRow{{"DotsInName"}, "/a..b.htm", "a..b.htm", SkipReason::None},
+        EntryRow{{"System"}, "/#SYSTEM", "", SkipReason::InternalEntry},
+        EntryRow{{"FullTextIndex"}, "/$FIftiMain", "", SkipReason::InternalEntry},
+        EntryRow{{"DataSpace"}, "::DataSpace/Storage/MSCompressed/Content", "",
+                 SkipReason::InternalEntry},
+        EntryRow{{"Folder"}, "/sub/", "", SkipReason::FolderEntry},
+        EntryRow{{"Root"}, "/", "", SkipReason::FolderEntry},
+        EntryRow{{"ClimbsOut"}, "/../x.htm", "", SkipReason::ClimbsOut},
+        EntryRow{{"ClimbsOutOfSubfolder"}, "/sub/../../x.htm", "", SkipReason::ClimbsOut},
+        EntryRow{{"Absolute"}, "//etc/passwd", "", SkipReason::AbsolutePath},
+        EntryRow{{"DriveLetter"}, "/C:/x.htm", "", SkipReason::AbsolutePath},
+        EntryRow{{"EmptyPart"}, "/a//b.htm", "", SkipReason::EmptyPart},
+        EntryRow{{"BackslashesClimbOut"}, "/sub\\..\\..\\x.htm", "", SkipReason::ClimbsOut},
+        EntryRow{{"Dot"}, "/./x.htm", "", SkipReason::DotPart}),
+    test::RowName());
 
 TEST(SkelderHHCommandLine, HelpVersionAndUsage)
 {
@@ -344,43 +408,50 @@ std::vector<test::HelpFile> manyTopics(int count)
 
 } // namespace
 
-TEST_F(SkelderHH, ADamagedDirectoryThatLosesEntriesSaysSo)
+namespace {
+
+/** One byte of listing chunk 0 changed: an entry's name length, or the chunk's entry count. */
+struct DamageRow : test::Row
+{
+    int entry; // -1: the entry count at the chunk's end
+    int delta;
+};
+
+class SkelderHHDamagedDirectory : public SkelderHH, public ::testing::WithParamInterface<DamageRow>
+{
+};
+
+} // namespace
+
+TEST_P(SkelderHHDamagedDirectory, ThatLosesEntriesSaysSo)
 {
     const QString chm = test::MakeChm(mkdir("src"), "Dir.chm", manyTopics(400));
     ASSERT_FALSE(chm.isEmpty());
-    const QByteArray good = test::ReadBytes(chm);
-    const ChunkZero zero = chunkZero(good);
+    QByteArray bytes = test::ReadBytes(chm);
+    const ChunkZero zero = chunkZero(bytes);
     ASSERT_GT(zero.entries.size(), 60u);
     ASSERT_LT(zero.entries.size(), 400u); // the directory has further chunks
-    struct Row
-    {
-        const char* name;
-        qsizetype at;
-        int delta;
-    };
-    const qsizetype countAt = zero.start + 4096 - 2;
-    const Row rows[] = {
-        {"name-longer-1", zero.entries[1], 3},
-        {"name-shorter-1", zero.entries[1], -2},
-        {"name-longer-20", zero.entries[20], 3},
-        {"name-past-chunk-50", zero.entries[50], 100},
-        {"count-less", countAt, -1},
-        {"count-more", countAt, 1},
-    };
-    for (const Row& row : rows) {
-        QByteArray bytes = good;
-        bytes[row.at] = static_cast<char>(quint8(bytes[row.at]) + row.delta);
-        const QString input = path(QStringLiteral("in/%1.chm").arg(row.name));
-        test::WriteBytes(input, bytes);
-        const QString dest = mkdir(QStringLiteral("out/%1/dest").arg(row.name));
-        const auto r = hh(dest, input);
-        EXPECT_EQ(r.exitCode, 1) << row.name;
-        EXPECT_TRUE(r.err.contains("the directory is damaged")) << row.name << r.err.toStdString();
-        EXPECT_EQ(QDir(path(QStringLiteral("out/%1").arg(row.name)))
-                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                  QStringList({"dest"}));
-    }
+    const qsizetype at = GetParam().entry < 0
+                             ? zero.start + 4096 - 2
+                             : zero.entries[static_cast<std::size_t>(GetParam().entry)];
+    bytes[at] = static_cast<char>(quint8(bytes[at]) + GetParam().delta);
+    test::WriteBytes(path("in/damaged.chm"), bytes);
+    const QString dest = mkdir("out/dest");
+    const auto r = hh(dest, path("in/damaged.chm"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("the directory is damaged")) << r.err.toStdString();
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"dest"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Bytes, SkelderHHDamagedDirectory,
+                         ::testing::Values(DamageRow{{"NameLongerInEntry1"}, 1, 3},
+                                           DamageRow{{"NameShorterInEntry1"}, 1, -2},
+                                           DamageRow{{"NameLongerInEntry20"}, 20, 3},
+                                           DamageRow{{"NamePastTheChunkInEntry50"}, 50, 100},
+                                           DamageRow{{"CountLess"}, -1, -1},
+                                           DamageRow{{"CountMore"}, -1, 1}),
+                         test::RowName());
 
 TEST_F(SkelderHH, TheTotalWrittenIsBoundedAndNothingHalfWrittenStays)
 {
