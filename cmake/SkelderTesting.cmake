@@ -2,6 +2,7 @@
 
 set(SKELDER_TEST_ENV
     "QT_QPA_PLATFORM=offscreen"
+    "SKELDER_EVENT_LOG=stderr"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"

@@ -9,30 +9,44 @@
 
 namespace skelder {
 
+/** Where a report writer puts its lines; a report file, or in tests a sink that fails on cue. */
+class SKCOMMON_EXPORT LineSink
+{
+public:
+    virtual ~LineSink() = default;
+    /** Writes one line; false when the write fails. */
+    virtual bool WriteLine(const QString& line) = 0;
+    /** Marks what was written as not whole, for a writer that stops half way. */
+    virtual void MarkFailed(const QString& reason) = 0;
+    virtual bool IsOpen() const = 0;
+    /** The system's reason for the last failure. */
+    virtual QString ErrorString() const = 0;
+};
+
 /**
  * A report file written line by line as UTF-16LE with byte-order mark, each line ending CR LF.
  * The lines go to a temporary file beside the report, which Close puts in the report's place
  * only when every line was written: a report that cannot be written whole (a full disk, say)
  * leaves the earlier report as it was and no truncated file.
  */
-class SKCOMMON_EXPORT ReportStream
+class SKCOMMON_EXPORT ReportStream : public LineSink
 {
 public:
     /** Creates the temporary file beside path and writes the byte-order mark. */
     bool Open(const QString& path);
     /** Writes one line and hands it to the file at once; false (and failed) when the write fails.
      */
-    bool WriteLine(const QString& line);
+    bool WriteLine(const QString& line) override;
     /** Marks the report as not whole, for a writer that stops half way; Close then discards it. */
-    void MarkFailed(const QString& reason);
+    void MarkFailed(const QString& reason) override;
     /**
      * Puts the written report in place, or discards it after a failure. Returns an empty text
      * when the report is in place, else the reason it is not.
      */
     QString Close();
-    bool IsOpen() const { return m_file.IsOpen(); }
+    bool IsOpen() const override { return m_file.IsOpen(); }
     /** The system's reason for the last failure. */
-    QString ErrorString() const { return m_file.ErrorString(); }
+    QString ErrorString() const override { return m_file.ErrorString(); }
 
 private:
     AtomicFile m_file;

@@ -13,7 +13,8 @@ struct State
 {
     std::mutex mutex;
     std::shared_ptr<MessageBoxPresenter> presenter = std::make_shared<StderrMessageBox>();
-    QByteArray ident = "skelder"; // openlog keeps the pointer, so it must stay alive
+    std::shared_ptr<EventLogSink> eventLog = std::make_shared<SystemEventLog>();
+    QString ident = QStringLiteral("skelder");
     bool logStarted = false;
     bool batchMode = false;
 };
@@ -66,31 +67,59 @@ int MsgBox(const QString& text, int style, const QString& title)
     return GetMessageBoxPresenter()->Show(text, style, title);
 }
 
+void SystemEventLog::Start(const QString& ident)
+{
+    m_syslog = qEnvironmentVariable("SKELDER_EVENT_LOG") != QLatin1String("stderr");
+    if (!m_syslog)
+        return;
+    m_ident = ident.toUtf8();
+    openlog(m_ident.constData(), LOG_PID, LOG_USER);
+}
+
+void SystemEventLog::Write(const QString& message)
+{
+    if (m_syslog)
+        syslog(LOG_ERR, "%s", OneLine(message).toUtf8().constData());
+    writeStderrLine(message);
+}
+
+void SetEventLogSink(std::shared_ptr<EventLogSink> sink)
+{
+    std::lock_guard lock(state().mutex);
+    state().eventLog = sink ? std::move(sink) : std::make_shared<SystemEventLog>();
+    if (state().logStarted)
+        state().eventLog->Start(state().ident);
+}
+
 void SetProgramName(const QString& name)
 {
     std::lock_guard lock(state().mutex);
-    state().ident = name.toUtf8();
+    state().ident = name;
     if (state().logStarted)
-        openlog(state().ident.constData(), LOG_PID, LOG_USER);
+        state().eventLog->Start(state().ident);
 }
 
 QString ProgramName()
 {
     std::lock_guard lock(state().mutex);
-    return QString::fromUtf8(state().ident);
+    return state().ident;
 }
 
 void StartEventLog()
 {
     std::lock_guard lock(state().mutex);
-    openlog(state().ident.constData(), LOG_PID, LOG_USER);
+    state().eventLog->Start(state().ident);
     state().logStarted = true;
 }
 
 void LogEvent(const QString& message)
 {
-    syslog(LOG_ERR, "%s", OneLine(message).toUtf8().constData());
-    writeStderrLine(message);
+    std::shared_ptr<EventLogSink> sink;
+    {
+        std::lock_guard lock(state().mutex);
+        sink = state().eventLog;
+    }
+    sink->Write(message);
 }
 
 void SetBatchMode(bool batch)

@@ -2,6 +2,7 @@
 
 #include "common/SkelderCommonExport.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -38,6 +39,38 @@ class SKCOMMON_EXPORT StderrMessageBox : public MessageBoxPresenter
 public:
     int Show(const QString& text, int style, const QString& title) override;
 };
+
+/**
+ * Where batch-mode messages go: the application event log. Tests replace it to read the
+ * entries without writing to the machine's log.
+ */
+class SKCOMMON_EXPORT EventLogSink
+{
+public:
+    virtual ~EventLogSink() = default;
+    /** Starts logging under the program's name. */
+    virtual void Start(const QString& ident) = 0;
+    /** Writes one error entry. */
+    virtual void Write(const QString& message) = 0;
+};
+
+/**
+ * The system log (syslog, priority error) with every entry also as one line on standard error.
+ * With the environment variable SKELDER_EVENT_LOG set to "stderr" only the line is written.
+ */
+class SKCOMMON_EXPORT SystemEventLog : public EventLogSink
+{
+public:
+    void Start(const QString& ident) override;
+    void Write(const QString& message) override;
+
+private:
+    QByteArray m_ident; // openlog keeps the pointer, so it must stay alive
+    bool m_syslog = false;
+};
+
+/** The sink every event-log entry goes through; SystemEventLog until one is set. */
+SKCOMMON_EXPORT void SetEventLogSink(std::shared_ptr<EventLogSink> sink);
 
 /** The presenter every message box of the process goes through; standard error until one is set. */
 SKCOMMON_EXPORT void SetMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter);

@@ -16,7 +16,7 @@ using skelder::EscapeXmlAttribute;
 using skelder::EscapeXmlText;
 using skelder::SkError;
 
-void writeLine(skelder::ReportStream* stream, int indent, const QString& text)
+void writeLine(skelder::LineSink* stream, int indent, const QString& text)
 {
     if (!stream || !stream->IsOpen())
         throw skelder::errors::ObjectVariableNotSet(kComponent);
@@ -30,7 +30,7 @@ QString element(const QString& name, const QString& text)
            name + QLatin1Char('>');
 }
 
-void writeDocument(const RvReport& report, skelder::ReportStream* out)
+void writeDocument(const RvReport& report, skelder::LineSink* out)
 {
     writeLine(out, 0, QStringLiteral("<?xml version=\"1.0\"?>"));
     writeLine(out, 0,
@@ -105,7 +105,7 @@ bool SerializeArgument(const QString& name, const QString& value, QString& xml)
     return true;
 }
 
-void WriteRvReport(const RvReport& report, skelder::ReportStream* stream)
+void WriteRvReport(const RvReport& report, skelder::LineSink* stream)
 {
     try {
         writeDocument(report, stream);

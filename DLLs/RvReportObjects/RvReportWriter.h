@@ -9,7 +9,7 @@ namespace RvReportObjects {
  * Writes the report document line by line to the stream. At the first failure it writes the
  * marker line instead of the rest (when a stream is open) and returns.
  */
-void WriteRvReport(const RvReport& report, skelder::ReportStream* stream);
+RVREPORT_EXPORT void WriteRvReport(const RvReport& report, skelder::LineSink* stream);
 
 /** An argument element as the XML document object serialises it; false for an invalid name. */
 RVREPORT_EXPORT bool SerializeArgument(const QString& name, const QString& value, QString& xml);

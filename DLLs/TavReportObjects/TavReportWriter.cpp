@@ -17,7 +17,7 @@ using skelder::SkError;
 class LineWriter
 {
 public:
-    explicit LineWriter(skelder::ReportStream* stream) : m_stream(stream) {}
+    explicit LineWriter(skelder::LineSink* stream) : m_stream(stream) {}
 
     void line(int level, const QString& text)
     {
@@ -28,7 +28,7 @@ public:
     }
 
 private:
-    skelder::ReportStream* m_stream;
+    skelder::LineSink* m_stream;
 };
 
 QString element(const QString& name, const QString& text)
@@ -89,7 +89,7 @@ void writeDocument(const TavReport& report, LineWriter& out)
 
 } // namespace
 
-void WriteTavReport(const TavReport& report, skelder::ReportStream* stream)
+void WriteTavReport(const TavReport& report, skelder::LineSink* stream)
 {
     LineWriter out(stream);
     try {

@@ -9,6 +9,6 @@ namespace TavReportObjects {
  * Writes the report document line by line to the stream. Stops at the first failure and shows
  * "There was an error while generating the report : " with the failure in a message box.
  */
-void WriteTavReport(const TavReport& report, skelder::ReportStream* stream);
+TAVREPORT_EXPORT void WriteTavReport(const TavReport& report, skelder::LineSink* stream);
 
 } // namespace TavReportObjects

@@ -54,3 +54,20 @@ TEST(ShowError, StandardErrorBoxAnswersSafely)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Success: Display report?"), std::string::npos);
 }
+
+TEST(ShowError, BatchModeEntriesGoToTheEventLogSink)
+{
+    test::ScopedRecordingMessageBox recorder;
+    test::ScopedRecordingEventLog eventLog;
+    SetProgramName("orvex");
+    SetBatchMode(true);
+    StartEventLog();
+    testing::internal::CaptureStderr();
+    ShowError("Decompile failed for\rGuide.chm", 48, "Error");
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetBatchMode(false);
+    EXPECT_EQ(eventLog.log->started, "orvex");
+    EXPECT_EQ(eventLog.log->entries, QStringList{"Decompile failed for\rGuide.chm"});
+    EXPECT_TRUE(recorder.box->shown.empty());
+    EXPECT_EQ(err, ""); // the sink decides; nothing else is written
+}

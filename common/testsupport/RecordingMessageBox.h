@@ -42,4 +42,24 @@ public:
     std::shared_ptr<RecordingMessageBox> box;
 };
 
+/** An event log that records its entries instead of writing them anywhere. */
+class RecordingEventLog : public EventLogSink
+{
+public:
+    void Start(const QString& ident) override { started = ident; }
+    void Write(const QString& message) override { entries << message; }
+
+    QString started;
+    QStringList entries;
+};
+
+/** Installs a RecordingEventLog for the lifetime of this object. */
+class ScopedRecordingEventLog
+{
+public:
+    ScopedRecordingEventLog() : log(std::make_shared<RecordingEventLog>()) { SetEventLogSink(log); }
+    ~ScopedRecordingEventLog() { SetEventLogSink(nullptr); }
+    std::shared_ptr<RecordingEventLog> log;
+};
+
 } // namespace skelder::test

@@ -78,6 +78,15 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     std::signal(SIGXFSZ, m_handler);
 }
 
+bool FailingLineSink::WriteLine(const QString& line)
+{
+    const int call = m_calls++;
+    if (call == m_failAt || (!m_once && call > m_failAt))
+        return false;
+    lines << line;
+    return true;
+}
+
 std::vector<HostileText> HostileXmlTexts()
 {
     return {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ReportStream.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -82,8 +84,30 @@ private:
 };
 
 /**
+ * A report's lines kept in memory; from line failAt on (counted from 0) every write fails with
+ * "No space left on device", or only that one line when once is set.
+ */
+class FailingLineSink : public LineSink
+{
+public:
+    explicit FailingLineSink(int failAt, bool once = false) : m_failAt(failAt), m_once(once) {}
+    bool WriteLine(const QString& line) override;
+    void MarkFailed(const QString& reason) override { failedWith = reason; }
+    bool IsOpen() const override { return true; }
+    QString ErrorString() const override { return QStringLiteral("No space left on device"); }
+
+    QStringList lines;
+    QString failedWith;
+
+private:
+    int m_failAt;
+    bool m_once;
+    int m_calls = 0;
+};
+
+/**
  * The start of every table row of a parameterised test: the row's name, which names its test
- * case (through RowName) and is what GoogleTest prints for it (through PrintTo below).
+ * case (through RowName) and is what GoogleTest prints for it (through operator<< below).
  */
 struct Row
 {
@@ -126,9 +150,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace skelder::test {
-/** A table row is printed by its name. */
-inline void PrintTo(const Row& row, std::ostream* os)
+/** A table row is printed by its name (GoogleTest uses a stream operator found with the row). */
+inline std::ostream& operator<<(std::ostream& os, const Row& row)
 {
-    *os << row.name;
+    return os << row.name;
 }
 } // namespace skelder::test

@@ -253,3 +253,48 @@ TEST_P(RvWriterHostileText, EveryFieldKeepsTheReportWellFormed)
 
 INSTANTIATE_TEST_SUITE_P(Texts, RvWriterHostileText, ::testing::ValuesIn(test::HostileXmlTexts()),
                          test::RowName());
+
+namespace {
+
+struct RvFailRow : test::Row
+{
+    int failAt;
+    bool once; // the sink takes the marker line after the failed one
+};
+
+class RvWriterFailingSink : public ::testing::TestWithParam<RvFailRow>
+{
+};
+
+} // namespace
+
+TEST_P(RvWriterFailingSink, WritesTheMarkerLineOrTellsTheCaller)
+{
+    test::FailingLineSink sink(GetParam().failAt, GetParam().once);
+    const auto report = filledReport();
+    if (GetParam().once) {
+        // A failed line is followed by the marker line, and the caller learns nothing.
+        EXPECT_NO_THROW(WriteRvReport(*report, &sink));
+        ASSERT_EQ(sink.lines.size(), GetParam().failAt + 1);
+        EXPECT_EQ(sink.lines.last(), QString::fromLatin1(RvReportFailedMarker));
+        return;
+    }
+    // The marker line fails too: that failure reaches the caller.
+    try {
+        WriteRvReport(*report, &sink);
+        ADD_FAILURE() << "the failing marker line must reach the caller";
+    } catch (const skelder::SkError& e) {
+        EXPECT_EQ(e.Number(), 57);
+        EXPECT_EQ(e.Description(), "Device I/O error: No space left on device");
+    }
+    EXPECT_EQ(sink.lines.size(), GetParam().failAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, RvWriterFailingSink,
+                         ::testing::Values(RvFailRow{{"FirstLineThenMarker"}, 0, true},
+                                           RvFailRow{{"HeaderThenMarker"}, 4, true},
+                                           RvFailRow{{"ArgumentThenMarker"}, 16, true},
+                                           RvFailRow{{"FirstLineAndMarker"}, 0, false},
+                                           RvFailRow{{"CommentAndMarker"}, 8, false},
+                                           RvFailRow{{"ClosingLineAndMarker"}, 28, false}),
+                         test::RowName());

@@ -1,4 +1,5 @@
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "DLLs/TavReportObjects/TavReportWriter.h"
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -230,3 +231,46 @@ TEST_P(TavWriterHostileText, EveryFieldKeepsTheReportWellFormed)
 
 INSTANTIATE_TEST_SUITE_P(Texts, TavWriterHostileText, ::testing::ValuesIn(test::HostileXmlTexts()),
                          test::RowName());
+
+namespace {
+
+struct FailAtRow : test::Row
+{
+    int failAt;
+};
+
+class TavWriterFailingSink : public TavWriter, public ::testing::WithParamInterface<FailAtRow>
+{
+};
+
+} // namespace
+
+TEST_P(TavWriterFailingSink, StopsAtTheFailedLineWithTheBox)
+{
+    test::FailingLineSink sink(GetParam().failAt);
+    WriteTavReport(*filledReport(), &sink);
+    EXPECT_EQ(sink.lines.size(), GetParam().failAt);
+    ASSERT_EQ(m_box.box->shown.size(), 1u);
+    EXPECT_EQ(m_box.box->shown[0].text, "There was an error while generating the report : "
+                                        "Device I/O error: No space left on device");
+    EXPECT_EQ(m_box.box->shown[0].title, "Error");
+    EXPECT_EQ(m_box.box->shown[0].style, 48);
+    EXPECT_EQ(sink.failedWith, "Device I/O error: No space left on device");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TavWriterFailingSink,
+                         ::testing::Values(FailAtRow{{"Declaration"}, 0},
+                                           FailAtRow{{"Stylesheet"}, 1}, FailAtRow{{"Header"}, 5},
+                                           FailAtRow{{"Comments"}, 9}, FailAtRow{{"Files"}, 12},
+                                           FailAtRow{{"Duplicates"}, 20},
+                                           FailAtRow{{"ClosingLine"}, 32}),
+                         test::RowName());
+
+TEST_F(TavWriter, ASinkThatNeverFailsGetsTheWholeReport)
+{
+    test::FailingLineSink sink(1000);
+    WriteTavReport(*filledReport(), &sink);
+    EXPECT_TRUE(m_box.box->shown.empty());
+    EXPECT_EQ(sink.lines.size(), 33);
+    EXPECT_EQ(sink.lines.last(), "</Brenvik>");
+}
