@@ -30,14 +30,17 @@ function(skelder_fuzz_instrument)
     endif()
 endfunction()
 
-# skelder_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> SEEDS <dir>)
-# Builds a libFuzzer target and a test that runs it for SKELDER_FUZZ_SECONDS on its seeds, in a
-# work folder of its own that is emptied before and after.
+# skelder_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> SEEDS <dir>
+#                    [DICT <file>] [REGRESSIONS <dir>])
+# Builds a libFuzzer target and a test that runs it for SKELDER_FUZZ_SECONDS from a fixed seed
+# on its seeds (with the dictionary, when given), in a work folder of its own that is emptied
+# before and after; a crash input is kept beside it. Each file in REGRESSIONS, inputs the fuzzer
+# once found wanting, is replayed through the target as a test of its own.
 function(skelder_add_fuzzer name)
     if(NOT SKELDER_FUZZ)
         return()
     endif()
-    cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "SEEDS;DICT;REGRESSIONS" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -45,7 +48,22 @@ function(skelder_add_fuzzer name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-work)
+    set(dict "")
+    if(F_DICT)
+        set(dict "-dict='${F_DICT}'")
+    endif()
     add_test(NAME fuzz.${name}
-        COMMAND sh -c "rm -rf '${work}' && mkdir -p '${corpus}' '${work}' && cd '${work}' && '$<TARGET_FILE:${name}>' -max_total_time=${SKELDER_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=20 -print_final_stats=0 -artifact_prefix='${CMAKE_CURRENT_BINARY_DIR}/${name}-crash-' '${corpus}' '${F_SEEDS}'; rc=$?; cd / && rm -rf '${work}'; exit $rc")
+        COMMAND sh -c "rm -rf '${work}' && mkdir -p '${corpus}' '${work}' && cd '${work}' && '$<TARGET_FILE:${name}>' -seed=1 ${dict} -max_total_time=${SKELDER_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=20 -print_final_stats=0 -artifact_prefix='${CMAKE_CURRENT_BINARY_DIR}/${name}-crash-' '${corpus}' '${F_SEEDS}'; rc=$?; cd / && rm -rf '${work}'; exit $rc")
     set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 600)
+    if(F_REGRESSIONS)
+        file(GLOB inputs CONFIGURE_DEPENDS ${F_REGRESSIONS}/*)
+        foreach(input ${inputs})
+            get_filename_component(input_name ${input} NAME)
+            set(replay ${CMAKE_CURRENT_BINARY_DIR}/${name}-replay-${input_name})
+            add_test(NAME fuzz.${name}.replay.${input_name}
+                COMMAND sh -c "rm -rf '${replay}' && mkdir -p '${replay}' && cd '${replay}' && '$<TARGET_FILE:${name}>' -timeout=60 '${input}'; rc=$?; cd / && rm -rf '${replay}'; exit $rc")
+            set_tests_properties(fuzz.${name}.replay.${input_name} PROPERTIES
+                ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
+        endforeach()
+    endif()
 endfunction()

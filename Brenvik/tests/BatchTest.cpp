@@ -227,10 +227,10 @@ TEST_P(BatchBadParameters, GiveTheirMessagesAndNoRun)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, BatchBadParameters,
     ::testing::Values(
-        BadParametersRow{{"UnknownParameter"},
-                         {"TAVDIR=@tav", "HelpDir=/x", "REPORTFILE=@out/r.xml",
-                          "DESTTAVFILE=@out/d.tav"},
-                         {"\"HelpDir\" is not a valid parameter", kSummary}},
+        BadParametersRow{
+            {"UnknownParameter"},
+            {"TAVDIR=@tav", "HelpDir=/x", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
+            {"\"HelpDir\" is not a valid parameter", kSummary}},
         BadParametersRow{{"TwoValues"}, {"TAVDIR=a;b"}, {"TAVDIR takes only one value", kSummary}},
         BadParametersRow{{"NoValue"},
                          {"TAVDIR=@tav", "REPORTFILE="},
@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {"DESTTAVFILE takes only one value", kSummary}},
         BadParametersRow{
             {"IniFileWithTwoValues"}, {"INIFILE=a;b"}, {"INIFILE takes only one value", kSummary}},
-        BadParametersRow{{"MissingReport"}, {"TAVDIR=@tav"}, {"No report path specified", kSummary}},
+        BadParametersRow{
+            {"MissingReport"}, {"TAVDIR=@tav"}, {"No report path specified", kSummary}},
         BadParametersRow{{"MissingDestination"},
                          {"TAVDIR=@tav", "REPORTFILE=@out/r.xml"},
                          {"No destination Tav file specified", kSummary}},
@@ -254,9 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
                           "TAVFILES=Orders.tav;Nope.tav"},
                          {"\"@tav/Nope.tav\" does not exist", kSummary}},
-        BadParametersRow{{"MissingIniFile"},
-                         {"INIFILE=@none.ini"},
-                         {"Unable to parse inifile", kSummary}},
+        BadParametersRow{
+            {"MissingIniFile"}, {"INIFILE=@none.ini"}, {"Unable to parse inifile", kSummary}},
         BadParametersRow{{"IniFileInsideIniFile"},
                          {"INIFILE=@inifile.ini"},
                          {"INIFILE parameter not valid in inifile", kSummary}},

@@ -47,10 +47,11 @@ TEST_P(CommandLine, LogsItsMessagesAndTheSummary)
 INSTANTIATE_TEST_SUITE_P(
     Texts, CommandLine,
     ::testing::Values(
-        CommandLineRow{{"UnknownParameter"},
-                       "TAVDIR=@ HelpDir=x",
-                       {"\"HelpDir\" is not a valid parameter", "Brenvik failed to complete analysis"},
-                       false},
+        CommandLineRow{
+            {"UnknownParameter"},
+            "TAVDIR=@ HelpDir=x",
+            {"\"HelpDir\" is not a valid parameter", "Brenvik failed to complete analysis"},
+            false},
         CommandLineRow{{"MissingReport"},
                        "TAVDIR=@",
                        {"No report path specified", "Brenvik failed to complete analysis"},

@@ -152,11 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EncodingRow{{"Utf8"}, skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf8)},
         EncodingRow{{"Utf8WithMark"},
-                    "\xEF\xBB\xBF" + skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf8)},
+                    "\xEF\xBB\xBF" +
+                        skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf8)},
         EncodingRow{{"Windows1252"},
                     skelder::EncodeText(kOneFileText, skelder::TextEncoding::Windows1252)},
         EncodingRow{{"Utf16"},
-                    "\xFF\xFE" + skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf16LE)}),
+                    "\xFF\xFE" +
+                        skelder::EncodeText(kOneFileText, skelder::TextEncoding::Utf16LE)}),
     skelder::test::RowName());
 
 TEST_F(MergeStages, CombineWritesCrLfAndOneEmptyLineForNoFile)

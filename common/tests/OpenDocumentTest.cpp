@@ -65,16 +65,18 @@ TEST_P(OpenDocumentResults, GiveTheirTexts)
 {
     const QString existing = m_files.filePath("notes.txt");
     test::WriteBytes(existing, "x");
-    const QString path = GetParam().target == Target::Existing      ? existing
-                         : GetParam().target == Target::MissingFile ? m_files.filePath("report.xml")
-                                                    : m_files.filePath("nowhere/report.xml");
+    const QString path = GetParam().target == Target::Existing ? existing
+                         : GetParam().target == Target::MissingFile
+                             ? m_files.filePath("report.xml")
+                             : m_files.filePath("nowhere/report.xml");
     if (GetParam().exitCode < 0)
         noOpener();
     else
         installOpener(GetParam().exitCode);
     EXPECT_EQ(OpenDocument(path), QString::fromUtf8(GetParam().text));
-    if (QString::fromUtf8(GetParam().text).isEmpty())
+    if (QString::fromUtf8(GetParam().text).isEmpty()) {
         EXPECT_EQ(handedOver(), existing);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IniRow{{"NoLine"}, "", ""}, IniRow{{"OneEmptyLine"}, "\r\n", " "},
                       IniRow{{"QuoteAcrossLines"}, "A=\"x\ny\"\n", " A=\"x y\""},
                       IniRow{{"TabsStay"}, "\tA=1\t\n", " \tA=1\t"},
-                      IniRow{{"Windows1252"}, "DESTTAVFILE=/tmp/caf\xE9.tav\n",
+                      IniRow{{"Windows1252"},
+                             "DESTTAVFILE=/tmp/caf\xE9.tav\n",
                              QString::fromUtf8(" DESTTAVFILE=/tmp/café.tav")}),
     test::RowName());
 

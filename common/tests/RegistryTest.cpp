@@ -61,16 +61,20 @@ TEST_P(RegistryValues, StringsAndNumbersRoundTrip)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RegistryValues,
-    ::testing::Values(ValueRow{{"Plain"}, QStringLiteral("C:\\Help\\report.xml"), RegType::String,
-                               QStringLiteral("C:\\Help\\report.xml")},
-                      ValueRow{{"WithComma"}, QStringLiteral("a,b;c=d"), RegType::String,
-                               QStringLiteral("a,b;c=d")},
-                      ValueRow{{"Unicode"}, QStringLiteral("/tmp/Hilfe Dateien/Übersicht"),
-                               RegType::String, QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},
-                      ValueRow{{"Number"}, 1, RegType::Number, QStringLiteral("1")},
-                      ValueRow{{"Negative"}, -42, RegType::Number, QStringLiteral("-42")},
-                      ValueRow{{"NumberAsText"}, QStringLiteral("17"), RegType::Number,
-                               QStringLiteral("17")}),
+    ::testing::Values(
+        ValueRow{{"Plain"},
+                 QStringLiteral("C:\\Help\\report.xml"),
+                 RegType::String,
+                 QStringLiteral("C:\\Help\\report.xml")},
+        ValueRow{
+            {"WithComma"}, QStringLiteral("a,b;c=d"), RegType::String, QStringLiteral("a,b;c=d")},
+        ValueRow{{"Unicode"},
+                 QStringLiteral("/tmp/Hilfe Dateien/Übersicht"),
+                 RegType::String,
+                 QStringLiteral("/tmp/Hilfe Dateien/Übersicht")},
+        ValueRow{{"Number"}, 1, RegType::Number, QStringLiteral("1")},
+        ValueRow{{"Negative"}, -42, RegType::Number, QStringLiteral("-42")},
+        ValueRow{{"NumberAsText"}, QStringLiteral("17"), RegType::Number, QStringLiteral("17")}),
     test::RowName());
 
 TEST_F(Registry, MissingValuesAndKeysReadAsEmptyText)

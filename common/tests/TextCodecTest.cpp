@@ -84,12 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "e",
                  TextEncoding::Utf8,
                  QString::fromUtf8("Grüße")},
-        CodecRow{{"Utf8Bom"}, "\xEF\xBB\xBFx\xC3\xA9", TextEncoding::Utf8Bom, QString::fromUtf8("xé")},
-        CodecRow{{"Cp1252"}, "caf\xE9 \x80 \x96", TextEncoding::Windows1252,
+        CodecRow{
+            {"Utf8Bom"}, "\xEF\xBB\xBFx\xC3\xA9", TextEncoding::Utf8Bom, QString::fromUtf8("xé")},
+        CodecRow{{"Cp1252"},
+                 "caf\xE9 \x80 \x96",
+                 TextEncoding::Windows1252,
                  QString::fromUtf8("café € –")},
         CodecRow{{"Utf16LE"}, QByteArray("\xFF\xFEh\0i\0", 6), TextEncoding::Utf16LE, "hi"},
         CodecRow{{"Utf16BE"}, QByteArray("\xFE\xFF\0h\0i", 6), TextEncoding::Utf16BE, "hi"},
-        CodecRow{{"CutUtf8Sequence"}, "ab\xC3", TextEncoding::Windows1252, QString::fromUtf8("abÃ")}),
+        CodecRow{
+            {"CutUtf8Sequence"}, "ab\xC3", TextEncoding::Windows1252, QString::fromUtf8("abÃ")}),
     test::RowName());
 
 TEST(TextCodec, UpperAsciiKeepsOtherLettersAndPositions)
@@ -106,17 +110,17 @@ TEST_P(IndexOfUpperRows, SearchesAsIfUpperCased)
     EXPECT_EQ(IndexOfUpper(GetParam().line, GetParam().needle), GetParam().at);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, IndexOfUpperRows,
-                         ::testing::Values(IndexRow{{"EventSource"}, "<Event Source=\"x\">",
-                                                    "<EVENT SOURCE=", 0},
-                                           IndexRow{{"ClosingTag"}, "  <id>a</Id>", "</ID>", 7},
-                                           IndexRow{{"Missing"}, "<ID>a</ID>", "<MASTER>", -1},
-                                           IndexRow{{"Inside"}, "xsource=\"a\">", "SOURCE=\"", 1},
-                                           IndexRow{{"LongerThanLine"}, "ab", "ABC", -1},
-                                           IndexRow{{"EmptyLine"}, "", "<", -1},
-                                           IndexRow{{"AfterNonAscii"}, "\xC3\xA9<topic>", "<TOPIC>", 2},
-                                           IndexRow{{"OverlappingStart"}, "aaab", "AAB", 1}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Lines, IndexOfUpperRows,
+    ::testing::Values(IndexRow{{"EventSource"}, "<Event Source=\"x\">", "<EVENT SOURCE=", 0},
+                      IndexRow{{"ClosingTag"}, "  <id>a</Id>", "</ID>", 7},
+                      IndexRow{{"Missing"}, "<ID>a</ID>", "<MASTER>", -1},
+                      IndexRow{{"Inside"}, "xsource=\"a\">", "SOURCE=\"", 1},
+                      IndexRow{{"LongerThanLine"}, "ab", "ABC", -1},
+                      IndexRow{{"EmptyLine"}, "", "<", -1},
+                      IndexRow{{"AfterNonAscii"}, "\xC3\xA9<topic>", "<TOPIC>", 2},
+                      IndexRow{{"OverlappingStart"}, "aaab", "AAB", 1}),
+    test::RowName());
 
 TEST_P(Utf8Rows, Validation)
 {
@@ -125,15 +129,13 @@ TEST_P(Utf8Rows, Validation)
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, Utf8Rows,
-    ::testing::Values(Utf8Row{{"PlainAscii"}, "plain ascii text that is longer than eight bytes", true},
-                      Utf8Row{{"TwoBytes"}, "\xC3\xA9", true},
-                      Utf8Row{{"ThreeBytes"}, "\xE2\x82\xAC", true},
-                      Utf8Row{{"FourBytes"}, "\xF0\x9F\x98\x80", true},
-                      Utf8Row{{"Overlong"}, "\xC0\xAF", false},
-                      Utf8Row{{"Surrogate"}, "\xED\xA0\x80", false},
-                      Utf8Row{{"PastU10FFFF"}, "\xF4\x90\x80\x80", false},
-                      Utf8Row{{"CutOff"}, "\xE2\x82", false},
-                      Utf8Row{{"Windows1252"}, "caf\xE9", false}),
+    ::testing::Values(
+        Utf8Row{{"PlainAscii"}, "plain ascii text that is longer than eight bytes", true},
+        Utf8Row{{"TwoBytes"}, "\xC3\xA9", true}, Utf8Row{{"ThreeBytes"}, "\xE2\x82\xAC", true},
+        Utf8Row{{"FourBytes"}, "\xF0\x9F\x98\x80", true}, Utf8Row{{"Overlong"}, "\xC0\xAF", false},
+        Utf8Row{{"Surrogate"}, "\xED\xA0\x80", false},
+        Utf8Row{{"PastU10FFFF"}, "\xF4\x90\x80\x80", false}, Utf8Row{{"CutOff"}, "\xE2\x82", false},
+        Utf8Row{{"Windows1252"}, "caf\xE9", false}),
     test::RowName());
 
 TEST_P(LineReaderRows, SplitsLinesLikeATextStream)

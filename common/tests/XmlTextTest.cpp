@@ -46,29 +46,38 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeRow{{"Plain"}, "plain", "plain", "plain"},
         EscapeRow{{"AngleBrackets"}, "a<b>c", "a&lt;b&gt;c", "a&lt;b&gt;c"},
         EscapeRow{{"Ampersand"}, "Tom & Jerry", "Tom &amp; Jerry", "Tom &amp; Jerry"},
-        EscapeRow{{"EscapedAlready"}, "In &lt;Event&gt; number", "In &lt;Event&gt; number",
+        EscapeRow{{"EscapedAlready"},
+                  "In &lt;Event&gt; number",
+                  "In &lt;Event&gt; number",
                   "In &lt;Event&gt; number"},
-        EscapeRow{{"References"}, "&amp; &#38; &#x26; &#X26;", "&amp; &#38; &#x26; &amp;#X26;",
+        EscapeRow{{"References"},
+                  "&amp; &#38; &#x26; &#X26;",
+                  "&amp; &#38; &#x26; &amp;#X26;",
                   "&amp; &#38; &#x26; &amp;#X26;"},
-        EscapeRow{{"NoReferences"}, "& &; &#; &#x; &1a; &a b;",
+        EscapeRow{{"NoReferences"},
+                  "& &; &#; &#x; &1a; &a b;",
                   "&amp; &amp;; &amp;#; &amp;#x; &amp;1a; &amp;a b;",
                   "&amp; &amp;; &amp;#; &amp;#x; &amp;1a; &amp;a b;"},
         EscapeRow{{"Quotes"}, "say \"hi\" 'x'", "say \"hi\" 'x'", "say &quot;hi&quot; 'x'"},
         EscapeRow{{"TrailingAmpersand"}, "trailing &", "trailing &amp;", "trailing &amp;"},
         // Only XML's five entities stand; other names are not defined in a report.
-        EscapeRow{{"PredefinedEntities"}, "&quot;&apos;&gt;", "&quot;&apos;&gt;",
-                  "&quot;&apos;&gt;"},
-        EscapeRow{{"OtherEntities"}, "&AMP; &Lt; &nbsp; &copy;",
+        EscapeRow{
+            {"PredefinedEntities"}, "&quot;&apos;&gt;", "&quot;&apos;&gt;", "&quot;&apos;&gt;"},
+        EscapeRow{{"OtherEntities"},
+                  "&AMP; &Lt; &nbsp; &copy;",
                   "&amp;AMP; &amp;Lt; &amp;nbsp; &amp;copy;",
                   "&amp;AMP; &amp;Lt; &amp;nbsp; &amp;copy;"},
         // References only to characters XML can hold.
-        EscapeRow{{"ReferencesToCharacters"}, "&#9;&#x1F600;&#65533;", "&#9;&#x1F600;&#65533;",
+        EscapeRow{{"ReferencesToCharacters"},
+                  "&#9;&#x1F600;&#65533;",
+                  "&#9;&#x1F600;&#65533;",
                   "&#9;&#x1F600;&#65533;"},
-        EscapeRow{
-            {"ReferencesToNoCharacters"},
-            "&#1; &#x0; &#xD800; &#xFFFE; &#1114112; &#99999999999999999999;",
-            "&amp;#1; &amp;#x0; &amp;#xD800; &amp;#xFFFE; &amp;#1114112; &amp;#99999999999999999999;",
-            "&amp;#1; &amp;#x0; &amp;#xD800; &amp;#xFFFE; &amp;#1114112; &amp;#99999999999999999999;"},
+        EscapeRow{{"ReferencesToNoCharacters"},
+                  "&#1; &#x0; &#xD800; &#xFFFE; &#1114112; &#99999999999999999999;",
+                  "&amp;#1; &amp;#x0; &amp;#xD800; &amp;#xFFFE; &amp;#1114112; "
+                  "&amp;#99999999999999999999;",
+                  "&amp;#1; &amp;#x0; &amp;#xD800; &amp;#xFFFE; &amp;#1114112; "
+                  "&amp;#99999999999999999999;"},
         EscapeRow{{"EndOfCData"}, "]]>", "]]&gt;", "]]&gt;"}),
     test::RowName());
 
@@ -87,11 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
                      QString("a") + kBad + "b" + kBad + "c"},
         CharacterRow{{"Nul"}, QString(QChar(0)), QString(kBad)},
         CharacterRow{{"TabLfCrStay"}, "tab\tLF\nCR\r", "tab\tLF\nCR\r"},
-        CharacterRow{{"NonCharacters"}, QString(QChar(0xFFFE)) + QChar(0xFFFF), QString(kBad) + kBad},
-        CharacterRow{{"LoneHighSurrogate"}, QString("x") + QChar(0xD800) + "y",
-                     QString("x") + kBad + "y"},
-        CharacterRow{{"ReversedPair"}, QString(QChar(0xDC00)) + QChar(0xD800), QString(kBad) + kBad},
-        CharacterRow{{"PairsAndLettersStay"}, QString::fromUtf8("\xF0\x9F\x98\x80 \xC3\xA9"),
+        CharacterRow{
+            {"NonCharacters"}, QString(QChar(0xFFFE)) + QChar(0xFFFF), QString(kBad) + kBad},
+        CharacterRow{
+            {"LoneHighSurrogate"}, QString("x") + QChar(0xD800) + "y", QString("x") + kBad + "y"},
+        CharacterRow{
+            {"ReversedPair"}, QString(QChar(0xDC00)) + QChar(0xD800), QString(kBad) + kBad},
+        CharacterRow{{"PairsAndLettersStay"},
+                     QString::fromUtf8("\xF0\x9F\x98\x80 \xC3\xA9"),
                      QString::fromUtf8("\xF0\x9F\x98\x80 \xC3\xA9")}),
     test::RowName());
 

@@ -214,14 +214,18 @@ TEST_P(RvArgumentElement, SerialisedByTheDocumentObject)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, RvArgumentElement,
-    ::testing::Values(ArgumentRow{{"Markup"}, "LinkText", "a & b < c > d", true,
-                                  "<LinkText>a &amp; b &lt; c > d</LinkText>"},
-                      ArgumentRow{{"Quotes"}, "TargetFile", "say \"x\"", true,
-                                  "<TargetFile>say \"x\"</TargetFile>"},
-                      ArgumentRow{{"EmptyValue"}, "Empty", "", true, "<Empty/>"},
-                      ArgumentRow{{"NameWithSpace"}, "Has Space", "v", false, ""},
-                      ArgumentRow{{"NameStartingWithDigit"}, "1digit", "v", false, ""},
-                      ArgumentRow{{"EmptyName"}, "", "v", false, ""}),
+    ::testing::Values(
+        ArgumentRow{{"Markup"},
+                    "LinkText",
+                    "a & b < c > d",
+                    true,
+                    "<LinkText>a &amp; b &lt; c > d</LinkText>"},
+        ArgumentRow{
+            {"Quotes"}, "TargetFile", "say \"x\"", true, "<TargetFile>say \"x\"</TargetFile>"},
+        ArgumentRow{{"EmptyValue"}, "Empty", "", true, "<Empty/>"},
+        ArgumentRow{{"NameWithSpace"}, "Has Space", "v", false, ""},
+        ArgumentRow{{"NameStartingWithDigit"}, "1digit", "v", false, ""},
+        ArgumentRow{{"EmptyName"}, "", "v", false, ""}),
     test::RowName());
 
 namespace {

@@ -1,5 +1,5 @@
-#include "DLLs/TavReportObjects/TavReportObjects.h"
 #include "DLLs/TavReportObjects/TavReportWriter.h"
+#include "DLLs/TavReportObjects/TavReportObjects.h"
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 

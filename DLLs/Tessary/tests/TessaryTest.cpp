@@ -67,13 +67,18 @@ TEST_P(ParseTable, GivesTheDocumentedParameters)
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, ParseTable,
     ::testing::Values(
-        ParseRow{{"TwoParameters"}, R"(TAVDIR=C:\Tav REPORTFILE=C:\out\r.xml)", false,
+        ParseRow{{"TwoParameters"},
+                 R"(TAVDIR=C:\Tav REPORTFILE=C:\out\r.xml)",
+                 false,
                  R"(TAVDIR: C:\Tav. REPORTFILE: C:\out\r.xml)"},
         ParseRow{{"ValuesAndQuotedBlank"},
-                 R"(  TAVFILES=a.tav;b.tav;c.tav   DESTTAVFILE='C:\My Files\all.tav')", false,
+                 R"(  TAVFILES=a.tav;b.tav;c.tav   DESTTAVFILE='C:\My Files\all.tav')",
+                 false,
                  R"(TAVFILES: a.tav, b.tav, c.tav. DESTTAVFILE: C:\My Files\all.tav)"},
         ParseRow{{"QuotedName"}, "'REPORT FILE'=x", false, "REPORT FILE: x"},
-        ParseRow{{"EmptyValuesAndExtraParts"}, "A='x;y z' B= C D=1=2 =v", false,
+        ParseRow{{"EmptyValuesAndExtraParts"},
+                 "A='x;y z' B= C D=1=2 =v",
+                 false,
                  "A: x, y z. B: no values. C: no values. D: 1. : v"},
         ParseRow{{"EmptyPieces"}, "A=;; E==5", false, "A: , , . E: no values"},
         ParseRow{{"BarsAndInnerQuotes"}, "A=p|q ab'c d'ef", false, "A: p q. abc def: no values"},
@@ -90,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{{"OddQuotesFailBeforeAnyParameter"}, "A=1 B='2 C=3", true, ""},
         ParseRow{{"TabIsAnOrdinaryCharacter"}, "A=1\tB=2", false, "A: 1\tB"},
         ParseRow{{"CaseKept"}, "tavDir=/Help/Files", false, "tavDir: /Help/Files"},
-        ParseRow{{"NonAsciiKept"}, "DESTTAVFILE='/tmp/Übersicht Ärger/é.tav'", false,
+        ParseRow{{"NonAsciiKept"},
+                 "DESTTAVFILE='/tmp/Übersicht Ärger/é.tav'",
+                 false,
                  "DESTTAVFILE: /tmp/Übersicht Ärger/é.tav"}),
     skelder::test::RowName());
 

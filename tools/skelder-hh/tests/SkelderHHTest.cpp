@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <optional>
 #include <cctype>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <thread>
 
 namespace test = skelder::test;
@@ -149,28 +149,27 @@ TEST_P(SkelderHHBrokenInput, EndsCleanlyWithAnError)
     // Nothing beside the destination; a CHM it cannot read at all leaves it empty.
     EXPECT_EQ(QDir(path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"dest"}));
-    if (GetParam().leavesDestinationEmpty)
+    if (GetParam().leavesDestinationEmpty) {
         EXPECT_TRUE(QDir(dest).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, SkelderHHBrokenInput,
     ::testing::Values(
-        BrokenRow{{"Missing"}, [](const QByteArray&) -> std::optional<QByteArray> { return {}; },
-                  true},
+        BrokenRow{
+            {"Missing"}, [](const QByteArray&) -> std::optional<QByteArray> { return {}; }, true},
         BrokenRow{{"Empty"},
                   [](const QByteArray&) -> std::optional<QByteArray> { return QByteArray(""); },
                   true},
-        BrokenRow{{"RandomBytes"},
-                  [](const QByteArray&) -> std::optional<QByteArray> {
-                      return randomBytes(20000, 7);
-                  },
-                  true},
-        BrokenRow{{"OnlyTheFirstHeader"},
-                  [](const QByteArray& good) -> std::optional<QByteArray> {
-                      return good.left(0x60);
-                  },
-                  true},
+        BrokenRow{
+            {"RandomBytes"},
+            [](const QByteArray&) -> std::optional<QByteArray> { return randomBytes(20000, 7); },
+            true},
+        BrokenRow{
+            {"OnlyTheFirstHeader"},
+            [](const QByteArray& good) -> std::optional<QByteArray> { return good.left(0x60); },
+            true},
         BrokenRow{{"TruncatedToHalf"},
                   [](const QByteArray& good) -> std::optional<QByteArray> {
                       return good.left(good.size() / 2);
@@ -331,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryRow{{"DotsInName"}, "/a..b.htm", "a..b.htm", SkipReason::None},
         EntryRow{{"System"}, "/#SYSTEM", "", SkipReason::InternalEntry},
         EntryRow{{"FullTextIndex"}, "/$FIftiMain", "", SkipReason::InternalEntry},
-        EntryRow{{"DataSpace"}, "::DataSpace/Storage/MSCompressed/Content", "",
+        EntryRow{{"DataSpace"},
+                 "::DataSpace/Storage/MSCompressed/Content",
+                 "",
                  SkipReason::InternalEntry},
         EntryRow{{"Folder"}, "/sub/", "", SkipReason::FolderEntry},
         EntryRow{{"Root"}, "/", "", SkipReason::FolderEntry},
