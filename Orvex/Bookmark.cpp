@@ -1,0 +1,18 @@
+#include "Orvex/Bookmark.h"
+
+#include "Orvex/FolderIndex.h"
+#include "Orvex/modMain.h"
+#include "common/Errors.h"
+
+namespace orvex {
+
+bool Bookmark::BookmarkFound() const
+{
+    const TopicFacts& facts = m_facts.Of(HTMFilePath);
+    if (!facts.readable)
+        throw skelder::errors::FileNotFound(kComponent, HTMFilePath + QStringLiteral(": ") +
+                                                            facts.error);
+    return facts.anchors.contains(bkmVal.toLower());
+}
+
+} // namespace orvex

@@ -1,0 +1,88 @@
+#pragma once
+
+// Case-insensitive look-ups of the files below a folder, made once per folder, and what the
+// anchor and heading checks need of a topic, read once and kept in a bounded cache.
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <list>
+#include <memory>
+#include <optional>
+
+namespace orvex {
+
+/**
+ * Every file below a folder (subfolders too) by its relative path with "/" separators, found
+ * without regard to letter case, as on a file system that ignores it.
+ */
+class FolderIndex
+{
+public:
+    /** Indexes the files directly in the folder, and with recursive those of its subfolders. */
+    explicit FolderIndex(const QString& folder, bool recursive = true);
+
+    /**
+     * The full path of the file at a relative path ("/" or "\" between folders), letter case
+     * ignored; tried once more percent-decoded ("My%20Page.htm") as the help viewer does. None
+     * when neither form names a file below the folder.
+     */
+    std::optional<QString> Find(const QString& relativePath) const;
+
+private:
+    std::optional<QString> findExact(const QString& relativePath) const;
+
+    QString m_folder;
+    QHash<QString, QString> m_files; // lower-cased relative path -> relative path as it is
+};
+
+/** The folders' indexes of one run. */
+class FolderIndexCache
+{
+public:
+    const FolderIndex& Of(const QString& folder);
+
+private:
+    QHash<QString, std::shared_ptr<FolderIndex>> m_indexes;
+};
+
+/** What the checks need of one topic file. */
+struct TopicFacts
+{
+    bool readable = false;
+    QString error;               // why the file could not be read
+    QSet<QString> anchors;       // lower-cased names and ids
+    std::optional<QString> heading; // the first heading; none when its closing tag is missing
+};
+
+/** The anchors of a topic: name attributes of <a> tags and id attributes of any tag. */
+QSet<QString> FindAnchors(const QByteArray& bytes);
+
+/** The facts of the topics of one run, read once each; the least recently used go first. */
+class TopicFactsCache
+{
+public:
+    explicit TopicFactsCache(std::size_t capacity = 20000) : m_capacity(capacity) {}
+    /** The facts of the file at path, read now unless they are kept. */
+    const TopicFacts& Of(const QString& path);
+    /** Keeps the facts of a file whose bytes were read for another purpose. */
+    void Remember(const QString& path, const QByteArray& bytes);
+
+private:
+    const TopicFacts& insert(const QString& path, TopicFacts facts);
+
+    std::size_t m_capacity;
+    std::list<std::pair<QString, TopicFacts>> m_entries; // most recently used first
+    QHash<QString, std::list<std::pair<QString, TopicFacts>>::iterator> m_byPath;
+};
+
+/** A topic's bytes made readable by the byte scanners: UTF-16 becomes UTF-8. */
+QByteArray ScannableBytes(const QByteArray& bytes);
+/** Text taken from a topic's bytes, in the topic's encoding (UTF-8, else Windows-1252). */
+QString TopicText(QByteArrayView bytes, bool utf8);
+/** Whether a topic's scannable bytes are UTF-8. */
+bool IsUtf8Topic(const QByteArray& bytes);
+
+} // namespace orvex

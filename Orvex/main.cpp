@@ -1,0 +1,119 @@
+// Orvex's start-up: batch mode from parameters or an ini file, or the main window.
+
+#include "DLLs/Tessary/Tessary.h"
+#include "Orvex/modMainStartup.h"
+#include "common/ReadIniFile.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
+#include "common/gui/Display.h"
+#include "common/gui/QtMessageBox.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: orvex [PARAMETER=VALUE ...]\n"
+    "       orvex INIFILE=path\n"
+    "\n"
+    "Decompiles CHM help files, checks every link and anchor (also into other CHM files) and,\n"
+    "optionally, each link's text against the first heading of its target. Writes an XML report.\n"
+    "Without parameters the main window opens; with parameters Orvex runs in batch mode, shows\n"
+    "no window and logs its messages (syslog and standard error).\n"
+    "\n"
+    "Parameters (names in capitals, as written here; values separated by \";\"):\n"
+    "  CHMDIR=folder          the folder of the CHM files (required)\n"
+    "  REPORTFILE=path        the XML report to write (required)\n"
+    "  VORNFILE=path          the VORN object-name file with the heading templates (required)\n"
+    "  NAMECHECK=TRUE|FALSE   compare link texts with the headings of their targets\n"
+    "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file)\n"
+    "  INIFILE=path           read the parameters from this file, one or more per line\n"
+    "\n"
+    "Exit status: 0 no broken link or title mismatch, 3 the report lists some, 1 anything else.\n";
+
+bool parses(const QString& text)
+{
+    try {
+        Tessary::CreateKpCommandLine()->setCommandLineString(text);
+        return true;
+    } catch (const skelder::SkError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("orvex %s\n", SKELDER_VERSION);
+            return 0;
+        }
+    }
+
+    const QString commandLine = skelder::JoinArguments(argc, argv);
+    // A window toolkit only where a window is wanted: the main window, or the one message box
+    // of a command line that cannot be parsed.
+    const bool wantsWindow = commandLine.isEmpty() || !parses(commandLine);
+    std::unique_ptr<QCoreApplication> app;
+    if (wantsWindow && skelder::DisplayAvailable()) {
+        app = std::make_unique<QApplication>(argc, argv);
+        skelder::UseQtMessageBoxIfPossible();
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(orvex::kComponent);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SKELDER_VERSION));
+    skelder::SetProgramName(QStringLiteral("orvex"));
+
+    orvex::TerminalAnalysisView view;
+    orvex::Program program(view);
+    program.CommandLineText = commandLine;
+    program.Engine.DecompilerPath = orvex::FindDecompiler();
+    skelder::SetBatchMode(false);
+
+    bool batch = false;
+    try {
+        batch = orvex::ProcessCommandLine(program);
+    } catch (const skelder::SkError& e) {
+        skelder::ShowError(QStringLiteral("There was an error during startup\r\n") +
+                               e.Description(),
+                           skelder::vbExclamation,
+                           QStringLiteral("Error : ") + QString::number(e.Number()));
+        orvex::EndProgram(program);
+        return static_cast<int>(orvex::ExitStatus::Failed);
+    } catch (const std::exception& e) {
+        skelder::ShowError(QStringLiteral("There was an error during startup\r\n") +
+                               QString::fromLocal8Bit(e.what()),
+                           skelder::vbExclamation, QStringLiteral("Error : 0"));
+        orvex::EndProgram(program);
+        return static_cast<int>(orvex::ExitStatus::Failed);
+    }
+    if (batch) {
+        orvex::EndProgram(program);
+        return static_cast<int>(orvex::BatchExitStatus(program));
+    }
+
+    // Interactive start.
+    if (!skelder::DisplayAvailable()) {
+        std::fputs("orvex: no display to open the main window on. Run it in batch mode with "
+                   "parameters (see orvex --help).\n",
+                   stderr);
+        return static_cast<int>(orvex::ExitStatus::Failed);
+    }
+    std::fputs("orvex: the main window is not part of this build yet. Run it in batch mode with "
+               "parameters (see orvex --help).\n",
+               stderr);
+    return static_cast<int>(orvex::ExitStatus::Failed);
+}

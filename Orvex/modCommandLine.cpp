@@ -1,0 +1,142 @@
+// Orvex's command-line processing: parameters or an ini file, checks, file selection, one run.
+
+#include "Orvex/modMainStartup.h"
+
+#include "DLLs/Tessary/Tessary.h"
+#include "common/FolderListing.h"
+#include "common/ReadIniFile.h"
+#include "common/ShowError.h"
+#include "common/SkError.h"
+
+#include <QFileInfo>
+
+namespace orvex {
+namespace {
+
+/** A failure of the processing with a message of its own. */
+struct Failure
+{
+    QString message;
+};
+
+/** A failure of the processing that only the summary reports. */
+struct SilentFailure
+{
+};
+
+void showMessage(const QString& message)
+{
+    skelder::ShowError(message, skelder::vbExclamation, QStringLiteral("ApplicationError"));
+}
+
+QString singleValue(const Tessary::KpParameter& parameter, const char* name)
+{
+    if (parameter.Values()->Count() != 1)
+        throw Failure{QLatin1String(name) + QStringLiteral(" takes only one value")};
+    return parameter.Values()->Item(1)->ValueString();
+}
+
+void selectFiles(LinkAnalysis& engine, const std::optional<QStringList>& chmFiles)
+{
+    const QString folder = *engine.CHMFolder;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (chmFiles) {
+        for (const QString& name : *chmFiles) {
+            const QString path = prefix + name;
+            if (!skelder::IsRegularFile(path))
+                throw Failure{QLatin1Char('"') + path + QStringLiteral("\" does not exist")};
+            engine.SelectedFiles.push_back({QFileInfo(path).fileName(), path});
+        }
+        return;
+    }
+    std::vector<skelder::FileHandle> files;
+    QString error;
+    if (!skelder::ListFolderFiles(folder, files, error))
+        throw Failure{QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error};
+    engine.SelectedFiles.insert(engine.SelectedFiles.end(), files.begin(), files.end());
+}
+
+} // namespace
+
+bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
+{
+    const bool nested = text.has_value();
+    const QString commandLine = nested ? *text : program.CommandLineText;
+    if (commandLine.isEmpty()) {
+        skelder::SetBatchMode(false);
+        return false;
+    }
+    LinkAnalysis& engine = program.Engine;
+    try {
+        auto parsed = Tessary::CreateKpCommandLine();
+        parsed->setCommandLineString(commandLine);
+        skelder::SetBatchMode(true);
+        skelder::StartEventLog();
+
+        std::optional<QStringList> chmFiles;
+        // Names are compared exactly as the parser gives them.
+        for (const auto& parameter : parsed->Parameters()->NewEnum()) {
+            const QString name = parameter->ParamName();
+            if (name == QLatin1String("INIFILE")) {
+                const QString path = singleValue(*parameter, "INIFILE");
+                if (nested)
+                    throw Failure{QStringLiteral("INIFILE parameter not valid in inifile")};
+                return ProcessCommandLine(program, skelder::ReadIniFile(path));
+            } else if (name == QLatin1String("CHMDIR")) {
+                const QString folder = singleValue(*parameter, "CHMDIR");
+                if (!QFileInfo(folder).isDir())
+                    throw SilentFailure{};
+                // Stored as a setting too, so it must not depend on where Orvex was started.
+                engine.CHMFolder = skelder::AbsoluteFolderPath(folder);
+            } else if (name == QLatin1String("REPORTFILE")) {
+                engine.ReportFilePath = singleValue(*parameter, "REPORTFILE");
+            } else if (name == QLatin1String("VORNFILE")) {
+                engine.VORNFilePath = singleValue(*parameter, "VORNFILE");
+            } else if (name == QLatin1String("NAMECHECK")) {
+                if (parameter->Values()->Count() != 1) {
+                    // Reported, and processing goes on with the flag as it was.
+                    showMessage(QStringLiteral("NAMECHECK takes only one value"));
+                    continue;
+                }
+                const QString value = parameter->Values()->Item(1)->ValueString();
+                if (value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+                    engine.CheckTitles = true;
+                else if (value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+                    engine.CheckTitles = false;
+                else
+                    throw Failure{QLatin1Char('"') + value +
+                                  QStringLiteral("\" is not valid for NAMECHECK. Enter \"TRUE\" "
+                                                 "or \"FALSE\"")};
+            } else if (name == QLatin1String("CHMFILES")) {
+                QStringList names;
+                for (const auto& value : parameter->Values()->NewEnum())
+                    names << value->ValueString();
+                chmFiles = names;
+            } else {
+                throw Failure{QLatin1Char('"') + name +
+                              QStringLiteral("\" is not a valid parameter")};
+            }
+        }
+
+        if (engine.ReportFilePath.isEmpty())
+            throw Failure{QStringLiteral("No report path specified")};
+        if (engine.VORNFilePath.isEmpty())
+            throw Failure{QStringLiteral("No VORN file specified")};
+        if (!engine.CHMFolder)
+            throw Failure{QStringLiteral("No CHM directory specified")};
+
+        selectFiles(engine, chmFiles);
+        program.AnalysisRan = true;
+        engine.RunAnalysis();
+        return true;
+    } catch (const Failure& failure) {
+        showMessage(failure.message);
+    } catch (const SilentFailure&) {
+    } catch (const skelder::SkError&) {
+        // The parse error or an unreadable ini file (which said so itself).
+    }
+    showMessage(QStringLiteral("Orvex failed to complete analysis"));
+    return true;
+}
+
+} // namespace orvex

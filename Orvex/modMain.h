@@ -1,0 +1,211 @@
+#pragma once
+
+// Orvex's link analysis: decompilation, link scanning, target verification, title check and the
+// run that sequences them, with the program-wide state the front end and the engine share.
+
+#include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "Orvex/Bookmark.h"
+#include "Orvex/FolderIndex.h"
+#include "Orvex/clsHREF.h"
+#include "common/FileHandle.h"
+#include "common/SkError.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvex {
+
+/** The name the engine's errors give as their source, and the program's name. */
+inline const QString kComponent = QStringLiteral("Orvex");
+
+/**
+ * What the analysis drives: the main window's two progress bars and their labels, its buttons,
+ * the decompile progress window and the point where pending window events run. In batch mode a
+ * terminal line stands in for it.
+ */
+class AnalysisView
+{
+public:
+    virtual ~AnalysisView() = default;
+    /** A run starts (settings frame, Start and Show Report off, Cancel on) or ends. */
+    virtual void SetRunning(bool running) = 0;
+    /** PBar: files of the current CHM. */
+    virtual void SetFileBar(double maximum, double value) = 0;
+    /** PBarTotal: files of all CHMs. */
+    virtual void SetTotalBar(double maximum, double value) = 0;
+    /** lblPBar and lblPBarTotal. */
+    virtual void SetFileLabel(const QString& text) = 0;
+    virtual QString FileLabel() const = 0;
+    virtual void SetTotalLabel(const QString& text) = 0;
+    virtual void RepaintLabels() = 0;
+    /** Lets pending user-interface events run. */
+    virtual void ProcessEvents() = 0;
+    /** The decompile progress window watches a folder while the decompiler writes into it. */
+    virtual void StartFolderWatch(const QString& folder, const QString& chmFileName) = 0;
+    virtual void EndFolderWatch() = 0;
+    /** The handler of a change of the report path box, run when a run ends. */
+    virtual void ReportPathChanged() = 0;
+    /** The Show Report button's handler. */
+    virtual void ShowReport() = 0;
+};
+
+/** Batch mode: one line of progress on standard error when it is a terminal, else nothing. */
+class TerminalAnalysisView : public AnalysisView
+{
+public:
+    TerminalAnalysisView();
+    ~TerminalAnalysisView() override;
+    void SetRunning(bool) override {}
+    void SetFileBar(double, double) override {}
+    void SetTotalBar(double, double) override {}
+    void SetFileLabel(const QString& text) override;
+    QString FileLabel() const override { return m_file; }
+    void SetTotalLabel(const QString& text) override;
+    void RepaintLabels() override {}
+    void ProcessEvents() override {}
+    void StartFolderWatch(const QString&, const QString&) override {}
+    void EndFolderWatch() override {}
+    void ReportPathChanged() override {}
+    void ShowReport() override {}
+
+private:
+    void show();
+
+    bool m_enabled;
+    bool m_shown = false;
+    QString m_file;
+    QString m_total;
+};
+
+/** The decoration of one object type's headings. */
+struct HeadingTemplate
+{
+    QString prefix;
+    QString suffix;
+};
+
+/** How the last run ended. */
+enum class RunOutcome { NotRun, Completed, Cancelled, Failed };
+
+/** What RunAndWait learnt of the decompiler: its exit code and its first message, if any. */
+struct ProcessOutcome
+{
+    bool started = false;
+    int exitCode = -1;
+    QString firstMessage;
+};
+
+/** Starts a program with arguments, never through a shell, and waits for it in 300 ms slices. */
+ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
+                          AnalysisView& view);
+
+/** The decompiler beside the running program, else on PATH; empty when there is none. */
+QString FindDecompiler();
+
+/**
+ * One link analysis engine with the state a run shares: the inputs the front end sets before
+ * RunAnalysis, and what the stages pass on to each other.
+ */
+class LinkAnalysis
+{
+public:
+    explicit LinkAnalysis(AnalysisView& view);
+    ~LinkAnalysis();
+
+    // Inputs of a run.
+    std::vector<skelder::FileHandle> SelectedFiles;
+    /** The folder of the CHM files, by its full path, once one is chosen. */
+    std::optional<QString> CHMFolder;
+    QString ReportFilePath;
+    QString VORNFilePath;
+    bool CheckTitles = false;
+    bool CancelRequested = false;
+    /** The decompiler's program (skelder-hh, in place of "hh -decompile"). */
+    QString DecompilerPath;
+
+    // Program-wide state.
+    bool AnalysisRunning = false;
+    std::shared_ptr<RvReportObjects::RvReport> LinkReport;
+    /** The decompile folders this run made, by path. */
+    std::vector<QString> DecompileFolders;
+    /** Object types 1 to 8 (index 0 unused; 4 has none). */
+    std::array<HeadingTemplate, 10> HeadingTemplates;
+
+    // 6.1 Decompilation.
+    /** One entry per processed CHM file, empty where its decompilation failed early; none on a
+     * failure. */
+    std::optional<std::vector<std::optional<QString>>> DecompileAll();
+    std::optional<QString> DecompileCHM(const skelder::FileHandle& chm);
+    void DeleteDecompileFolders();
+
+    // 6.2 Scanning.
+    void AnalyzeFolder(const QString& folder);
+    /** The links of one file's bytes, in order; none after a failure (reported). */
+    std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path);
+
+    // 6.4 Title check.
+    bool LoadVornFile();
+    void CheckLinkTitle(const clsHREF& link, const QString& targetPath,
+                        RvReportObjects::RvHTMFile& entry);
+    static int ObjectTypeOfFile(const QString& fileName);
+    QString StripHeadingTemplate(const QString& heading, int objectType) const;
+    static QString NormalizeSpaces(const QString& text);
+
+    // 6.5 The run.
+    void RunAnalysis();
+    void ResetFileProgress(int files);
+    void StepProgress();
+
+    /** How the last run ended, and whether it found all it was asked to check. */
+    RunOutcome LastOutcome() const { return m_outcome; }
+    /** A CHM that could not be decompiled (whole) or a folder whose analysis failed. */
+    bool LastRunIncomplete() const { return m_incomplete; }
+    /** BrokenLink and LinkMismatch errors of the last run. */
+    int LastRunErrors() const { return m_errors; }
+    /** Whether the last run's report file was written whole. */
+    bool ReportWritten() const { return m_reportWritten; }
+
+private:
+    struct FolderState;
+    void verifyLink(const clsHREF& link, FolderState& state);
+    void recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
+                          const QString& targetPath, const QString& targetProject);
+    /** The decompile folder of a CHM file in CHMFolder, decompiled now when there is none. */
+    std::optional<QString> targetFolderFor(const QString& chmName);
+    const FolderIndex& indexOf(const QString& folder);
+    const TopicFacts& factsOf(const QString& path);
+    void comment(const QString& text);
+    QString chmPath(const QString& name) const;
+
+    AnalysisView& m_view;
+    RunOutcome m_outcome = RunOutcome::NotRun;
+    bool m_incomplete = false;
+    bool m_reportWritten = false;
+    int m_errors = 0;
+    QString m_currentChmName;
+    double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;
+    std::unique_ptr<FolderIndexCache> m_indexes;
+    std::unique_ptr<FolderIndex> m_chmFiles;          // the CHM files of CHMFolder
+    QHash<QString, QString> m_projectFolders;           // CHM name (lower case) -> folder
+    QHash<QString, QString> m_leftoverFolders;          // of earlier runs, listed once
+    std::unique_ptr<TopicFactsCache> m_facts;
+};
+
+/** The scanner's failure: a position past the end of the file was needed. */
+skelder::SkError ScanPastEnd();
+
+/** The first heading of a topic's bytes as Part of the title check finds it; none when its
+ * closing tag is missing. */
+std::optional<QString> FirstHeading(const QByteArray& bytes);
+
+/** "hh:mm:ss" for a number of seconds, counted across midnight. */
+QString FormatClock(qint64 seconds);
+
+} // namespace orvex

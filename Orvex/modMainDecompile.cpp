@@ -1,0 +1,129 @@
+// Decompile folders: one "TEMP" + name beside each CHM file, made for one run.
+
+#include "Orvex/modMain.h"
+
+#include "common/Errors.h"
+#include "common/FolderListing.h"
+#include "common/ShowError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes a folder with everything in it. A link is removed as the link: nothing it points to is
+// touched, so nothing outside the folder is ever deleted.
+bool removeTree(const QString& path, QString& error)
+{
+    std::error_code ec;
+    fs::remove_all(fs::path(QFile::encodeName(path).toStdString()), ec);
+    if (ec)
+        error = QString::fromStdString(ec.message());
+    return !ec;
+}
+
+int filesDirectlyInside(const QString& folder)
+{
+    std::vector<skelder::FileHandle> files;
+    QString error;
+    skelder::ListFolderFiles(folder, files, error);
+    return static_cast<int>(files.size());
+}
+
+} // namespace
+
+QString LinkAnalysis::chmPath(const QString& name) const
+{
+    return *CHMFolder + QLatin1Char('/') + name;
+}
+
+std::optional<std::vector<std::optional<QString>>> LinkAnalysis::DecompileAll()
+{
+    std::vector<std::optional<QString>> folders;
+    try {
+        for (const skelder::FileHandle& file : SelectedFiles) {
+            if (CancelRequested)
+                break;
+            folders.push_back(DecompileCHM(file));
+            m_view.ProcessEvents();
+        }
+    } catch (const skelder::SkError& e) {
+        skelder::ShowError(
+            QStringLiteral("An error occurred while decompiling files for analysis : ") +
+                e.Description(),
+            skelder::vbExclamation, QStringLiteral("Error"));
+        return std::nullopt;
+    }
+    return folders;
+}
+
+std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm)
+{
+    if (!CHMFolder || CHMFolder->isEmpty()) {
+        const QString why = QStringLiteral("Object variable or With block variable not set");
+        comment(chm.Name.isEmpty()
+                    ? QStringLiteral("An error occurred while decompiling : ") + why
+                    : QStringLiteral("An error occurred while decompiling ") + chm.Name +
+                          QStringLiteral(" : ") + why);
+        skelder::ShowError(QStringLiteral("An error occurred while decompiling"),
+                           skelder::vbExclamation, QStringLiteral("Error"));
+        m_incomplete = true;
+        return std::nullopt;
+    }
+    const QString folder = *CHMFolder + QStringLiteral("/TEMP") + chm.Name;
+    QString ignored;
+    removeTree(folder, ignored); // a stale folder of an earlier run
+    if (!QDir().mkdir(folder))
+        throw skelder::errors::PathFileAccessError(
+            kComponent, QStringLiteral("cannot create the folder ") + folder);
+
+    if (!skelder::BatchMode()) {
+        m_view.StartFolderWatch(folder, chm.Name);
+        m_view.ProcessEvents();
+    }
+    const ProcessOutcome outcome =
+        RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, m_view);
+    DecompileFolders.push_back(folder);
+    if (filesDirectlyInside(folder) == 0) {
+        comment(QStringLiteral("Decompile failed for ") + chm.Name);
+        m_incomplete = true;
+    } else if (outcome.exitCode != 0) {
+        // The decompiler wrote files but not all: the check of this CHM is partial.
+        comment(QStringLiteral("Decompile incomplete for ") + chm.Name + QStringLiteral(" : ") +
+                outcome.firstMessage);
+        m_incomplete = true;
+    }
+    if (!skelder::BatchMode())
+        m_view.EndFolderWatch();
+    return folder;
+}
+
+void LinkAnalysis::DeleteDecompileFolders()
+{
+    m_view.SetFileLabel(QStringLiteral("Deleting temporary files..."));
+    m_view.RepaintLabels();
+    for (const QString& folder : DecompileFolders) {
+        QString error;
+        if (!removeTree(folder, error)) {
+            comment(QStringLiteral("One or more decompile folders could not be deleted. : ") +
+                    error +
+                    QStringLiteral("\r\nall decompile folder must be manually removed before "
+                                   "next use of this tool"));
+            skelder::ShowError(QStringLiteral("There was an error deleting some temporary files"),
+                               skelder::vbExclamation, QStringLiteral("Error"));
+        }
+        m_view.SetFileLabel(m_view.FileLabel() + QStringLiteral(".."));
+        m_view.RepaintLabels();
+    }
+    DecompileFolders.clear();
+}
+
+} // namespace orvex

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the scanning and the verification of one folder share.
+
+#include "Orvex/modMain.h"
+
+#include <memory>
+
+namespace orvex {
+
+struct LinkAnalysis::FolderState
+{
+    QString folder; // the decompile folder being analysed
+    std::shared_ptr<RvReportObjects::RvCHM> chm;
+    std::shared_ptr<RvReportObjects::RvHTMFile> htm; // the entry of the file being scanned
+    QString filePath;                                 // the file being scanned
+    QString fileName;
+    std::unique_ptr<Bookmark> bookmark; // made on first use, reused for the folder
+    std::optional<QString> targetFolder;
+};
+
+} // namespace orvex

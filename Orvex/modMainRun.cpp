@@ -1,0 +1,193 @@
+// The link analysis run: templates, report, decompilation, analysis of every folder, clean-up.
+
+#include "Orvex/modMain.h"
+
+#include "common/Errors.h"
+#include "common/FolderListing.h"
+#include "common/ShowError.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace orvex {
+
+namespace {
+
+int filesIn(const QString& folder)
+{
+    std::vector<skelder::FileHandle> files;
+    QString error;
+    skelder::ListFolderFiles(folder, files, error);
+    return static_cast<int>(files.size());
+}
+
+// Rounded to the nearest whole number, a half to the even neighbour.
+QString percent(double value, double maximum)
+{
+    const float share = maximum != 0 ? static_cast<float>(value / maximum * 100.0) : 0.0f;
+    return QString::number(static_cast<long long>(std::nearbyint(share)));
+}
+
+} // namespace
+
+QString FormatClock(qint64 seconds)
+{
+    seconds = ((seconds % 86400) + 86400) % 86400;
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void LinkAnalysis::ResetFileProgress(int files)
+{
+    m_fileMax = files == 0 ? 1 : files;
+    m_fileValue = 0;
+    m_view.SetFileBar(m_fileMax, m_fileValue);
+}
+
+void LinkAnalysis::StepProgress()
+{
+    if (m_fileValue + 1 <= m_fileMax)
+        m_fileValue += 1;
+    if (m_totalValue + 1 <= m_totalMax)
+        m_totalValue += 1;
+    m_view.SetFileBar(m_fileMax, m_fileValue);
+    m_view.SetTotalBar(m_totalMax, m_totalValue);
+    m_view.SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
+                         QStringLiteral("% finished"));
+    m_view.SetFileLabel(QStringLiteral("Processing ") + m_currentChmName +
+                        QStringLiteral("...  ") + percent(m_fileValue, m_fileMax) +
+                        QStringLiteral("% finished"));
+    if (skelder::BatchMode())
+        return; // no window: the terminal line is all
+    const auto rounded = static_cast<long long>(std::nearbyint(m_fileValue));
+    if (rounded % 30 == 0)
+        m_view.RepaintLabels();
+    if (rounded % 10 == 0)
+        m_view.ProcessEvents();
+}
+
+void LinkAnalysis::RunAnalysis()
+{
+    AnalysisRunning = true;
+    m_view.SetRunning(true);
+    m_fileMax = m_totalMax = 1;
+    m_fileValue = m_totalValue = 0;
+    m_view.SetFileBar(m_fileMax, m_fileValue);
+    m_view.SetTotalBar(m_totalMax, m_totalValue);
+    CancelRequested = false;
+    DecompileFolders.clear();
+    m_outcome = RunOutcome::NotRun;
+    m_incomplete = false;
+    m_reportWritten = false;
+    m_errors = 0;
+    m_indexes = std::make_unique<FolderIndexCache>();
+    m_facts = std::make_unique<TopicFactsCache>();
+    m_projectFolders.clear();
+    m_leftoverFolders.clear();
+    // Whole seconds of the wall clock, so that a run across midnight still counts forward.
+    const QDateTime start = QDateTime::currentDateTime();
+    bool reportOpen = false;
+    bool cancelledBySetup = false;
+
+    try {
+        if (!LoadVornFile()) {
+            skelder::ShowError(QStringLiteral("Unable to open VORN ini file"),
+                               skelder::vbExclamation, QStringLiteral("No VORN file"));
+            CancelRequested = true;
+            cancelledBySetup = true;
+        }
+        reportOpen = LinkReport->OpenReport(ReportFilePath);
+        if (!reportOpen) {
+            skelder::ShowError(QStringLiteral("Unable to open Report file"),
+                               skelder::vbExclamation, QStringLiteral("No report file"));
+            CancelRequested = true;
+            cancelledBySetup = true;
+        }
+        LinkReport->setReportTime(start.time().toString(QStringLiteral("HH:mm:ss")));
+        m_chmFiles = std::make_unique<FolderIndex>(CHMFolder.value_or(QString()), false);
+
+        const auto folders = DecompileAll();
+        if (!folders)
+            throw skelder::errors::ObjectVariableNotSet(kComponent,
+                                                        QStringLiteral("no decompile folders"));
+        LinkReport->setNoOfFiles(QString::number(folders->size()));
+        for (std::size_t i = 0; i < folders->size(); ++i) {
+            if ((*folders)[i])
+                m_projectFolders.insert(SelectedFiles[i].Name.toLower(), *(*folders)[i]);
+        }
+        double total = 0;
+        for (const auto& folder : *folders) {
+            if (!folder)
+                throw skelder::errors::ObjectVariableNotSet(
+                    kComponent, QStringLiteral("a CHM file without decompile folder"));
+            total += filesIn(*folder);
+        }
+        if (total != 0) {
+            m_totalMax = total;
+            m_view.SetTotalBar(m_totalMax, m_totalValue);
+        }
+        for (const auto& folder : *folders) {
+            if (CancelRequested)
+                break;
+            ResetFileProgress(filesIn(*folder));
+            m_currentChmName = QFileInfo(*folder).fileName().mid(4);
+            AnalyzeFolder(*folder);
+            m_view.ProcessEvents();
+        }
+        m_outcome = CancelRequested ? RunOutcome::Cancelled : RunOutcome::Completed;
+    } catch (const std::exception& e) {
+        // The run cannot go on; it still cleans up, says so in its report and gives the window
+        // back, so that a new run can start.
+        const QString why = QString::fromLocal8Bit(e.what());
+        skelder::ShowError(QStringLiteral("Could not complete analysis : ") + why,
+                           skelder::vbExclamation, QStringLiteral("Error"));
+        comment(QStringLiteral("Could not complete analysis : ") + why);
+        m_outcome = RunOutcome::Failed;
+    }
+    if (cancelledBySetup && m_outcome != RunOutcome::Failed)
+        m_outcome = RunOutcome::Cancelled;
+
+    const QDateTime end = QDateTime::currentDateTime();
+    LinkReport->setDuration(FormatClock(start.secsTo(end)));
+    LinkReport->setReportDate(
+        QLocale::system().toString(end.date(), QStringLiteral("MMMM dd, yyyy")));
+    DeleteDecompileFolders();
+    try {
+        LinkReport->WriteReport();
+    } catch (const skelder::SkError& e) {
+        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
+                               e.Description(),
+                           skelder::vbExclamation, QStringLiteral("Error"));
+    }
+    LinkReport->CloseReport();
+    const QString failure = RvReportObjects::LastReportFailure();
+    m_reportWritten = reportOpen && failure.isEmpty();
+    if (reportOpen && !failure.isEmpty())
+        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
+                               failure,
+                           skelder::vbExclamation, QStringLiteral("Error"));
+    m_indexes.reset();
+    m_facts.reset();
+    m_chmFiles.reset();
+
+    m_view.SetRunning(false);
+    m_view.SetTotalLabel(QString());
+    m_totalValue = 0;
+    m_view.SetTotalBar(m_totalMax, m_totalValue);
+    m_view.SetFileLabel(QString());
+    m_fileValue = 0;
+    m_view.SetFileBar(m_fileMax, m_fileValue);
+    m_view.ReportPathChanged();
+    if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
+        skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
+                        skelder::vbYesNo + skelder::vbQuestion,
+                        QStringLiteral("Success")) == skelder::vbYes)
+        m_view.ShowReport();
+    AnalysisRunning = false;
+}
+
+} // namespace orvex

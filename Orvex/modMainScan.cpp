@@ -1,0 +1,184 @@
+// Link scanning: the files of a decompile folder, and the links in an HTM file's bytes.
+
+#include "Orvex/modMainInternal.h"
+
+#include "common/Errors.h"
+#include "common/FolderListing.h"
+#include "common/ShowError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace orvex {
+
+skelder::SkError ScanPastEnd()
+{
+    return skelder::errors::SubscriptOutOfRange(kComponent);
+}
+
+namespace {
+
+/** The file's bytes and one added zero; reading past it is the scanner's failure. */
+class Bytes
+{
+public:
+    explicit Bytes(const QByteArray& bytes) : m_data(bytes.constData()), m_last(bytes.size()) {}
+    char operator[](qsizetype i) const
+    {
+        if (i < 0 || i > m_last)
+            throw ScanPastEnd();
+        return i == m_last ? '\0' : m_data[i];
+    }
+    qsizetype Last() const { return m_last; }
+    const char* Data() const { return m_data; }
+
+private:
+    const char* m_data;
+    qsizetype m_last; // the highest index: the added zero
+};
+
+bool is(char c, char lowerCase)
+{
+    return c == lowerCase || c == lowerCase - 32;
+}
+
+// A target inside a CHM: no colon, or a colon after a name whose extension is "chm".
+bool isChmLink(const QString& target)
+{
+    const qsizetype colon = target.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return true;
+    const QString before = target.left(colon);
+    const qsizetype dot = before.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const QString extension = before.mid(dot + 1).section(QLatin1Char('.'), 0, 0);
+    return extension.compare(QLatin1String("chm"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& bytes,
+                                                             const QString& path)
+{
+    std::vector<clsHREF> links;
+    const bool utf8 = IsUtf8Topic(bytes);
+    const Bytes b(bytes);
+    const qsizetype last = b.Last() - 7;
+    bool insideQuotes = false; // for the whole file, never reset between tags
+    try {
+        qsizetype i = 0;
+        while (i <= last && !CancelRequested) {
+            if (b[i] != '<') {
+                // Only a "<" can start a tag: move to the next one.
+                const void* next = std::memchr(b.Data() + i + 1, '<',
+                                               static_cast<std::size_t>(last - i));
+                i = next ? static_cast<const char*>(next) - b.Data() : last + 1;
+                continue;
+            }
+            if (!is(b[i + 1], 'a') || b[i + 2] != ' ') {
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 2;
+            bool link = false;
+            QString target;
+            for (;;) {
+                if (b[j] == '>' && !insideQuotes)
+                    break;
+                ++j;
+                if (b[j] == '"')
+                    insideQuotes = !insideQuotes;
+                if (!is(b[j], 'h') || insideQuotes)
+                    continue;
+                if (!is(b[j + 1], 'r') || !is(b[j + 2], 'e') || !is(b[j + 3], 'f'))
+                    continue;
+                qsizetype k = j + 4;
+                while (b[k] != '=')
+                    ++k;
+                do
+                    ++k;
+                while (b[k] != '"');
+                const qsizetype from = k + 1;
+                do
+                    ++k;
+                while (b[k] != '"');
+                target = TopicText(QByteArrayView(b.Data() + from, k - from), utf8);
+                j = k;
+                link = isChmLink(target);
+            }
+            ++j;
+            QByteArray text;
+            while (!(b[j] == '<' && b[j + 1] == '/' && is(b[j + 2], 'a'))) {
+                if (b[j] != '\r' && b[j] != '\n')
+                    text += b[j];
+                ++j;
+            }
+            if (link)
+                links.push_back({target, TopicText(text, utf8), path});
+            i = j + 1;
+        }
+    } catch (const skelder::SkError& e) {
+        skelder::ShowError(QStringLiteral("An error occurred while analyzing file \"") + path +
+                               QStringLiteral("\" : ") + e.Description(),
+                           skelder::vbExclamation, QStringLiteral("Error"));
+        return std::nullopt;
+    }
+    return links;
+}
+
+void LinkAnalysis::AnalyzeFolder(const QString& folder)
+{
+    FolderState state;
+    state.folder = folder;
+    const QString folderName = QFileInfo(folder).fileName();
+    try {
+        std::vector<skelder::FileHandle> files;
+        QString error;
+        if (!skelder::ListFolderFiles(folder, files, error))
+            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") + error);
+        state.chm = LinkReport->CHMS()->Add(folderName.mid(4).toUpper(),
+                                            static_cast<std::int32_t>(files.size()));
+        for (const skelder::FileHandle& file : files) {
+            if (CancelRequested)
+                return;
+            // The extension is the piece after the first dot; a name without a dot is counted
+            // and skipped like any other file that is not a topic.
+            const qsizetype dot = file.Name.indexOf(QLatin1Char('.'));
+            const QString extension =
+                dot < 0 ? QString() : file.Name.mid(dot + 1).section(QLatin1Char('.'), 0, 0);
+            StepProgress();
+            if (extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) != 0)
+                continue;
+            state.htm = state.chm->HTMFiles()->Add(file.Name.toUpper());
+            state.filePath = file.Path;
+            state.fileName = file.Name;
+            QFile in(file.Path);
+            if (!in.open(QIODevice::ReadOnly))
+                throw skelder::errors::FileNotFound(kComponent,
+                                                    file.Path + QStringLiteral(": ") +
+                                                        in.errorString());
+            const QByteArray bytes = ScannableBytes(in.readAll());
+            // Read once: the anchor and heading checks of links to this file use it too.
+            m_facts->Remember(file.Path, bytes);
+            const auto links = ParseLinks(bytes, file.Path);
+            if (!links)
+                throw skelder::errors::ObjectVariableNotSet(kComponent);
+            for (const clsHREF& link : *links) {
+                if (CancelRequested)
+                    break;
+                verifyLink(link, state);
+            }
+        }
+    } catch (const skelder::SkError& e) {
+        m_incomplete = true;
+        comment(QStringLiteral("An error occurred during analysis of folder ") +
+                folderName.mid(4, folderName.size() - 8) + QStringLiteral(": ") + e.Description());
+        skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
+                           skelder::vbExclamation, QStringLiteral("ApplicationError"));
+    }
+}
+
+} // namespace orvex

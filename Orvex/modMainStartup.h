@@ -1,0 +1,61 @@
+#pragma once
+
+// Orvex's program-wide state, its settings and its orderly end.
+
+#include "Orvex/modMain.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orvex {
+
+/** Where the settings load puts the stored paths: the main window's two path boxes. */
+class SettingsView
+{
+public:
+    virtual ~SettingsView() = default;
+    virtual void SetCHMDir(const QString& path) = 0;
+    virtual void SetReportPath(const QString& path) = 0;
+};
+
+/** The state the front end and the analysis engine share. */
+struct Program
+{
+    explicit Program(AnalysisView& view) : Engine(view) {}
+
+    /** The process command line (argv joined). */
+    QString CommandLineText;
+    /** SelectedFiles, CHMFolder, the paths, CheckTitles and LinkReport live with the engine. */
+    LinkAnalysis Engine;
+    /** Where browsing for the VORN file starts: the VORN tool's shared folder. */
+    QString DefaultVornFolder;
+    /** Whether a batch run took place. */
+    bool AnalysisRan = false;
+};
+
+/** The registry key Orvex keeps its settings under, and the VORN tool's own. */
+inline const QString kSettingsKey = QStringLiteral("Software\\Quorvel Skelder\\Orvex");
+inline const QString kVornSettingsKey =
+    QStringLiteral("Software\\VB and VBA Program Settings\\VORN\\Settings");
+
+/** Fills the path boxes, CheckTitles, VORNFilePath and DefaultVornFolder from the settings. */
+void LoadSettings(Program& program, SettingsView& view);
+/** Stores the folder, report path, title-check flag (-1/0) and VORN path. */
+void SaveSettings(const Program& program);
+/** Saves the settings; the windows close and the process ends in the caller. */
+void EndProgram(Program& program);
+
+/** What a batch run tells its caller through the exit status. */
+enum class ExitStatus { Clean = 0, Failed = 1, LinkErrors = 3 };
+
+/** 0 analysis completed without errors, 3 completed with errors in the report, 1 otherwise. */
+ExitStatus BatchExitStatus(const Program& program);
+
+/**
+ * Command-line processing: true when the program is to end (batch mode handled, successfully or
+ * not), false when the main window is to be opened. text is the ini file's on a nested pass.
+ */
+bool ProcessCommandLine(Program& program, const std::optional<QString>& text = std::nullopt);
+
+} // namespace orvex

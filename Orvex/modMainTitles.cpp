@@ -1,0 +1,213 @@
+// The title check: a link's text against the first heading of its target, without the
+// decoration the VORN object-name file gives each kind of object.
+
+#include "Orvex/modMain.h"
+
+#include "common/Errors.h"
+#include "common/TextCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvex {
+
+namespace {
+
+struct Section
+{
+    const char* header;
+    const char* placeholder;
+    int objectType;
+};
+
+constexpr Section kSections[] = {
+    {"[TABLE]", "<table>", 1},          {"[TABLE FIELD]", "<field>", 2},
+    {"[FORM]", "<form>", 3},            {"[REPORT]", "<report>", 5},
+    {"[REPORT FIELD]", "<field>", 6},   {"[BATCH JOB]", "<batch job>", 7},
+    {"[BATCH JOB FIELD]", "<field>", 8},
+};
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isH(char c)
+{
+    return c == 'h' || c == 'H';
+}
+
+} // namespace
+
+bool LinkAnalysis::LoadVornFile()
+{
+    skelder::LineReader reader;
+    if (!reader.Open(VORNFilePath))
+        return false;
+    std::optional<QString> line = reader.ReadLine();
+    while (line) {
+        const Section* section = nullptr;
+        const QString upper = line->toUpper();
+        for (const Section& candidate : kSections)
+            if (upper == QLatin1String(candidate.header))
+                section = &candidate;
+        if (!section) {
+            line = reader.ReadLine();
+            continue;
+        }
+        // The section's heading line: the first that starts with "heading". A section that
+        // reaches the next header without one keeps its template; that header is read next.
+        line = reader.ReadLine();
+        while (line && !line->startsWith(QLatin1String("heading"), Qt::CaseInsensitive) &&
+               !line->startsWith(QLatin1Char('[')))
+            line = reader.ReadLine();
+        if (!line)
+            return false; // the file ends inside the section
+        if (line->startsWith(QLatin1Char('[')))
+            continue;
+        const QStringList pieces = line->split(QLatin1Char('='));
+        const QString value = trimSpaces(pieces.mid(1).join(QString()));
+        if (value.size() < 2)
+            return false;
+        const QString text = value.mid(1, value.size() - 2);
+        if (text.isEmpty())
+            return false;
+        HeadingTemplate& row = HeadingTemplates[static_cast<std::size_t>(section->objectType)];
+        const QString placeholder = QLatin1String(section->placeholder);
+        const qsizetype at = text.indexOf(placeholder);
+        if (at < 0) {
+            row.suffix = text;
+        } else {
+            row.prefix = text.left(at);
+            row.suffix = text.mid(at + placeholder.size()).section(placeholder, 0, 0);
+        }
+        line = reader.ReadLine();
+    }
+    return !reader.HasError();
+}
+
+int LinkAnalysis::ObjectTypeOfFile(const QString& fileName)
+{
+    const QString base = trimSpaces(fileName).section(QLatin1Char('.'), 0, 0);
+    if (base.isEmpty())
+        return 0;
+    const bool field = base.count(QLatin1Char('_')) >= 2;
+    switch (base.at(0).unicode()) {
+    case 'T':
+        return field ? 2 : 1;
+    case 'F':
+        return field ? 4 : 3;
+    case 'R':
+        return field ? 6 : 5;
+    case 'B':
+        return field ? 8 : 7;
+    default:
+        return 9;
+    }
+}
+
+QString LinkAnalysis::StripHeadingTemplate(const QString& heading, int objectType) const
+{
+    if (objectType < 1 || objectType > 8 || objectType == 4)
+        return heading;
+    const HeadingTemplate& row = HeadingTemplates[static_cast<std::size_t>(objectType)];
+    if (heading.size() < row.prefix.size() + row.suffix.size())
+        return heading;
+    return heading.mid(row.prefix.size(), heading.size() - row.prefix.size() - row.suffix.size());
+}
+
+QString LinkAnalysis::NormalizeSpaces(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool afterSpace = true;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (c != QLatin1Char(' ')) {
+            result += c;
+            afterSpace = false;
+        } else if (!afterSpace) {
+            result += c;
+            afterSpace = true;
+        }
+    }
+    return result;
+}
+
+std::optional<QString> FirstHeading(const QByteArray& bytes)
+{
+    const char* b = bytes.constData();
+    const qsizetype n = bytes.size(); // b[n] is the added zero
+    const auto at = [&](qsizetype i) -> char {
+        if (i > n)
+            throw ScanPastEnd();
+        return i == n ? '\0' : b[i];
+    };
+    try {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i + 4 <= n; ++i) {
+            if (b[i] != '<' || !isH(at(i + 1)) || !isDigit(at(i + 2)) ||
+                (at(i + 3) != ' ' && at(i + 3) != '>'))
+                continue;
+            start = i + 4;
+            if (at(i + 3) == ' ') {
+                qsizetype k = i + 3;
+                while (at(k) != '>')
+                    ++k;
+                start = k + 1;
+            }
+            break;
+        }
+        if (start < 0)
+            return QString();
+        qsizetype j = start;
+        while (!(at(j) == '<' && at(j + 1) == '/' && isH(at(j + 2)) && isDigit(at(j + 3)) &&
+                 (at(j + 4) == ' ' || at(j + 4) == '>')))
+            ++j;
+        return TopicText(QByteArrayView(b + start, j - start), IsUtf8Topic(bytes));
+    } catch (const skelder::SkError&) {
+        return std::nullopt;
+    }
+}
+
+void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath,
+                                  RvReportObjects::RvHTMFile& entry)
+{
+    const QFileInfo target(targetPath);
+    const TopicFacts& facts = factsOf(targetPath);
+    if (!facts.readable)
+        throw skelder::errors::FileNotFound(kComponent,
+                                            targetPath + QStringLiteral(": ") + facts.error);
+    if (!facts.heading)
+        throw ScanPastEnd(); // a heading without its closing tag
+    // The decompile folder that holds the target, also when the target is in its subfolder.
+    QString folderName = target.dir().dirName();
+    if (CHMFolder && targetPath.startsWith(*CHMFolder + QLatin1Char('/')))
+        folderName = targetPath.mid(CHMFolder->size() + 1).section(QLatin1Char('/'), 0, 0);
+    const QString heading =
+        StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(target.fileName()));
+    const QString a = NormalizeSpaces(trimSpaces(link.LinkName));
+    const QString h = NormalizeSpaces(trimSpaces(heading));
+    if (a.compare(h, Qt::CaseInsensitive) == 0)
+        return;
+    const auto error = entry.Errors()->Add(QStringLiteral("LinkMismatch"));
+    error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
+    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
+    error->Arguments()->Add(QStringLiteral("TargetHeading"), heading);
+    error->Arguments()->Add(QStringLiteral("TargetProject"), folderName.mid(4));
+    ++m_errors;
+}
+
+} // namespace orvex

@@ -1,0 +1,113 @@
+// Link target verification: the CHM a link points into, its decompile folder, the target file and
+// the anchor.
+
+#include "Orvex/modMainInternal.h"
+
+#include "common/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace orvex {
+
+void LinkAnalysis::recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
+                                    const QString& targetPath, const QString& targetProject)
+{
+    const auto error = entry.Errors()->Add(QStringLiteral("BrokenLink"));
+    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
+    error->Arguments()->Add(QStringLiteral("TargetFile"), targetPath);
+    error->Arguments()->Add(QStringLiteral("TargetProject"), targetProject);
+    ++m_errors;
+}
+
+const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
+{
+    return m_indexes->Of(folder);
+}
+
+const TopicFacts& LinkAnalysis::factsOf(const QString& path)
+{
+    return m_facts->Of(path);
+}
+
+std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
+{
+    // A decompile folder of this run, or one an earlier run left, is used as it is: a CHM file
+    // is decompiled at most once per run.
+    const QString key = chmName.toLower();
+    if (const auto known = m_projectFolders.constFind(key); known != m_projectFolders.constEnd())
+        return known.value();
+    if (m_leftoverFolders.isEmpty()) {
+        const QDir chmFolder(*CHMFolder);
+        for (const QString& name :
+             chmFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (name.startsWith(QLatin1String("TEMP")))
+                m_leftoverFolders.insert(name.mid(4).toLower(), chmFolder.filePath(name));
+        m_leftoverFolders.insert(QString(), QString()); // listed
+    }
+    std::optional<QString> folder;
+    if (const auto left = m_leftoverFolders.constFind(key); left != m_leftoverFolders.constEnd())
+        folder = left.value();
+    else
+        folder = DecompileCHM({chmName, chmPath(chmName)});
+    if (folder)
+        m_projectFolders.insert(key, *folder);
+    return folder;
+}
+
+void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
+{
+    // The CHM it points into, and the path inside it.
+    QString project = state.chm->FileName();
+    QString target = link.LinkText;
+    if (const qsizetype sep = link.LinkText.indexOf(QLatin1String("::/")); sep >= 0) {
+        project = link.LinkText.left(sep);
+        target = link.LinkText.mid(sep + 3);
+        if (const qsizetype second = target.indexOf(QLatin1String("::/")); second >= 0)
+            target = target.left(second);
+    }
+    bool hasAnchor = false;
+    QString anchor;
+    if (const qsizetype hash = target.indexOf(QLatin1Char('#')); hash >= 0) {
+        hasAnchor = true;
+        anchor = target.mid(hash + 1).section(QLatin1Char('#'), 0, 0);
+        target = target.left(hash);
+    }
+
+    // The CHM file, found whatever the letter case of the name in the link.
+    const auto chmFile = m_chmFiles->Find(project);
+    if (!chmFile) {
+        recordBrokenLink(*state.htm, link, target, project);
+        return;
+    }
+    state.targetFolder = targetFolderFor(QFileInfo(*chmFile).fileName());
+    if (!state.targetFolder)
+        throw skelder::errors::ObjectVariableNotSet(kComponent);
+
+    // The file the link names: before "#" when there is one; the anchor alone names the file
+    // that holds the link.
+    std::optional<QString> targetFile;
+    QString targetPath = target;
+    if (hasAnchor && target.isEmpty()) {
+        targetFile = state.filePath;
+        targetPath = state.fileName;
+    } else {
+        targetFile = indexOf(*state.targetFolder).Find(target);
+    }
+    bool passed = targetFile.has_value();
+    if (passed && hasAnchor) {
+        if (!state.bookmark)
+            state.bookmark = std::make_unique<Bookmark>(*m_facts);
+        state.bookmark->HTMFilePath = *targetFile;
+        state.bookmark->bkmVal = anchor;
+        passed = state.bookmark->BookmarkFound();
+    }
+    if (!passed) {
+        recordBrokenLink(*state.htm, link, targetPath, project);
+        return;
+    }
+    if (CheckTitles)
+        CheckLinkTitle(link, *targetFile, *state.htm);
+}
+
+} // namespace orvex

@@ -1,0 +1,51 @@
+// Starts the decompiler and waits for it while the window stays alive.
+
+#include "Orvex/modMain.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace orvex {
+
+ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
+                          AnalysisView& view)
+{
+    (void)hidden; // a child without a window of its own either way
+    ProcessOutcome outcome;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(10000))
+        return outcome;
+    outcome.started = true;
+    // 300 ms slices keep the window, its Cancel button and the progress window's timer alive.
+    while (!process.waitForFinished(300)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        view.ProcessEvents();
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+    for (const QByteArray& line : lines) {
+        if (!line.trimmed().isEmpty()) {
+            outcome.firstMessage = QString::fromUtf8(line.trimmed());
+            break;
+        }
+    }
+    return outcome;
+}
+
+QString FindDecompiler()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/skelder-hh");
+    if (QCoreApplication::instance() && QFileInfo(beside).isExecutable())
+        return beside;
+    return QStandardPaths::findExecutable(QStringLiteral("skelder-hh"));
+}
+
+} // namespace orvex
