@@ -1,0 +1,71 @@
+// Feeds arbitrary bytes to the link scanner, the anchor finder and the heading scan, and as a
+// VORN object-name file to its reader: each must end with a result, never crash or hang.
+#include "Orvex/FolderIndex.h"
+#include "Orvex/modMain.h"
+#include "common/ShowError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+class QuietView : public orvex::AnalysisView
+{
+public:
+    void SetRunning(bool) override {}
+    void SetFileBar(double, double) override {}
+    void SetTotalBar(double, double) override {}
+    void SetFileLabel(const QString&) override {}
+    QString FileLabel() const override { return {}; }
+    void SetTotalLabel(const QString&) override {}
+    void RepaintLabels() override {}
+    void ProcessEvents() override {}
+    void StartFolderWatch(const QString&, const QString&) override {}
+    void EndFolderWatch() override {}
+    void ReportPathChanged() override {}
+    void ShowReport() override {}
+};
+
+class SilentBox : public skelder::MessageBoxPresenter
+{
+public:
+    int Show(const QString&, int, const QString&) override { return skelder::vbOK; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // In the test's work folder, removed when the run ends.
+    static QTemporaryDir dir(QDir::current().filePath("scan-fuzz-XXXXXX"));
+    static bool init = [] {
+        skelder::SetMessageBoxPresenter(std::make_shared<SilentBox>());
+        return true;
+    }();
+    (void)init;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QuietView view;
+    orvex::LinkAnalysis engine(view);
+    const auto links = engine.ParseLinks(orvex::ScannableBytes(bytes), "fuzz.htm");
+    if (links)
+        for (const orvex::clsHREF& link : *links)
+            if (link.SourceFile != QLatin1String("fuzz.htm"))
+                std::abort();
+    (void)orvex::FindAnchors(bytes);
+    (void)orvex::FirstHeading(bytes);
+
+    engine.VORNFilePath = dir.filePath("ObjectNames.ini");
+    {
+        QFile file(engine.VORNFilePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            std::abort();
+        file.write(bytes);
+    }
+    engine.LoadVornFile();
+    for (int type = 0; type <= 9; ++type)
+        (void)engine.StripHeadingTemplate(QString::fromUtf8(bytes.left(64)), type);
+    return 0;
+}
