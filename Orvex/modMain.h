@@ -185,6 +185,7 @@ private:
     QString chmPath(const QString& name) const;
 
     AnalysisView& m_view;
+    std::optional<skelder::SkError> m_scanFailure; // why ParseLinks gave no list
     RunOutcome m_outcome = RunOutcome::NotRun;
     bool m_incomplete = false;
     bool m_reportWritten = false;
@@ -192,17 +193,16 @@ private:
     QString m_currentChmName;
     double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;
     std::unique_ptr<FolderIndexCache> m_indexes;
-    std::unique_ptr<FolderIndex> m_chmFiles;          // the CHM files of CHMFolder
-    QHash<QString, QString> m_projectFolders;           // CHM name (lower case) -> folder
-    QHash<QString, QString> m_leftoverFolders;          // of earlier runs, listed once
+    std::unique_ptr<FolderIndex> m_chmFiles;   // the CHM files of CHMFolder
+    QHash<QString, QString> m_projectFolders;  // CHM name (lower case) -> folder
+    QHash<QString, QString> m_leftoverFolders; // of earlier runs, listed once
     std::unique_ptr<TopicFactsCache> m_facts;
 };
 
 /** The scanner's failure: a position past the end of the file was needed. */
 skelder::SkError ScanPastEnd();
 
-/** The first heading of a topic's bytes as Part of the title check finds it; none when its
- * closing tag is missing. */
+/** The first heading of a topic's bytes; none when its closing tag is missing. */
 std::optional<QString> FirstHeading(const QByteArray& bytes);
 
 /** "hh:mm:ss" for a number of seconds, counted across midnight. */

@@ -15,7 +15,8 @@ namespace orvex {
 
 skelder::SkError ScanPastEnd()
 {
-    return skelder::errors::SubscriptOutOfRange(kComponent);
+    return skelder::errors::SubscriptOutOfRange(
+        kComponent, QStringLiteral("the file ends inside a tag or a link"));
 }
 
 namespace {
@@ -73,8 +74,8 @@ std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& b
         while (i <= last && !CancelRequested) {
             if (b[i] != '<') {
                 // Only a "<" can start a tag: move to the next one.
-                const void* next = std::memchr(b.Data() + i + 1, '<',
-                                               static_cast<std::size_t>(last - i));
+                const void* next =
+                    std::memchr(b.Data() + i + 1, '<', static_cast<std::size_t>(last - i));
                 i = next ? static_cast<const char*>(next) - b.Data() : last + 1;
                 continue;
             }
@@ -124,6 +125,7 @@ std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& b
         skelder::ShowError(QStringLiteral("An error occurred while analyzing file \"") + path +
                                QStringLiteral("\" : ") + e.Description(),
                            skelder::vbExclamation, QStringLiteral("Error"));
+        m_scanFailure = e;
         return std::nullopt;
     }
     return links;
@@ -157,15 +159,14 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
             state.fileName = file.Name;
             QFile in(file.Path);
             if (!in.open(QIODevice::ReadOnly))
-                throw skelder::errors::FileNotFound(kComponent,
-                                                    file.Path + QStringLiteral(": ") +
-                                                        in.errorString());
+                throw skelder::errors::FileNotFound(kComponent, file.Path + QStringLiteral(": ") +
+                                                                    in.errorString());
             const QByteArray bytes = ScannableBytes(in.readAll());
             // Read once: the anchor and heading checks of links to this file use it too.
             m_facts->Remember(file.Path, bytes);
             const auto links = ParseLinks(bytes, file.Path);
             if (!links)
-                throw skelder::errors::ObjectVariableNotSet(kComponent);
+                throw m_scanFailure.value_or(skelder::errors::ObjectVariableNotSet(kComponent));
             for (const clsHREF& link : *links) {
                 if (CancelRequested)
                     break;

@@ -1,0 +1,692 @@
+// Batch runs of the real orvex program over CHM files compiled in the test with chmcmd.
+#include "common/testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace test = skelder::test;
+
+namespace {
+
+const QString kVorn =
+    QStringLiteral("[TABLE]\r\nHeading=\"<table> Table\"\r\n[TABLE FIELD]\r\nHeading=\"<field> "
+                   "Field\"\r\n[FORM]\r\nHeading=\"<form> Form\"\r\n[REPORT]\r\nHeading=\"Report "
+                   "<report>\"\r\n[BATCH JOB]\r\nHeading=\"<batch job> Batch Job\"\r\n");
+
+/** A report's contents: its header texts, comments, projects and one line per finding. */
+struct Report
+{
+    QString noOfFiles;
+    QStringList comments;
+    QStringList projects; // "NAME Files=N"
+    QStringList htmFiles; // "PROJECT/FILE" of every file with findings
+    QStringList findings; // "PROJECT/FILE Type Arg=value|Arg=value..."
+    bool parsed = false;
+};
+
+Report readReport(const QString& path)
+{
+    Report report;
+    const QString text = test::ReadUtf16File(path);
+    QXmlStreamReader xml(text);
+    QString project, file, finding;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QString name = xml.name().toString();
+            if (name == "NoOfFiles") {
+                report.noOfFiles = xml.readElementText();
+            } else if (name == "Section") {
+                report.comments << xml.readElementText();
+            } else if (name == "Project") {
+                project = xml.attributes().value("Name").toString();
+                report.projects << project + " Files=" + xml.attributes().value("Files").toString();
+            } else if (name == "File") {
+                file = xml.attributes().value("Name").toString();
+                report.htmFiles << project + "/" + file;
+            } else if (name == "Error") {
+                finding = project + "/" + file + " " + xml.attributes().value("Type").toString();
+            } else if (!finding.isEmpty() && name != "Errors") {
+                finding += (finding.contains('=') ? "|" : " ") + name + "=" + xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("Error")) {
+            report.findings << finding;
+            finding.clear();
+        }
+    }
+    report.parsed = !xml.hasError();
+    return report;
+}
+
+class OrvexBatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* sub : {"config", "tmp", "out", "chm", "src"})
+            QDir(m_dir.path()).mkpath(sub);
+        m_env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            m_env.remove(name);
+        m_env.insert("XDG_CONFIG_HOME", path("config"));
+        m_env.insert("TMPDIR", path("tmp"));
+        test::WriteBytes(path("ObjectNames.ini"), kVorn.toUtf8());
+    }
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    test::ProcessResult orvex(const QStringList& args) { return test::Run(ORVEX_BIN, args, m_env); }
+
+    /** Compiles a CHM into the CHM folder. */
+    void makeChm(const QString& name, const std::vector<test::HelpFile>& files)
+    {
+        const QString built = test::MakeChm(path("src"), name, files);
+        ASSERT_FALSE(built.isEmpty());
+        QFile::remove(path("chm/" + name));
+        ASSERT_TRUE(QFile::rename(built, path("chm/" + name)));
+    }
+
+    QStringList standardArgs(bool titles = false) const
+    {
+        return {"CHMDIR=" + path("chm"), "REPORTFILE=" + path("out/report.xml"),
+                "VORNFILE=" + path("ObjectNames.ini"),
+                QString("NAMECHECK=") + (titles ? "TRUE" : "FALSE")};
+    }
+
+    QString setting(const char* name) const
+    {
+        QSettings s(path("config/Quorvel Skelder/Orvex.conf"), QSettings::IniFormat);
+        return s.value(QLatin1String(name)).toString();
+    }
+
+    static QStringList lines(const QByteArray& err)
+    {
+        return QString::fromUtf8(err).split('\n', Qt::SkipEmptyParts);
+    }
+
+    /** What is left in the CHM folder besides the CHM files. */
+    QStringList leftovers() const
+    {
+        QStringList left;
+        for (const QString& name :
+             QDir(path("chm")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (!name.endsWith(".chm"))
+                left << name;
+        return left;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+};
+
+QByteArray page(const QByteArray& heading, const QByteArray& body)
+{
+    return "<html><head><title>t</title></head><body>\r\n<h1>" + heading + "</h1>\r\n" + body +
+           "\r\n</body></html>\r\n";
+}
+
+// The links of the link-form table: each a unique text, so its finding can be found again.
+const QByteArray kIndexLinks =
+    "<a name=\"top\"></a>"
+    "<p><a href=\"T_1.htm\">L01</a> <a href=\"t_1.HTM\">L02</a> <a href=\"Missing.htm\">L03</a>\r\n"
+    "<a href=\"sub/Deep.htm\">L04</a> <a href=\"SUB\\Deep.htm\">L05</a>\r\n"
+    "<a href=\"My%20Page.htm\">L06</a> <a href=\"No%20Page.htm\">L07</a>\r\n"
+    "<a href=\"#top\">L08</a> <a href=\"#nowhere\">L09</a> <a href=\"T_1.htm#Fields\">L10</a>\r\n"
+    "<a href=\"T_1.htm#Nope\">L11</a> <a href=\"Missing.htm#x\">L12</a>\r\n"
+    "<a href=\"T_1.htm#single\">L13</a> <a href=\"T_1.htm#SPACED\">L14</a>\r\n"
+    "<a href=\"Other.chm::/O_1.htm\">L15</a> <a href=\"OTHER.CHM::/o_1.htm#Mark\">L16</a>\r\n"
+    "<a href=\"Other.chm::/Nope.htm\">L17</a> <a href=\"Missing.chm::/T.htm\">L18</a>\r\n"
+    "<a href=\"http://example.com/x\">L19</a> <a href=\"mailto:a@b.example\">L20</a>\r\n"
+    "<a href=\"ms-its:Other.chm::/O_1.htm\">L21</a> <a href=\"\">L22</a>\r\n"
+    "<a href=\"Other.chm::/O_1.htm#Nope\">L23</a> <a href=\"sub/Deep.htm#deep\">L24</a></p>";
+
+/** Runs the link-form help set once for all rows. */
+class LinkForms : public OrvexBatch
+{
+protected:
+    static void SetUpTestSuite() { s_report.reset(); }
+    static void TearDownTestSuite() { s_report.reset(); }
+
+    const Report& report()
+    {
+        if (!s_report) {
+            makeChm("Guide.chm",
+                    {{"index.htm", page("Guide", kIndexLinks)},
+                     {"T_1.htm", page("One Table", "<h2 id=\"Fields\">F</h2><a name='single'></a>"
+                                                   "<a class=x NAME = spaced>s</a>")},
+                     {"My Page.htm", page("My Page", "")},
+                     {"sub/Deep.htm", page("Deep", "<a name=\"deep\"></a>")}});
+            makeChm("Other.chm", {{"O_1.htm", page("Other", "<a name=\"Mark\"></a>")}});
+            const auto r = orvex(standardArgs() << "CHMFILES=Guide.chm");
+            s_exitCode = r.exitCode;
+            s_err = r.err;
+            s_leftovers = leftovers();
+            s_lint = test::XmlLintErrors(path("out/report.xml"));
+            s_report = std::make_unique<Report>(readReport(path("out/report.xml")));
+        }
+        return *s_report;
+    }
+
+    /** The finding of the link with this text, or an empty text. */
+    QString findingOf(const QString& linkText)
+    {
+        for (const QString& finding : report().findings)
+            if (finding.contains("LinkText=" + linkText + "|"))
+                return finding;
+        return QString();
+    }
+
+    static inline std::unique_ptr<Report> s_report;
+    static inline int s_exitCode = -1;
+    static inline QByteArray s_err;
+    static inline QStringList s_leftovers;
+    static inline QString s_lint;
+};
+
+struct LinkFormRow : test::Row
+{
+    const char* linkText;
+    const char* finding; // after "GUIDE.CHM/INDEX.HTM "; empty: the link passes or is dropped
+};
+
+class LinkFormRows : public LinkForms, public ::testing::WithParamInterface<LinkFormRow>
+{
+public:
+    using ::testing::WithParamInterface<LinkFormRow>::GetParam;
+};
+
+} // namespace
+
+TEST_P(LinkFormRows, AreJudgedByTheirTarget)
+{
+    const Report& r = report();
+    ASSERT_TRUE(r.parsed);
+    const QString expected = QString::fromUtf8(GetParam().finding);
+    EXPECT_EQ(findingOf(GetParam().linkText),
+              expected.isEmpty() ? QString() : "GUIDE.CHM/INDEX.HTM " + expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkFormRows,
+    ::testing::Values(
+        LinkFormRow{{"SameChm"}, "L01", ""}, LinkFormRow{{"LetterCaseIgnored"}, "L02", ""},
+        LinkFormRow{{"MissingFile"},
+                    "L03",
+                    "BrokenLink LinkText=L03|TargetFile=Missing.htm|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"Subfolder"}, "L04", ""}, LinkFormRow{{"BackslashAndCase"}, "L05", ""},
+        LinkFormRow{{"PercentDecoded"}, "L06", ""},
+        LinkFormRow{{"PercentDecodedMissing"},
+                    "L07",
+                    "BrokenLink LinkText=L07|TargetFile=No%20Page.htm|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"AnchorInTheSameFile"}, "L08", ""},
+        LinkFormRow{{"MissingAnchorInTheSameFile"},
+                    "L09",
+                    "BrokenLink LinkText=L09|TargetFile=index.htm|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"AnchorAsIdInTheTarget"}, "L10", ""},
+        LinkFormRow{{"MissingAnchorInTheTarget"},
+                    "L11",
+                    "BrokenLink LinkText=L11|TargetFile=T_1.htm|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"AnchorInAMissingFile"},
+                    "L12",
+                    "BrokenLink LinkText=L12|TargetFile=Missing.htm|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"AnchorInSingleQuotes"}, "L13", ""},
+        LinkFormRow{{"AnchorWithBlanksAndCase"}, "L14", ""},
+        LinkFormRow{{"OtherChmDecompiledOnDemand"}, "L15", ""},
+        LinkFormRow{{"OtherChmCaseAndAnchor"}, "L16", ""},
+        LinkFormRow{{"OtherChmMissingFile"},
+                    "L17",
+                    "BrokenLink LinkText=L17|TargetFile=Nope.htm|TargetProject=Other.chm"},
+        LinkFormRow{{"MissingChm"},
+                    "L18",
+                    "BrokenLink LinkText=L18|TargetFile=T.htm|TargetProject=Missing.chm"},
+        LinkFormRow{{"WebAddressDropped"}, "L19", ""},
+        LinkFormRow{{"MailAddressDropped"}, "L20", ""},
+        LinkFormRow{{"ProtocolFormDropped"}, "L21", ""},
+        LinkFormRow{
+            {"EmptyHref"}, "L22", "BrokenLink LinkText=L22|TargetFile=|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"OtherChmMissingAnchor"},
+                    "L23",
+                    "BrokenLink LinkText=L23|TargetFile=O_1.htm|TargetProject=Other.chm"},
+        LinkFormRow{{"AnchorInASubfolderFile"}, "L24", ""}),
+    test::RowName());
+
+TEST_F(LinkForms, TheRunItselfIsWholeAndCleansUp)
+{
+    const Report& r = report();
+    ASSERT_TRUE(r.parsed);
+    EXPECT_EQ(s_lint, "");
+    EXPECT_EQ(s_exitCode, 3) << s_err.toStdString(); // links are broken
+    EXPECT_EQ(r.noOfFiles, "1");
+    // Files directly in the folder: four topics' files and chmcmd's _#_README_#_, which has no
+    // dot and is counted and skipped.
+    EXPECT_EQ(r.projects, QStringList({"GUIDE.CHM Files=4"}));
+    EXPECT_EQ(r.findings.size(), 9);
+    EXPECT_TRUE(r.comments.isEmpty()) << r.comments.join("; ").toStdString();
+    // Other.chm was decompiled on demand; no decompile folder is left behind.
+    EXPECT_EQ(s_leftovers, QStringList());
+}
+
+namespace {
+
+struct TitleRow : test::Row
+{
+    const char* linkText;
+    const char* finding; // after "TITLES.CHM/INDEX.HTM "; empty: the title matches
+};
+
+class TitleRows : public LinkForms, public ::testing::WithParamInterface<TitleRow>
+{
+public:
+    using ::testing::WithParamInterface<TitleRow>::GetParam;
+
+protected:
+    static void SetUpTestSuite() { s_titles.reset(); }
+    const Report& titles()
+    {
+        if (!s_titles) {
+            makeChm(
+                "Titles.chm",
+                {{"index.htm",
+                  page("Index",
+                       "<a href=\"T_5.htm\">Widget</a> <a href=\"T_5.htm\">WIDGET</a>\r\n"
+                       "<a href=\"T_5.htm\">Widgets</a> <a href=\"T_5.htm\"><b>Widget</b></a>\r\n"
+                       "<a href=\"T_5_1.htm\">  Size  </a> <a href=\"F_2.htm\">Order</a>\r\n"
+                       "<a href=\"R_3.htm\">Sales</a> <a href=\"B_4.htm\">Nightly</a>\r\n"
+                       "<a href=\"x.htm\">WidgetCard</a> <a href=\"x.htm\">Widget Card</a>\r\n"
+                       "<a href=\"T_6.htm\">Long</a>")},
+                 {"T_5.htm", page("Widget Table", "<a name=\"top\"></a>")},
+                 {"T_5_1.htm", page("Size Field", "")},
+                 {"F_2.htm", "<html><body><h1 class=\"x\">Order Form</h1></body></html>"},
+                 {"R_3.htm", page("Report Sales", "")},
+                 {"B_4.htm", page("Nightly Batch Job", "")},
+                 {"x.htm", page("Widget\r\nCard", "")},
+                 {"T_6.htm", page("Table", "")}});
+            const auto r = orvex(standardArgs(true) << "CHMFILES=Titles.chm");
+            EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+            EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+            s_titles = std::make_unique<Report>(readReport(path("out/report.xml")));
+        }
+        return *s_titles;
+    }
+    static inline std::unique_ptr<Report> s_titles;
+};
+
+} // namespace
+
+TEST_P(TitleRows, CompareTheLinkTextWithTheTargetsHeading)
+{
+    const Report& r = titles();
+    ASSERT_TRUE(r.parsed);
+    QStringList found;
+    for (const QString& finding : r.findings)
+        if (finding.contains("|LinkText=" + QString::fromUtf8(GetParam().linkText) + "|") ||
+            finding.endsWith("LinkText=" + QString::fromUtf8(GetParam().linkText)))
+            found << finding;
+    const QString expected = QString::fromUtf8(GetParam().finding);
+    EXPECT_EQ(found,
+              expected.isEmpty() ? QStringList() : QStringList{"TITLES.CHM/INDEX.HTM " + expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TitleRows,
+    ::testing::Values(
+        TitleRow{{"TableTemplateRemoved"}, "Widget", ""},
+        TitleRow{{"LetterCaseIgnored"}, "WIDGET", ""},
+        TitleRow{{"Mismatch"},
+                 "Widgets",
+                 "LinkMismatch TargetFile=T_5.htm|LinkText=Widgets|TargetHeading=Widget|"
+                 "TargetProject=Titles.chm"},
+        TitleRow{{"InnerMarkupNeverMatches"},
+                 "<b>Widget</b>",
+                 "LinkMismatch TargetFile=T_5.htm|LinkText=<b>Widget</b>|TargetHeading=Widget|"
+                 "TargetProject=Titles.chm"},
+        TitleRow{{"BlanksAroundIgnored"}, "  Size  ", ""},
+        TitleRow{{"HeadingWithAttribute"}, "Order", ""}, TitleRow{{"PrefixTemplate"}, "Sales", ""},
+        TitleRow{{"BatchJob"}, "Nightly", ""},
+        TitleRow{{"LineBreakRemovedWithoutBlank"}, "WidgetCard", ""},
+        TitleRow{{"LineBreakIsNoBlank"},
+                 "Widget Card",
+                 "LinkMismatch TargetFile=x.htm|LinkText=Widget Card|TargetHeading=Widget\r\nCard|"
+                 "TargetProject=Titles.chm"},
+        TitleRow{{"HeadingShorterThanTemplateStays"},
+                 "Long",
+                 "LinkMismatch TargetFile=T_6.htm|LinkText=Long|TargetHeading=Table|"
+                 "TargetProject=Titles.chm"}),
+    test::RowName());
+
+TEST_F(OrvexBatch, ALowerCaseTopicAndAnAnchoredLinkAreComparedAsTheyAre)
+{
+    makeChm("Titles.chm", {{"index.htm", page("Index", "<a href=\"t_9.htm\">Widget</a>"
+                                                       "<a href=\"T_5.htm#top\">Widget</a>")},
+                           {"T_5.htm", page("Widget Table", "<a name=\"top\"></a>")},
+                           {"t_9.htm", page("Widget Table", "")}});
+    const auto r = orvex(standardArgs(true));
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    // t_9.htm is no table topic: its whole heading counts. The anchored link reads T_5.htm.
+    EXPECT_EQ(readReport(path("out/report.xml")).findings,
+              QStringList({"TITLES.CHM/INDEX.HTM LinkMismatch TargetFile=t_9.htm|LinkText=Widget|"
+                           "TargetHeading=Widget Table|TargetProject=Titles.chm"}));
+}
+
+TEST_F(OrvexBatch, ACleanHelpSetExitsZeroAndStoresItsSettings)
+{
+    makeChm("Clean.chm", {{"index.htm", page("Clean", "<a href=\"T_1.htm\">One</a>")},
+                          {"T_1.htm", page("One Table", "")}});
+    test::WriteBytes(path("chm/notes.txt"), "not a CHM file, selected all the same");
+    const auto r = orvex(standardArgs(true) << "CHMFILES=Clean.chm");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QByteArray());
+    const QStringList report = test::SplitCrLf(test::ReadUtf16File(path("out/report.xml")));
+    ASSERT_GE(report.size(), 16);
+    EXPECT_TRUE(
+        QRegularExpression("^   <Time>\\d\\d:\\d\\d:\\d\\d</Time>$").match(report[3]).hasMatch());
+    EXPECT_EQ(report[4], "   <NoOfFiles>1</NoOfFiles>");
+    EXPECT_TRUE(
+        QRegularExpression("^   <Duration>00:00:\\d\\d</Duration>$").match(report[5]).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^   <Date>[A-Z][a-z]+ \\d\\d, \\d{4}</Date>$")
+                    .match(report[6])
+                    .hasMatch())
+        << report[6].toStdString();
+    EXPECT_EQ(report.mid(7),
+              QStringList({"   <Report>", "   </Report>", "   <Projects>",
+                           "      <Project Name=\"CLEAN.CHM\" Files=\"3\">", "         <Files>",
+                           "         </Files>", "      </Project>", "   </Projects>", "</Orvex>"}));
+    EXPECT_EQ(setting("CHMDirPath"), path("chm"));
+    EXPECT_EQ(setting("ReportFilePath"), path("out/report.xml"));
+    EXPECT_EQ(setting("CheckTitles"), "-1");
+    EXPECT_EQ(setting("VORNFilePath"), path("ObjectNames.ini"));
+
+    // Without CHMFILES every file of the folder is selected, notes.txt too: skelder-hh cannot
+    // read it, so the check is partial and says so.
+    const auto all = orvex(standardArgs() << "NAMECHECK=false");
+    EXPECT_EQ(all.exitCode, 1);
+    const Report whole = readReport(path("out/report.xml"));
+    EXPECT_EQ(whole.noOfFiles, "2");
+    EXPECT_EQ(whole.comments, QStringList({"Decompile failed for notes.txt"}));
+    EXPECT_EQ(whole.projects, QStringList({"CLEAN.CHM Files=3", "NOTES.TXT Files=0"}));
+    EXPECT_EQ(setting("CheckTitles"), "0");
+    EXPECT_EQ(leftovers(), QStringList({"notes.txt"}));
+}
+
+TEST_F(OrvexBatch, AStaleDecompileFolderIsReplacedAndAPartialDecompileSaysSo)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"T_1.htm\">One</a>")},
+                          {"T_1.htm", page("One", "")}});
+    // A folder an earlier run left, with a topic of its own that must not be analysed.
+    test::WriteBytes(path("chm/TEMPGuide.chm/stale.htm"), page("x", "<a href=\"Gone.htm\">g</a>"));
+    auto r = orvex(standardArgs());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(readReport(path("out/report.xml")).findings.isEmpty());
+    EXPECT_EQ(leftovers(), QStringList());
+
+    // One entry's name bytes damaged: skelder-hh skips it, writes the rest and says why.
+    QByteArray bytes = test::ReadBytes(path("chm/Guide.chm"));
+    const qsizetype at = bytes.indexOf("/T_1.htm");
+    ASSERT_GE(at, 0);
+    bytes.replace(at, 8, "/../1.ht");
+    test::WriteBytes(path("chm/Guide.chm"), bytes);
+    r = orvex(standardArgs());
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    ASSERT_EQ(report.comments.size(), 1);
+    EXPECT_TRUE(report.comments[0].startsWith("Decompile incomplete for Guide.chm : skelder-hh: "))
+        << report.comments[0].toStdString();
+    EXPECT_EQ(report.findings, QStringList({"GUIDE.CHM/INDEX.HTM BrokenLink LinkText=One|"
+                                            "TargetFile=T_1.htm|TargetProject=GUIDE.CHM"}));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(OrvexBatch, AFileThatCannotBeScannedEndsItsFolderAndTheNextChmIsStillAnalysed)
+{
+    makeChm("A.chm", {{"a.htm", page("A", "<a href=\"x.htm\">never closed")},
+                      {"b.htm", page("B", "<a href=\"Missing.htm\">m</a>")}});
+    makeChm("B.chm", {{"c.htm", page("C", "<a href=\"Missing.htm\">m</a>")}});
+    test::WriteBytes(path("chm/Bad.chm"), QByteArray(5000, 'x'));
+    const auto r = orvex(standardArgs() << "CHMFILES=A.chm;Bad.chm;B.chm");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err),
+              QStringList({"orvex: An error occurred while analyzing file \"" +
+                               path("chm/TEMPA.chm/a.htm") +
+                               "\" : Subscript out of range: the file ends inside a tag or a link",
+                           "orvex: An error occurred while analyzing folder"}));
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.comments,
+              QStringList({"Decompile failed for Bad.chm",
+                           "An error occurred during analysis of folder A: Subscript out of range: "
+                           "the file ends inside a tag or a link"}));
+    // b.htm comes after a.htm and is not scanned; B.chm is.
+    EXPECT_EQ(report.findings, QStringList({"B.CHM/C.HTM BrokenLink LinkText=m|"
+                                            "TargetFile=Missing.htm|TargetProject=B.CHM"}));
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(OrvexBatch, AMissingVornFileOrReportFolderCancelsTheRun)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"Missing.htm\">m</a>")}});
+    auto r = orvex({"CHMDIR=" + path("chm"), "REPORTFILE=" + path("out/report.xml"),
+                    "VORNFILE=" + path("nowhere.ini")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), QStringList({"orvex: Unable to open VORN ini file"}));
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.noOfFiles, "0");
+    EXPECT_TRUE(report.projects.isEmpty());
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+
+    r = orvex({"CHMDIR=" + path("chm"), "REPORTFILE=" + path("none/report.xml"),
+               "VORNFILE=" + path("ObjectNames.ini")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), QStringList({"orvex: Unable to open Report file"}));
+    EXPECT_FALSE(QFileInfo::exists(path("none")));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(OrvexBatch, AChmFolderThatCannotBeWrittenEndsTheRunButCleansUp)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "")}});
+    ASSERT_TRUE(QFile::setPermissions(path("chm"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList command = test::WithoutPermissionOverride(ORVEX_BIN, standardArgs());
+    const auto r = test::Run(command.first(), command.mid(1), m_env);
+    QFile::setPermissions(path("chm"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList err = lines(r.err);
+    ASSERT_EQ(err.size(), 2) << r.err.toStdString();
+    EXPECT_TRUE(
+        err[0].startsWith("orvex: An error occurred while decompiling files for analysis : "));
+    EXPECT_TRUE(err[1].startsWith("orvex: Could not complete analysis : "));
+    // The report is written whole and says the analysis did not complete.
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_TRUE(report.parsed);
+    ASSERT_EQ(report.comments.size(), 1);
+    EXPECT_TRUE(report.comments[0].startsWith("Could not complete analysis : "));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+namespace {
+
+/** A command line that must be refused; "@" stands for the test's folder with "/" after it. */
+struct BadRow : test::Row
+{
+    std::vector<const char*> args;
+    std::vector<const char*> messages; // after "orvex: "
+    bool runs;
+};
+
+class OrvexBadParameters : public OrvexBatch, public ::testing::WithParamInterface<BadRow>
+{
+protected:
+    QString expand(const char* text) const
+    {
+        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
+    }
+};
+
+const char* const kSummary = "Orvex failed to complete analysis";
+
+} // namespace
+
+TEST_P(OrvexBadParameters, GiveTheirMessagesAndExitStatus)
+{
+    test::WriteBytes(path("inner.ini"), "INIFILE=" + path("x.ini").toUtf8() + "\r\n");
+    test::WriteBytes(path("chm/none.chm.txt"), "x"); // a file that is no CHM
+    QStringList args;
+    for (const char* arg : GetParam().args)
+        args << expand(arg);
+    QStringList expected;
+    for (const char* message : GetParam().messages)
+        expected << "orvex: " + expand(message);
+    const auto r = orvex(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(lines(r.err), expected);
+    EXPECT_EQ(QFileInfo::exists(path("out/r.xml")), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, OrvexBadParameters,
+    ::testing::Values(
+        BadRow{{"UnknownParameter"},
+               {"CHMDIR=@chm", "HelpDir=x"},
+               {"\"HelpDir\" is not a valid parameter", kSummary},
+               false},
+        BadRow{{"NamesAreComparedExactly"},
+               {"chmdir=@chm"},
+               {"\"chmdir\" is not a valid parameter", kSummary},
+               false},
+        BadRow{{"TwoFolders"}, {"CHMDIR=a;b"}, {"CHMDIR takes only one value", kSummary}, false},
+        BadRow{{"ReportWithoutValue"},
+               {"REPORTFILE="},
+               {"REPORTFILE takes only one value", kSummary},
+               false},
+        BadRow{{"VornWithTwoValues"},
+               {"VORNFILE=a;b"},
+               {"VORNFILE takes only one value", kSummary},
+               false},
+        BadRow{{"NameCheckNotABoolean"},
+               {"NAMECHECK=yes"},
+               {"\"yes\" is not valid for NAMECHECK. Enter \"TRUE\" or \"FALSE\"", kSummary},
+               false},
+        BadRow{{"MissingReport"}, {"CHMDIR=@chm"}, {"No report path specified", kSummary}, false},
+        BadRow{{"MissingVornAlsoWithoutTitleCheck"},
+               {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "NAMECHECK=FALSE"},
+               {"No VORN file specified", kSummary},
+               false},
+        BadRow{{"MissingFolderParameter"},
+               {"REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+               {"No CHM directory specified", kSummary},
+               false},
+        BadRow{{"FolderDoesNotExist"},
+               {"CHMDIR=@nowhere", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+               {kSummary},
+               false},
+        BadRow{{"ChmFilesNamesAMissingFile"},
+               {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini",
+                "CHMFILES=Missing.chm"},
+               {"\"@chm/Missing.chm\" does not exist", kSummary},
+               false},
+        BadRow{{"IniFileInsideIniFile"},
+               {"INIFILE=@inner.ini"},
+               {"INIFILE parameter not valid in inifile", kSummary},
+               false},
+        BadRow{{"MissingIniFile"},
+               {"INIFILE=@none.ini"},
+               {"Unable to parse inifile", kSummary},
+               false},
+        BadRow{{"UnmatchedQuote"},
+               {"A=\"x"},
+               {"ApplicationError: Orvex failed to complete analysis"},
+               false},
+        // Reported, and the run goes on (with nothing selected, a clean run but for the
+        // message, which makes it no success either).
+        BadRow{{"NameCheckWithTwoValuesGoesOn"},
+               {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini",
+                "NAMECHECK=TRUE;FALSE", "CHMFILES=none.chm.txt"},
+               {"NAMECHECK takes only one value"},
+               true}),
+    test::RowName());
+
+TEST_F(OrvexBatch, ParametersFromAnIniFileAndTheFolderByItsFullPath)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"Missing.htm\">m</a>")}});
+    test::WriteBytes(path("run.ini"), ("  CHMDIR=chm/  \r\nREPORTFILE=" + path("out/ini.xml") +
+                                       "\r\n\"VORNFILE=" + path("ObjectNames.ini") + "\"\r\n")
+                                          .toUtf8());
+    const auto r = test::Run(ORVEX_BIN, {"INIFILE=" + path("run.ini"), "Ignored=1"}, m_env, 120000,
+                             QByteArray(), m_dir.path());
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_EQ(readReport(path("out/ini.xml")).findings.size(), 1);
+    EXPECT_EQ(setting("CHMDirPath"), path("chm"));
+    EXPECT_EQ(setting("CheckTitles"), "0");
+}
+
+TEST_F(OrvexBatch, HelpVersionAndNoDisplay)
+{
+    auto r = orvex({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("CHMDIR=folder"));
+    r = orvex({"--version"});
+    EXPECT_TRUE(r.out.startsWith("orvex "));
+    r = orvex({});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("batch mode") && r.err.contains("--help")) << r.err.toStdString();
+}
+
+TEST_F(OrvexBatch, TheExamplesGiveWhatTheirReadmeLists)
+{
+    for (const char* chm : {"Sales.chm", "Stock.chm"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SKELDER_BUILD_DIR "/examples/chm/") + chm,
+                                path(QString("chm/") + chm)));
+    const auto r = orvex({"CHMDIR=" + path("chm"), "REPORTFILE=" + path("out/report.xml"),
+                          "VORNFILE=" SKELDER_SOURCE_DIR "/examples/chm/vorn/ObjectNames.ini",
+                          "NAMECHECK=TRUE"});
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+    const Report report = readReport(path("out/report.xml"));
+
+    // The finding tables of EXPECTED.md: "| File | `href`, "text" | Type: TargetFile `x`, ..."
+    const QString expected =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/examples/chm/EXPECTED.md"));
+    QStringList listed;
+    QString project;
+    static const QRegularExpression row(
+        "^\\| (\\S+) \\| `[^`]*`, \"([^\"]*)\" \\| (BrokenLink|LinkMismatch): (.*) \\|$");
+    for (const QString& line : expected.split('\n')) {
+        if (line.startsWith("## ") && line.endsWith(".chm"))
+            project = line.mid(3).toUpper();
+        const auto m = row.match(line);
+        if (!m.hasMatch())
+            continue;
+        QString args = m.captured(4);
+        args.remove(QRegularExpression(" \\(.*\\)$")); // the explanation
+        QString finding = project + "/" + m.captured(1).toUpper() + " " + m.captured(3);
+        // BrokenLink: LinkText first; LinkMismatch: TargetFile, LinkText, TargetHeading, Project.
+        QStringList parts;
+        static const QRegularExpression arg("(\\w+) [`\"]([^`\"]*)[`\"]");
+        auto it = arg.globalMatch(args);
+        while (it.hasNext()) {
+            const auto a = it.next();
+            parts << a.captured(1) + "=" + a.captured(2);
+        }
+        if (m.captured(3) == "BrokenLink")
+            parts.prepend("LinkText=" + m.captured(2));
+        listed << finding + " " + parts.join('|');
+    }
+    ASSERT_EQ(listed.size(), 11);
+    QStringList found = report.findings;
+    for (QString& f : found) // the same-page mismatch lists no project in the table
+        if (f.contains("LinkText=fields|"))
+            f.remove(QRegularExpression("\\|TargetProject=.*$"));
+    listed.sort();
+    found.sort();
+    EXPECT_EQ(found, listed);
+}

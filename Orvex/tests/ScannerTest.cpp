@@ -1,7 +1,7 @@
 // The byte scanner, the anchor finder and the heading scan, on bytes made in the test.
 #include "Orvex/FolderIndex.h"
-#include "Orvex/tests/EngineFixture.h"
 #include "Orvex/modMain.h"
+#include "Orvex/tests/EngineFixture.h"
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -119,7 +119,7 @@ TEST_P(ParseLinksFailures, FailTheFileWithItsMessage)
     ASSERT_EQ(box.box->shown.size(), 1u);
     EXPECT_EQ(box.box->shown[0].text,
               "An error occurred while analyzing file \"/d/TEMPx.chm/t.htm\" : Subscript out of "
-              "range");
+              "range: the file ends inside a tag or a link");
     EXPECT_EQ(box.box->shown[0].title, "Error");
 }
 
@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingRow{{"Plain"}, "<h1>Widget Table</h1>", QString("Widget Table")},
         HeadingRow{{"WithAttribute"}, "<H2 class=\"t\">Widget Table</H2>", QString("Widget Table")},
         HeadingRow{{"LevelsNeedNotAgree"}, "<h1>A</h3>", QString("A")},
-        HeadingRow{{"LineBreakAndTagsKept"}, "<h1>Widget\r\n<b>Card</b></h1>",
+        HeadingRow{{"LineBreakAndTagsKept"},
+                   "<h1>Widget\r\n<b>Card</b></h1>",
                    QString("Widget\r\n<b>Card</b>")},
         HeadingRow{{"FirstOfSeveral"}, "<p>x</p><h3>One</h3><h1>Two</h1>", QString("One")},
         HeadingRow{{"NoHeading"}, "<p>no heading here</p>", QString()},
