@@ -10,8 +10,8 @@ bool Bookmark::BookmarkFound() const
 {
     const TopicFacts& facts = m_facts.Of(HTMFilePath);
     if (!facts.readable)
-        throw skelder::errors::FileNotFound(kComponent, HTMFilePath + QStringLiteral(": ") +
-                                                            facts.error);
+        throw skelder::errors::FileNotFound(kComponent,
+                                            HTMFilePath + QStringLiteral(": ") + facts.error);
     return facts.anchors.contains(bkmVal.toLower());
 }
 

@@ -8,12 +8,24 @@
 #include <QFile>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
 namespace orvex {
 
 namespace {
 
 QString normalised(const QString& relativePath)
 {
+    // Most targets are plain names: only a path with separators or dots needs cleaning.
+    if (!relativePath.contains(QLatin1Char('/')) && !relativePath.contains(QLatin1Char('\\')) &&
+        !relativePath.startsWith(QLatin1Char('.')))
+        return relativePath;
     QString path = relativePath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QDir::cleanPath(path);
@@ -31,21 +43,64 @@ char lower(char c)
 
 bool isNameChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == ':';
 }
 
 } // namespace
 
 FolderIndex::FolderIndex(const QString& folder, bool recursive) : m_folder(folder)
 {
-    const QDir root(folder);
-    QDirIterator it(folder, QDir::Files | QDir::Hidden,
-                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext()) {
-        const QString relative = root.relativeFilePath(it.next());
-        m_files.insert(relative.toLower(), relative);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root(QFile::encodeName(folder).toStdString());
+    const auto add = [&](const fs::directory_entry& entry) {
+        // The type the listing gave; only a link is followed to see what it points to.
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError))
+            return;
+        const QString relative =
+            QFile::decodeName(entry.path().lexically_relative(root).generic_string().c_str());
+        m_files.insert(relative.toLower(), m_folder + QLatin1Char('/') + relative);
+    };
+    if (recursive) {
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+            add(*it);
+    } else {
+        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+            add(*it);
     }
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat info
+    {
+    };
+    bytes.clear();
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<qsizetype>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    return true;
 }
 
 std::optional<QString> FolderIndex::findExact(const QString& relativePath) const
@@ -57,7 +112,7 @@ std::optional<QString> FolderIndex::findExact(const QString& relativePath) const
     const auto it = m_files.constFind(path.toLower());
     if (it == m_files.constEnd())
         return std::nullopt;
-    return m_folder + QLatin1Char('/') + it.value();
+    return it.value();
 }
 
 std::optional<QString> FolderIndex::Find(const QString& relativePath) const
@@ -100,10 +155,14 @@ QString TopicText(QByteArrayView bytes, bool utf8)
 
 QSet<QString> FindAnchors(const QByteArray& bytes)
 {
+    return FindAnchors(bytes, IsUtf8Topic(bytes));
+}
+
+QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8)
+{
     // Every spelling the help viewer honours: name (on <a>) or id (on any tag), double, single
     // or no quotes, blanks around "=", other attributes around it, letter case ignored.
     QSet<QString> anchors;
-    const bool utf8 = IsUtf8Topic(bytes);
     const char* b = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype i = 0;
@@ -170,7 +229,7 @@ QSet<QString> FindAnchors(const QByteArray& bytes)
     return anchors;
 }
 
-const TopicFacts& TopicFactsCache::insert(const QString& path, TopicFacts facts)
+TopicFacts& TopicFactsCache::insert(const QString& path, TopicFacts facts)
 {
     m_entries.emplace_front(path, std::move(facts));
     m_byPath.insert(path, m_entries.begin());
@@ -181,18 +240,18 @@ const TopicFacts& TopicFactsCache::insert(const QString& path, TopicFacts facts)
     return m_entries.front().second;
 }
 
-void TopicFactsCache::Remember(const QString& path, const QByteArray& bytes)
+void TopicFactsCache::Remember(const QString& path, const QByteArray& bytes, bool utf8)
 {
     if (m_byPath.contains(path))
         return;
     TopicFacts facts;
     facts.readable = true;
-    facts.anchors = FindAnchors(bytes);
-    facts.heading = FirstHeading(bytes);
+    facts.anchors = FindAnchors(bytes, utf8);
+    facts.heading = FirstHeading(bytes, utf8);
     insert(path, std::move(facts));
 }
 
-const TopicFacts& TopicFactsCache::Of(const QString& path)
+TopicFacts& TopicFactsCache::Of(const QString& path)
 {
     const auto it = m_byPath.constFind(path);
     if (it != m_byPath.constEnd()) {
@@ -200,15 +259,14 @@ const TopicFacts& TopicFactsCache::Of(const QString& path)
         return m_entries.front().second;
     }
     TopicFacts facts;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        facts.error = file.errorString();
+    QByteArray raw;
+    if (!ReadWholeFile(path, raw, facts.error))
         return insert(path, std::move(facts));
-    }
-    const QByteArray bytes = ScannableBytes(file.readAll());
+    const QByteArray bytes = ScannableBytes(raw);
+    const bool utf8 = IsUtf8Topic(bytes);
     facts.readable = true;
-    facts.anchors = FindAnchors(bytes);
-    facts.heading = FirstHeading(bytes);
+    facts.anchors = FindAnchors(bytes, utf8);
+    facts.heading = FirstHeading(bytes, utf8);
     return insert(path, std::move(facts));
 }
 

@@ -35,7 +35,7 @@ private:
     std::optional<QString> findExact(const QString& relativePath) const;
 
     QString m_folder;
-    QHash<QString, QString> m_files; // lower-cased relative path -> relative path as it is
+    QHash<QString, QString> m_files; // lower-cased relative path -> full path as it is
 };
 
 /** The folders' indexes of one run. */
@@ -52,13 +52,16 @@ private:
 struct TopicFacts
 {
     bool readable = false;
-    QString error;               // why the file could not be read
-    QSet<QString> anchors;       // lower-cased names and ids
+    QString error;                  // why the file could not be read
+    QSet<QString> anchors;          // lower-cased names and ids
     std::optional<QString> heading; // the first heading; none when its closing tag is missing
+    /** The heading as the title check compares it, worked out on first use. */
+    std::optional<QString> comparedHeading;
 };
 
 /** The anchors of a topic: name attributes of <a> tags and id attributes of any tag. */
 QSet<QString> FindAnchors(const QByteArray& bytes);
+QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8);
 
 /** The facts of the topics of one run, read once each; the least recently used go first. */
 class TopicFactsCache
@@ -66,17 +69,20 @@ class TopicFactsCache
 public:
     explicit TopicFactsCache(std::size_t capacity = 20000) : m_capacity(capacity) {}
     /** The facts of the file at path, read now unless they are kept. */
-    const TopicFacts& Of(const QString& path);
+    TopicFacts& Of(const QString& path);
     /** Keeps the facts of a file whose bytes were read for another purpose. */
-    void Remember(const QString& path, const QByteArray& bytes);
+    void Remember(const QString& path, const QByteArray& bytes, bool utf8);
 
 private:
-    const TopicFacts& insert(const QString& path, TopicFacts facts);
+    TopicFacts& insert(const QString& path, TopicFacts facts);
 
     std::size_t m_capacity;
     std::list<std::pair<QString, TopicFacts>> m_entries; // most recently used first
     QHash<QString, std::list<std::pair<QString, TopicFacts>>::iterator> m_byPath;
 };
+
+/** Reads a whole file with one open and as few reads as its size allows; false with the reason. */
+bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error);
 
 /** A topic's bytes made readable by the byte scanners: UTF-16 becomes UTF-8. */
 QByteArray ScannableBytes(const QByteArray& bytes);

@@ -87,10 +87,9 @@ int main(int argc, char** argv)
     try {
         batch = orvex::ProcessCommandLine(program);
     } catch (const skelder::SkError& e) {
-        skelder::ShowError(QStringLiteral("There was an error during startup\r\n") +
-                               e.Description(),
-                           skelder::vbExclamation,
-                           QStringLiteral("Error : ") + QString::number(e.Number()));
+        skelder::ShowError(
+            QStringLiteral("There was an error during startup\r\n") + e.Description(),
+            skelder::vbExclamation, QStringLiteral("Error : ") + QString::number(e.Number()));
         orvex::EndProgram(program);
         return static_cast<int>(orvex::ExitStatus::Failed);
     } catch (const std::exception& e) {

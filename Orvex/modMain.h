@@ -180,7 +180,9 @@ private:
     /** The decompile folder of a CHM file in CHMFolder, decompiled now when there is none. */
     std::optional<QString> targetFolderFor(const QString& chmName);
     const FolderIndex& indexOf(const QString& folder);
-    const TopicFacts& factsOf(const QString& path);
+    /** The files directly in a decompile folder, listed once per run. */
+    const std::vector<skelder::FileHandle>& filesOf(const QString& folder);
+    TopicFacts& factsOf(const QString& path);
     void comment(const QString& text);
     QString chmPath(const QString& name) const;
 
@@ -196,6 +198,8 @@ private:
     std::unique_ptr<FolderIndex> m_chmFiles;   // the CHM files of CHMFolder
     QHash<QString, QString> m_projectFolders;  // CHM name (lower case) -> folder
     QHash<QString, QString> m_leftoverFolders; // of earlier runs, listed once
+    QHash<QString, std::vector<skelder::FileHandle>> m_listings;
+    QHash<QString, QString> m_listingErrors;
     std::unique_ptr<TopicFactsCache> m_facts;
 };
 
@@ -204,6 +208,7 @@ skelder::SkError ScanPastEnd();
 
 /** The first heading of a topic's bytes; none when its closing tag is missing. */
 std::optional<QString> FirstHeading(const QByteArray& bytes);
+std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8);
 
 /** "hh:mm:ss" for a number of seconds, counted across midnight. */
 QString FormatClock(qint64 seconds);

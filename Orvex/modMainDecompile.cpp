@@ -30,15 +30,20 @@ bool removeTree(const QString& path, QString& error)
     return !ec;
 }
 
-int filesDirectlyInside(const QString& folder)
-{
-    std::vector<skelder::FileHandle> files;
-    QString error;
-    skelder::ListFolderFiles(folder, files, error);
-    return static_cast<int>(files.size());
-}
-
 } // namespace
+
+const std::vector<skelder::FileHandle>& LinkAnalysis::filesOf(const QString& folder)
+{
+    auto it = m_listings.find(folder);
+    if (it == m_listings.end()) {
+        std::vector<skelder::FileHandle> files;
+        QString error;
+        if (!skelder::ListFolderFiles(folder, files, error))
+            m_listingErrors.insert(folder, error);
+        it = m_listings.insert(folder, std::move(files));
+    }
+    return it.value();
+}
 
 QString LinkAnalysis::chmPath(const QString& name) const
 {
@@ -69,10 +74,9 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
 {
     if (!CHMFolder || CHMFolder->isEmpty()) {
         const QString why = QStringLiteral("Object variable or With block variable not set");
-        comment(chm.Name.isEmpty()
-                    ? QStringLiteral("An error occurred while decompiling : ") + why
-                    : QStringLiteral("An error occurred while decompiling ") + chm.Name +
-                          QStringLiteral(" : ") + why);
+        comment(chm.Name.isEmpty() ? QStringLiteral("An error occurred while decompiling : ") + why
+                                   : QStringLiteral("An error occurred while decompiling ") +
+                                         chm.Name + QStringLiteral(" : ") + why);
         skelder::ShowError(QStringLiteral("An error occurred while decompiling"),
                            skelder::vbExclamation, QStringLiteral("Error"));
         m_incomplete = true;
@@ -92,7 +96,8 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     const ProcessOutcome outcome =
         RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, m_view);
     DecompileFolders.push_back(folder);
-    if (filesDirectlyInside(folder) == 0) {
+    m_listings.remove(folder);
+    if (filesOf(folder).empty()) {
         comment(QStringLiteral("Decompile failed for ") + chm.Name);
         m_incomplete = true;
     } else if (outcome.exitCode != 0) {

@@ -15,14 +15,6 @@ namespace orvex {
 
 namespace {
 
-int filesIn(const QString& folder)
-{
-    std::vector<skelder::FileHandle> files;
-    QString error;
-    skelder::ListFolderFiles(folder, files, error);
-    return static_cast<int>(files.size());
-}
-
 // Rounded to the nearest whole number, a half to the even neighbour.
 QString percent(double value, double maximum)
 {
@@ -58,9 +50,8 @@ void LinkAnalysis::StepProgress()
     m_view.SetTotalBar(m_totalMax, m_totalValue);
     m_view.SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
                          QStringLiteral("% finished"));
-    m_view.SetFileLabel(QStringLiteral("Processing ") + m_currentChmName +
-                        QStringLiteral("...  ") + percent(m_fileValue, m_fileMax) +
-                        QStringLiteral("% finished"));
+    m_view.SetFileLabel(QStringLiteral("Processing ") + m_currentChmName + QStringLiteral("...  ") +
+                        percent(m_fileValue, m_fileMax) + QStringLiteral("% finished"));
     if (skelder::BatchMode())
         return; // no window: the terminal line is all
     const auto rounded = static_cast<long long>(std::nearbyint(m_fileValue));
@@ -88,6 +79,8 @@ void LinkAnalysis::RunAnalysis()
     m_facts = std::make_unique<TopicFactsCache>();
     m_projectFolders.clear();
     m_leftoverFolders.clear();
+    m_listings.clear();
+    m_listingErrors.clear();
     // Whole seconds of the wall clock, so that a run across midnight still counts forward.
     const QDateTime start = QDateTime::currentDateTime();
     bool reportOpen = false;
@@ -102,8 +95,8 @@ void LinkAnalysis::RunAnalysis()
         }
         reportOpen = LinkReport->OpenReport(ReportFilePath);
         if (!reportOpen) {
-            skelder::ShowError(QStringLiteral("Unable to open Report file"),
-                               skelder::vbExclamation, QStringLiteral("No report file"));
+            skelder::ShowError(QStringLiteral("Unable to open Report file"), skelder::vbExclamation,
+                               QStringLiteral("No report file"));
             CancelRequested = true;
             cancelledBySetup = true;
         }
@@ -124,7 +117,7 @@ void LinkAnalysis::RunAnalysis()
             if (!folder)
                 throw skelder::errors::ObjectVariableNotSet(
                     kComponent, QStringLiteral("a CHM file without decompile folder"));
-            total += filesIn(*folder);
+            total += static_cast<double>(filesOf(*folder).size());
         }
         if (total != 0) {
             m_totalMax = total;
@@ -133,7 +126,7 @@ void LinkAnalysis::RunAnalysis()
         for (const auto& folder : *folders) {
             if (CancelRequested)
                 break;
-            ResetFileProgress(filesIn(*folder));
+            ResetFileProgress(static_cast<int>(filesOf(*folder).size()));
             m_currentChmName = QFileInfo(*folder).fileName().mid(4);
             AnalyzeFolder(*folder);
             m_view.ProcessEvents();
@@ -173,6 +166,7 @@ void LinkAnalysis::RunAnalysis()
     m_indexes.reset();
     m_facts.reset();
     m_chmFiles.reset();
+    m_listings.clear();
 
     m_view.SetRunning(false);
     m_view.SetTotalLabel(QString());

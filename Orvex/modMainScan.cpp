@@ -65,7 +65,7 @@ std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& b
                                                              const QString& path)
 {
     std::vector<clsHREF> links;
-    const bool utf8 = IsUtf8Topic(bytes);
+    const bool utf8 = IsUtf8Topic(bytes); // once per file: the texts are decoded alike
     const Bytes b(bytes);
     const qsizetype last = b.Last() - 7;
     bool insideQuotes = false; // for the whole file, never reset between tags
@@ -137,10 +137,11 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
     state.folder = folder;
     const QString folderName = QFileInfo(folder).fileName();
     try {
-        std::vector<skelder::FileHandle> files;
-        QString error;
-        if (!skelder::ListFolderFiles(folder, files, error))
-            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") + error);
+        const std::vector<skelder::FileHandle>& files = filesOf(folder);
+        if (const auto error = m_listingErrors.constFind(folder);
+            error != m_listingErrors.constEnd())
+            throw skelder::errors::PathNotFound(kComponent,
+                                                folder + QStringLiteral(": ") + error.value());
         state.chm = LinkReport->CHMS()->Add(folderName.mid(4).toUpper(),
                                             static_cast<std::int32_t>(files.size()));
         for (const skelder::FileHandle& file : files) {
@@ -157,13 +158,14 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
             state.htm = state.chm->HTMFiles()->Add(file.Name.toUpper());
             state.filePath = file.Path;
             state.fileName = file.Name;
-            QFile in(file.Path);
-            if (!in.open(QIODevice::ReadOnly))
-                throw skelder::errors::FileNotFound(kComponent, file.Path + QStringLiteral(": ") +
-                                                                    in.errorString());
-            const QByteArray bytes = ScannableBytes(in.readAll());
+            QByteArray raw;
+            QString readError;
+            if (!ReadWholeFile(file.Path, raw, readError))
+                throw skelder::errors::FileNotFound(kComponent,
+                                                    file.Path + QStringLiteral(": ") + readError);
+            const QByteArray bytes = ScannableBytes(raw);
             // Read once: the anchor and heading checks of links to this file use it too.
-            m_facts->Remember(file.Path, bytes);
+            m_facts->Remember(file.Path, bytes, IsUtf8Topic(bytes));
             const auto links = ParseLinks(bytes, file.Path);
             if (!links)
                 throw m_scanFailure.value_or(skelder::errors::ObjectVariableNotSet(kComponent));

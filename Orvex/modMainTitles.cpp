@@ -21,9 +21,12 @@ struct Section
 };
 
 constexpr Section kSections[] = {
-    {"[TABLE]", "<table>", 1},          {"[TABLE FIELD]", "<field>", 2},
-    {"[FORM]", "<form>", 3},            {"[REPORT]", "<report>", 5},
-    {"[REPORT FIELD]", "<field>", 6},   {"[BATCH JOB]", "<batch job>", 7},
+    {"[TABLE]", "<table>", 1},
+    {"[TABLE FIELD]", "<field>", 2},
+    {"[FORM]", "<form>", 3},
+    {"[REPORT]", "<report>", 5},
+    {"[REPORT FIELD]", "<field>", 6},
+    {"[BATCH JOB]", "<batch job>", 7},
     {"[BATCH JOB FIELD]", "<field>", 8},
 };
 
@@ -148,6 +151,11 @@ QString LinkAnalysis::NormalizeSpaces(const QString& text)
 
 std::optional<QString> FirstHeading(const QByteArray& bytes)
 {
+    return FirstHeading(bytes, IsUtf8Topic(bytes));
+}
+
+std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8)
+{
     const char* b = bytes.constData();
     const qsizetype n = bytes.size(); // b[n] is the added zero
     const auto at = [&](qsizetype i) -> char {
@@ -176,7 +184,7 @@ std::optional<QString> FirstHeading(const QByteArray& bytes)
         while (!(at(j) == '<' && at(j + 1) == '/' && isH(at(j + 2)) && isDigit(at(j + 3)) &&
                  (at(j + 4) == ' ' || at(j + 4) == '>')))
             ++j;
-        return TopicText(QByteArrayView(b + start, j - start), IsUtf8Topic(bytes));
+        return TopicText(QByteArrayView(b + start, j - start), utf8);
     } catch (const skelder::SkError&) {
         return std::nullopt;
     }
@@ -185,23 +193,27 @@ std::optional<QString> FirstHeading(const QByteArray& bytes)
 void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath,
                                   RvReportObjects::RvHTMFile& entry)
 {
-    const QFileInfo target(targetPath);
-    const TopicFacts& facts = factsOf(targetPath);
+    TopicFacts& facts = factsOf(targetPath);
     if (!facts.readable)
         throw skelder::errors::FileNotFound(kComponent,
                                             targetPath + QStringLiteral(": ") + facts.error);
     if (!facts.heading)
         throw ScanPastEnd(); // a heading without its closing tag
+    const QString targetName = targetPath.section(QLatin1Char('/'), -1);
+    // The heading without its template, worked out once per target and run.
+    if (!facts.comparedHeading)
+        facts.comparedHeading = NormalizeSpaces(
+            trimSpaces(StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName))));
+    const QString a = NormalizeSpaces(trimSpaces(link.LinkName));
+    if (a.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
+        return;
+    const QFileInfo target(targetPath);
+    const QString heading =
+        StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(target.fileName()));
     // The decompile folder that holds the target, also when the target is in its subfolder.
     QString folderName = target.dir().dirName();
     if (CHMFolder && targetPath.startsWith(*CHMFolder + QLatin1Char('/')))
         folderName = targetPath.mid(CHMFolder->size() + 1).section(QLatin1Char('/'), 0, 0);
-    const QString heading =
-        StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(target.fileName()));
-    const QString a = NormalizeSpaces(trimSpaces(link.LinkName));
-    const QString h = NormalizeSpaces(trimSpaces(heading));
-    if (a.compare(h, Qt::CaseInsensitive) == 0)
-        return;
     const auto error = entry.Errors()->Add(QStringLiteral("LinkMismatch"));
     error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
     error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);

@@ -25,7 +25,7 @@ const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
     return m_indexes->Of(folder);
 }
 
-const TopicFacts& LinkAnalysis::factsOf(const QString& path)
+TopicFacts& LinkAnalysis::factsOf(const QString& path)
 {
     return m_facts->Of(path);
 }
@@ -75,12 +75,18 @@ void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
     }
 
     // The CHM file, found whatever the letter case of the name in the link.
-    const auto chmFile = m_chmFiles->Find(project);
-    if (!chmFile) {
+    if (project != state.lastProject || state.lastProject.isNull()) {
+        state.lastProject = project;
+        state.lastChmFile = m_chmFiles->Find(project);
+        state.lastTargetFolder.reset();
+        if (state.lastChmFile)
+            state.lastTargetFolder = targetFolderFor(QFileInfo(*state.lastChmFile).fileName());
+    }
+    if (!state.lastChmFile) {
         recordBrokenLink(*state.htm, link, target, project);
         return;
     }
-    state.targetFolder = targetFolderFor(QFileInfo(*chmFile).fileName());
+    state.targetFolder = state.lastTargetFolder;
     if (!state.targetFolder)
         throw skelder::errors::ObjectVariableNotSet(kComponent);
 
@@ -91,6 +97,11 @@ void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
     if (hasAnchor && target.isEmpty()) {
         targetFile = state.filePath;
         targetPath = state.fileName;
+    } else if (*state.targetFolder == state.folder) {
+        auto known = state.localTargets.constFind(target);
+        if (known == state.localTargets.constEnd())
+            known = state.localTargets.insert(target, indexOf(state.folder).Find(target));
+        targetFile = known.value();
     } else {
         targetFile = indexOf(*state.targetFolder).Find(target);
     }

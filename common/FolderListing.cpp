@@ -19,23 +19,27 @@ bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files, QStr
     std::error_code ec;
     const fs::path root(QFile::encodeName(folder).toStdString());
     fs::directory_iterator it(root, ec);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    std::vector<std::pair<QString, FileHandle>> keyed; // case-folded name first, for the order
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        // Follows links: a link to a file counts, a dangling one does not.
+        // The type the listing gives; only a link costs a look at what it points to. A link to
+        // a file counts, a dangling one does not.
         if (!it->is_regular_file(typeError))
             continue;
         const QString name = QFile::decodeName(it->path().filename().native().c_str());
-        files.push_back({name, QDir(folder).filePath(name)});
+        keyed.push_back({name.toCaseFolded(), {name, prefix + name}});
     }
     if (ec) {
-        files.clear();
         error = QString::fromStdString(ec.message());
         return false;
     }
-    std::sort(files.begin(), files.end(), [](const FileHandle& a, const FileHandle& b) {
-        const int c = QString::compare(a.Name, b.Name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.Name < b.Name;
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.Name < b.second.Name;
     });
+    files.reserve(keyed.size());
+    for (auto& entry : keyed)
+        files.push_back(std::move(entry.second));
     return true;
 }
 

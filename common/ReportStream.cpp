@@ -9,16 +9,37 @@ bool ReportStream::Open(const QString& path)
     return m_file.Open(path) && m_file.Write("\xFF\xFE", 2);
 }
 
+namespace {
+
+constexpr qsizetype kWriteSize = 8192;
+
+void appendUtf16(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    char* p = out.data() + at;
+    for (const QChar c : text) {
+        *p++ = static_cast<char>(c.unicode() & 0xFF);
+        *p++ = static_cast<char>(c.unicode() >> 8);
+    }
+}
+
+} // namespace
+
 bool ReportStream::WriteLine(const QString& line)
 {
-    const QString withEnd = line + QStringLiteral("\r\n");
-    QByteArray bytes(withEnd.size() * 2, Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QChar c : withEnd) {
-        *out++ = static_cast<char>(c.unicode() & 0xFF);
-        *out++ = static_cast<char>(c.unicode() >> 8);
-    }
-    return m_file.Write(bytes.constData(), bytes.size());
+    if (!m_file.IsOpen() || m_file.Failed())
+        return false;
+    appendUtf16(m_pending, line);
+    appendUtf16(m_pending, u"\r\n");
+    return m_pending.size() < kWriteSize || flush();
+}
+
+bool ReportStream::flush()
+{
+    const bool written = m_file.Write(m_pending.constData(), m_pending.size());
+    m_pending.resize(0);
+    return written;
 }
 
 void ReportStream::MarkFailed(const QString& reason)
@@ -30,6 +51,8 @@ QString ReportStream::Close()
 {
     if (!m_file.IsOpen())
         return QString();
+    if (!m_pending.isEmpty())
+        flush();
     if (m_file.Commit())
         return QString();
     return m_file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : m_file.ErrorString();

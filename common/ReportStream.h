@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/SkelderCommonExport.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -27,7 +28,9 @@ public:
  * A report file written line by line as UTF-16LE with byte-order mark, each line ending CR LF.
  * The lines go to a temporary file beside the report, which Close puts in the report's place
  * only when every line was written: a report that cannot be written whole (a full disk, say)
- * leaves the earlier report as it was and no truncated file.
+ * leaves the earlier report as it was and no truncated file. Lines reach the file in writes of
+ * a few KiB, so a report of many thousand lines costs few system calls; nothing is visible
+ * before Close either way.
  */
 class SKCOMMON_EXPORT ReportStream : public LineSink
 {
@@ -49,7 +52,10 @@ public:
     QString ErrorString() const override { return m_file.ErrorString(); }
 
 private:
+    bool flush();
+
     AtomicFile m_file;
+    QByteArray m_pending;
 };
 
 /** A report library's file-system object: its report files are opened through it. */

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs Brenvik in batch mode on the shipped examples:
-# a clean merge of examples/tav/help and a run on examples/tav/duplicates that finds duplicate IDs.
+# Installs what is missing, builds, and runs both programs in batch mode on the shipped examples:
+# a clean merge of examples/tav/help, a run on examples/tav/duplicates that finds duplicate IDs,
+# and a link check of the example CHM files with the title check on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
 cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$(nproc)" --target brenvik
+cmake --build --preset sanitize -j "$(nproc)" --target brenvik orvex skelder-hh example_chms
 
 out="$root/build/examples-out"
 mkdir -p "$out"
@@ -47,3 +48,34 @@ echo "report:            $out/duplicates-report.xml  ($(summary "$out/duplicates
 echo
 echo "The reports name build/lib/Brenvik.xsl; xsltproc turns them into HTML:"
 echo "  xsltproc -o $out/help-report.html $out/help-report.xml"
+
+echo
+echo "== Orvex: link check of examples/chm (Sales.chm and Stock.chm, title check on)"
+chm="$out/chm"
+rm -rf "$chm"
+mkdir -p "$chm"
+cp "$root/build/examples/chm/Sales.chm" "$root/build/examples/chm/Stock.chm" "$chm/"
+set +e
+"$root/build/bin/orvex" "CHMDIR=$chm" "REPORTFILE=$out/links-report.xml" \
+    "VORNFILE=$root/examples/chm/vorn/ObjectNames.ini" NAMECHECK=TRUE
+status=$?
+set -e
+echo "exit status $status (3: the report lists broken links or title mismatches)"
+links_summary() { # report file -> one line
+    python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.fromstring(open(sys.argv[1], 'rb').read().decode('utf-16'))
+projects = root.findall('./Projects/Project')
+files = sum(int(p.get('Files')) for p in projects)
+errors = root.findall('./Projects/Project/Files/File/Errors/Error')
+broken = sum(1 for e in errors if e.get('Type') == 'BrokenLink')
+mismatches = sum(1 for e in errors if e.get('Type') == 'LinkMismatch')
+with_findings = len(root.findall('./Projects/Project/Files/File'))
+print(f"{root.findtext('NoOfFiles')} CHM files ({files} files in them, {with_findings} HTM files "
+      f"with findings), {broken} broken links, {mismatches} title mismatches, "
+      f"duration {root.findtext('Duration')}")
+PY
+}
+echo "report:            $out/links-report.xml  ($(links_summary "$out/links-report.xml"))"
+echo "expected findings: $root/examples/chm/EXPECTED.md"
+echo "  xsltproc -o $out/links-report.html $out/links-report.xml"

@@ -29,13 +29,15 @@
           .type.LinkMismatch { color: #b26a00; }
           .none { color: #666; font-style: italic; }
           ul.remarks li { margin: 2px 0; }
+          .remarkline { background: #fff8e1; border: 1px solid #ffe082; padding: 6px 10px; }
         </style>
       </head>
       <body>
         <h1>Orvex link report</h1>
         <div class="summary">
-          <div class="figure"><span>CHM files</span><b><xsl:value-of select="count(Projects/Project)"/></b></div>
-          <div class="figure"><span>HTM files</span><b><xsl:value-of select="NoOfFiles"/></b></div>
+          <div class="figure"><span>CHM files</span><b><xsl:value-of select="NoOfFiles"/></b></div>
+          <div class="figure"><span>Files in them</span><b><xsl:value-of select="sum(Projects/Project/@Files)"/></b></div>
+          <div class="figure"><span>Files with findings</span><b><xsl:value-of select="count(Projects/Project/Files/File)"/></b></div>
           <xsl:choose>
             <xsl:when test="count($errors) &gt; 0">
               <div class="figure bad"><span>Errors found</span><b><xsl:value-of select="count($errors)"/></b></div>
@@ -50,6 +52,11 @@
           <div class="figure"><span>Date</span><b><xsl:value-of select="Date"/>
             <xsl:text> </xsl:text><xsl:value-of select="Time"/></b></div>
         </div>
+
+        <xsl:if test="Report/Section">
+          <p class="remarkline">Remarks of this run (a CHM file that could not be checked whole is
+            named here): see the end of the page.</p>
+        </xsl:if>
 
         <xsl:for-each select="Projects/Project">
           <h2><xsl:value-of select="@Name"/> (<xsl:value-of select="@Files"/> files)</h2>

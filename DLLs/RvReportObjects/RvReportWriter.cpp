@@ -32,6 +32,8 @@ QString element(const QString& name, const QString& text)
 
 void writeDocument(const RvReport& report, skelder::LineSink* out)
 {
+    // One document object makes every argument element; none is inserted into it.
+    QDomDocument doc;
     writeLine(out, 0, QStringLiteral("<?xml version=\"1.0\"?>"));
     writeLine(out, 0,
               QStringLiteral("<?xml-stylesheet type=\"text/xsl\" href=\"") +
@@ -66,7 +68,7 @@ void writeDocument(const RvReport& report, skelder::LineSink* out)
                               QStringLiteral("\">"));
                 for (const auto& argument : error->Arguments()->NewEnum()) {
                     QString xml;
-                    if (!SerializeArgument(argument->ArgName(), argument->ArgValue(), xml))
+                    if (!SerializeArgument(doc, argument->ArgName(), argument->ArgValue(), xml))
                         throw skelder::errors::InvalidProcedureCall(
                             kComponent,
                             QStringLiteral("not an element name: ") + argument->ArgName());
@@ -88,9 +90,14 @@ void writeDocument(const RvReport& report, skelder::LineSink* out)
 
 bool SerializeArgument(const QString& name, const QString& value, QString& xml)
 {
+    QDomDocument doc;
+    return SerializeArgument(doc, name, value, xml);
+}
+
+bool SerializeArgument(QDomDocument& doc, const QString& name, const QString& value, QString& xml)
+{
     // The document object refuses invalid element names instead of writing them.
     QDomImplementation::setInvalidDataPolicy(QDomImplementation::ReturnNullNode);
-    QDomDocument doc;
     QDomElement element = doc.createElement(name);
     if (element.isNull())
         return false;

@@ -3,6 +3,8 @@
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "common/ReportStream.h"
 
+class QDomDocument;
+
 namespace RvReportObjects {
 
 /**
@@ -13,5 +15,7 @@ RVREPORT_EXPORT void WriteRvReport(const RvReport& report, skelder::LineSink* st
 
 /** An argument element as the XML document object serialises it; false for an invalid name. */
 RVREPORT_EXPORT bool SerializeArgument(const QString& name, const QString& value, QString& xml);
+/** The same through a document object made once for a whole report. */
+bool SerializeArgument(QDomDocument& doc, const QString& name, const QString& value, QString& xml);
 
 } // namespace RvReportObjects

@@ -3,7 +3,7 @@
 same run, and prints the ratios, peak memory and how many files each wrote.
 
 usage: bench.py SKELDER_HH WORKDIR [TOPICS ...]   (default 1000 10000)
-The help sets come from shared/bench/gen_helpset.py and are compiled with chmcmd.
+The help sets come from bench/helpset.py and are compiled with chmcmd.
 """
 import os
 import shutil
@@ -14,7 +14,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 from benchlib import timed  # noqa: E402
-GEN = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "bench", "gen_helpset.py"))
+GEN = os.path.join(os.path.dirname(HERE), "helpset.py")
 
 
 def count_files(folder):
@@ -26,7 +26,7 @@ def build_chm(work, topics):
     chm = os.path.join(folder, "src", f"src.chm")
     if os.path.exists(chm):
         return chm, os.path.join(folder, "src")
-    subprocess.run([sys.executable, GEN, "--n", str(topics), "--out", os.path.join(folder, "src"), "--hhp"],
+    subprocess.run([sys.executable, GEN, str(topics), os.path.join(folder, "src")],
                    check=True, stdout=subprocess.DEVNULL)
     src = os.path.join(folder, "src")
     hhp = [f for f in os.listdir(src) if f.endswith(".hhp")][0]

@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Times a batch link check by Orvex against the floor (skelder-hh decompiling the CHM plus cat of
+every decompiled file), in the same run, and scores its findings against the planted faults.
+At the smallest size it also runs other checkers on the decompiled folder, where they can be had.
+
+usage: bench.py BUILD_BIN WORKDIR [TOPICS ...]   (default 1000 10000)
+"""
+import csv
+import os
+import shutil
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from benchlib import timed  # noqa: E402
+GEN = os.path.join(os.path.dirname(HERE), "helpset.py")
+
+
+def build(work, topics):
+    """The help project, its CHM alone in a folder, the VORN file and the planted faults."""
+    base = os.path.join(work, f"set-{topics}")
+    src = os.path.join(base, f"help{topics}")
+    chm_dir = os.path.join(base, "chm")
+    chm = os.path.join(chm_dir, f"help{topics}.chm")
+    if not os.path.exists(chm):
+        shutil.rmtree(base, ignore_errors=True)
+        os.makedirs(chm_dir)
+        subprocess.run([sys.executable, GEN, str(topics), src], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["chmcmd", f"help{topics}.hhp"], cwd=src, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.rename(os.path.join(src, f"help{topics}.chm"), chm)
+    with open(os.path.join(base, f"help{topics}.truth.tsv")) as f:
+        truth = list(csv.DictReader(f, delimiter="\t"))
+    return base, src, chm_dir, chm, os.path.join(base, f"help{topics}.vorn.ini"), truth
+
+
+def findings(report):
+    root = ET.fromstring(open(report, "rb").read().decode("utf-16"))
+    found = set()
+    for f in root.iter("File"):
+        for e in f.iter("Error"):
+            found.add((f.get("Name"), e.get("Type"), e.findtext("LinkText")))
+    return found
+
+
+def planted(truth, titles):
+    kinds = {"broken_target": "BrokenLink", "broken_anchor": "BrokenLink"}
+    if titles:
+        kinds["title_mismatch"] = "LinkMismatch"
+    return {(t["source"].upper(), kinds[t["kind"]], t["text"]) for t in truth if t["kind"] in kinds}
+
+
+def best_of(runs, argv, env=None, before=None):
+    best = None
+    for _ in range(runs):
+        if before:
+            before()
+        t, rss, rc = timed(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        if best is None or t < best[0]:
+            best = (t, rss, rc)
+    return best
+
+
+def compare_others(work, src, chm_dir, chm, truth, hh):
+    """Other checkers on the same set, each with its time and how many planted faults it names."""
+    dest = os.path.join(work, "others-dest")
+    shutil.rmtree(dest, ignore_errors=True)
+    os.makedirs(dest)
+    subprocess.run([hh, "-decompile", dest, chm], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    faults = [t["href"] for t in truth if t["kind"] in ("broken_target", "broken_anchor")]
+
+    def score(text):
+        named = sum(1 for href in faults if href in text)
+        return f"{named}/{len(faults)} planted broken links named"
+
+    def run(name, argv, cwd=None):
+        start = time.perf_counter()
+        try:
+            proc = subprocess.run(argv, cwd=cwd, capture_output=True, text=True, timeout=1800)
+        except (OSError, subprocess.TimeoutExpired) as e:
+            print(f"  {name:>22}: not run ({e})")
+            return
+        elapsed = time.perf_counter() - start
+        print(f"  {name:>22}: {elapsed:8.2f} s   {score(proc.stdout + proc.stderr)}")
+
+    if shutil.which("linkchecker"):
+        config = os.path.join(work, "linkcheckerrc")
+        with open(config, "w") as f:
+            f.write("[checking]\nthreads=2\n[filtering]\ncheckextern=0\n[AnchorCheck]\n")
+        run("linkchecker", ["linkchecker", "--no-status", "-f", config,
+                            os.path.join(dest, "T_1.htm")])
+    else:
+        print("  linkchecker: not installed (apt-get install linkchecker); skipped")
+    hyperlink = shutil.which("hyperlink") or os.path.join(work, "node_modules", ".bin", "hyperlink")
+    if os.path.exists(hyperlink):
+        run("hyperlink", [hyperlink, "--check-anchors", dest])
+    else:
+        print("  hyperlink: not installed (npm install @untitaker/hyperlink); skipped")
+    if shutil.which("chmcmd"):
+        hhp = [f for f in os.listdir(src) if f.endswith(".hhp")][0]
+        times = {}
+        for flag in ("--html-scan", "--no-html-scan"):
+            start = time.perf_counter()
+            subprocess.run(["chmcmd", flag, hhp], cwd=src, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+            times[flag] = time.perf_counter() - start
+        print(f"  {'chmcmd scan':>22}: {times['--html-scan'] - times['--no-html-scan']:8.2f} s   "
+              "(compile with the scan minus compile without; it reports no broken anchors)")
+
+
+def main():
+    bin_dir, work = sys.argv[1], os.path.abspath(sys.argv[2])
+    sizes = [int(a) for a in sys.argv[3:]] or [1000, 10000]
+    hh = os.path.join(bin_dir, "skelder-hh")
+    orvex = os.path.join(bin_dir, "orvex")
+    env = dict(os.environ, SKELDER_EVENT_LOG="stderr", XDG_CONFIG_HOME=os.path.join(work, "config"))
+    print(f"{'topics':>7} {'what':>22} {'seconds':>8} {'ratio':>6} {'peak MiB':>9}  findings")
+    for topics in sizes:
+        base, src, chm_dir, chm, vorn, truth = build(work, topics)
+        dest = os.path.join(work, f"floor-{topics}")
+
+        def fresh():
+            shutil.rmtree(dest, ignore_errors=True)
+            os.makedirs(dest)
+
+        floor = best_of(3, ["sh", "-c", f'"{hh}" -decompile "{dest}" "{chm}" && '
+                            f'find "{dest}" -type f -exec cat {{}} + > /dev/null'], before=fresh)
+        print(f"{topics:>7} {'floor':>22} {floor[0]:>8.3f} {1:>6.2f} {floor[1]:>9.1f}")
+        for titles in (False, True):
+            report = os.path.join(base, f"report-{titles}.xml")
+            argv = [orvex, f"CHMDIR={chm_dir}", f"REPORTFILE={report}", f"VORNFILE={vorn}",
+                    f"NAMECHECK={'TRUE' if titles else 'FALSE'}"]
+            t, rss, rc = best_of(3, argv, env=env)
+            got, want = findings(report), planted(truth, titles)
+            name = "orvex, title check" if titles else "orvex"
+            print(f"{topics:>7} {name:>22} {t:>8.3f} {t / floor[0]:>6.2f} {rss:>9.1f}  "
+                  f"{len(got & want)}/{len(want)} planted found, {len(got - want)} else reported"
+                  f" (exit {rc})")
+        if topics == min(sizes):
+            print(f"{topics:>7} other checkers on the same set:")
+            compare_others(work, src, chm_dir, chm, truth, hh)
+
+
+if __name__ == "__main__":
+    main()
