@@ -7,12 +7,11 @@
 #include "common/SkError.h"
 #include "common/gui/Display.h"
 #include "common/gui/QtMessageBox.h"
+#include "common/gui/StartUp.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -49,28 +48,15 @@ bool parses(const QString& text)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("brenvik %s\n", SKELDER_VERSION);
-            return 0;
-        }
-    }
+    if (const auto status =
+            skelder::AnswerHelpOrVersion(argc, argv, kUsage, "brenvik", SKELDER_VERSION))
+        return *status;
 
     const QString commandLine = skelder::JoinArguments(argc, argv);
     // A window toolkit only where a window is wanted: the main window, or the one message box
     // of a command line that cannot be parsed.
-    const bool wantsWindow = commandLine.isEmpty() || !parses(commandLine);
-    std::unique_ptr<QCoreApplication> app;
-    if (wantsWindow && skelder::DisplayAvailable()) {
-        app = std::make_unique<QApplication>(argc, argv);
-        skelder::UseQtMessageBoxIfPossible();
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    const auto app =
+        skelder::CreateApplication(argc, argv, commandLine.isEmpty() || !parses(commandLine));
     QCoreApplication::setApplicationName(brenvik::kComponent);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SKELDER_VERSION));

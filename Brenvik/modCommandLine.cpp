@@ -29,28 +29,6 @@ QString singleValue(const Tessary::KpParameter& parameter, const char* name)
     return parameter.Values()->Item(1)->ValueString();
 }
 
-void selectFiles(Program& program, const std::optional<QStringList>& tavFiles)
-{
-    auto& selected = program.Engine.SelectedFiles;
-    const QString folder = *program.TavFolder;
-    if (tavFiles) {
-        const QString prefix =
-            folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        for (const QString& name : *tavFiles) {
-            const QString path = prefix + name;
-            if (!skelder::IsRegularFile(path))
-                throw Failure{QLatin1Char('"') + path + QStringLiteral("\" does not exist")};
-            selected.push_back({QFileInfo(path).fileName(), path});
-        }
-        return;
-    }
-    std::vector<skelder::FileHandle> files;
-    QString error;
-    if (!skelder::ListFolderFiles(folder, files, error))
-        throw Failure{QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error};
-    selected.insert(selected.end(), files.begin(), files.end());
-}
-
 } // namespace
 
 bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
@@ -103,7 +81,9 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (!program.TavFolder)
             throw Failure{QStringLiteral("No Tav directory specified")};
 
-        selectFiles(program, tavFiles);
+        if (const auto failure = skelder::SelectFolderFiles(*program.TavFolder, tavFiles,
+                                                            program.Engine.SelectedFiles))
+            throw Failure{*failure};
         program.MergeResult = program.Engine.RunMerge();
         return true;
     } catch (const Failure& failure) {

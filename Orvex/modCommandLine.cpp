@@ -36,26 +36,6 @@ QString singleValue(const Tessary::KpParameter& parameter, const char* name)
     return parameter.Values()->Item(1)->ValueString();
 }
 
-void selectFiles(LinkAnalysis& engine, const std::optional<QStringList>& chmFiles)
-{
-    const QString folder = *engine.CHMFolder;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    if (chmFiles) {
-        for (const QString& name : *chmFiles) {
-            const QString path = prefix + name;
-            if (!skelder::IsRegularFile(path))
-                throw Failure{QLatin1Char('"') + path + QStringLiteral("\" does not exist")};
-            engine.SelectedFiles.push_back({QFileInfo(path).fileName(), path});
-        }
-        return;
-    }
-    std::vector<skelder::FileHandle> files;
-    QString error;
-    if (!skelder::ListFolderFiles(folder, files, error))
-        throw Failure{QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error};
-    engine.SelectedFiles.insert(engine.SelectedFiles.end(), files.begin(), files.end());
-}
-
 } // namespace
 
 bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
@@ -125,7 +105,9 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (!engine.CHMFolder)
             throw Failure{QStringLiteral("No CHM directory specified")};
 
-        selectFiles(engine, chmFiles);
+        if (const auto failure =
+                skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles))
+            throw Failure{*failure};
         program.AnalysisRan = true;
         engine.RunAnalysis();
         return true;

@@ -1,8 +1,5 @@
 #include "Orvex/modMain.h"
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace orvex {
 
 LinkAnalysis::LinkAnalysis(AnalysisView& view)
@@ -15,16 +12,6 @@ LinkAnalysis::~LinkAnalysis() = default;
 void LinkAnalysis::comment(const QString& text)
 {
     LinkReport->Comments()->Add(text);
-}
-
-TerminalAnalysisView::TerminalAnalysisView() : m_enabled(isatty(STDERR_FILENO) == 1)
-{
-}
-
-TerminalAnalysisView::~TerminalAnalysisView()
-{
-    if (m_shown)
-        std::fputs("\n", stderr);
 }
 
 void TerminalAnalysisView::SetFileLabel(const QString& text)
@@ -41,16 +28,8 @@ void TerminalAnalysisView::SetTotalLabel(const QString& text)
 
 void TerminalAnalysisView::show()
 {
-    if (!m_enabled)
-        return;
-    QString line = m_file;
-    if (!m_total.isEmpty())
-        line += QStringLiteral("  (") + m_total + QLatin1Char(')');
-    if (line.size() > 78)
-        line = line.left(75) + QStringLiteral("...");
-    std::fprintf(stderr, "\r%-78s", line.toUtf8().constData());
-    std::fflush(stderr);
-    m_shown = true;
+    m_line.SetCaption(
+        m_total.isEmpty() ? m_file : m_file + QStringLiteral("  (") + m_total + QLatin1Char(')'));
 }
 
 } // namespace orvex

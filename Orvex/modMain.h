@@ -8,6 +8,7 @@
 #include "Orvex/FolderIndex.h"
 #include "Orvex/clsHREF.h"
 #include "common/FileHandle.h"
+#include "common/Progress.h"
 #include "common/SkError.h"
 
 #include <QByteArray>
@@ -60,8 +61,6 @@ public:
 class TerminalAnalysisView : public AnalysisView
 {
 public:
-    TerminalAnalysisView();
-    ~TerminalAnalysisView() override;
     void SetRunning(bool) override {}
     void SetFileBar(double, double) override {}
     void SetTotalBar(double, double) override {}
@@ -78,8 +77,7 @@ public:
 private:
     void show();
 
-    bool m_enabled;
-    bool m_shown = false;
+    skelder::TerminalProgress m_line;
     QString m_file;
     QString m_total;
 };

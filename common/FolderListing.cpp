@@ -43,6 +43,29 @@ bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files, QStr
     return true;
 }
 
+std::optional<QString> SelectFolderFiles(const QString& folder,
+                                         const std::optional<QStringList>& names,
+                                         std::vector<FileHandle>& selected)
+{
+    if (names) {
+        const QString prefix =
+            folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        for (const QString& name : *names) {
+            const QString path = prefix + name;
+            if (!IsRegularFile(path))
+                return QLatin1Char('"') + path + QStringLiteral("\" does not exist");
+            selected.push_back({QFileInfo(path).fileName(), path});
+        }
+        return std::nullopt;
+    }
+    std::vector<FileHandle> files;
+    QString error;
+    if (!ListFolderFiles(folder, files, error))
+        return QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error;
+    selected.insert(selected.end(), files.begin(), files.end());
+    return std::nullopt;
+}
+
 bool IsRegularFile(const QString& path)
 {
     std::error_code ec;

@@ -4,6 +4,9 @@
 #include "common/SkelderCommonExport.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 #include <vector>
 
@@ -17,6 +20,16 @@ namespace skelder {
  */
 SKCOMMON_EXPORT bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files,
                                      QString& error);
+
+/**
+ * The files of a run, appended to selected: the named ones in their order, each the folder's
+ * path, "/" and the name, which must be a file; without names every file of the folder. Returns
+ * the failure's message (a double quote, the path and `" does not exist`, or a folder that
+ * cannot be listed), or none; files appended before a failure stay.
+ */
+SKCOMMON_EXPORT std::optional<QString> SelectFolderFiles(const QString& folder,
+                                                         const std::optional<QStringList>& names,
+                                                         std::vector<FileHandle>& selected);
 
 /** Whether a path names a regular file or a link to one. */
 SKCOMMON_EXPORT bool IsRegularFile(const QString& path);

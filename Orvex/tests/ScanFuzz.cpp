@@ -2,6 +2,7 @@
 // VORN object-name file to its reader: each must end with a result, never crash or hang.
 #include "Orvex/FolderIndex.h"
 #include "Orvex/modMain.h"
+#include "Orvex/tests/EngineFixture.h"
 #include "common/ShowError.h"
 
 #include <QDir>
@@ -11,23 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-class QuietView : public orvex::AnalysisView
-{
-public:
-    void SetRunning(bool) override {}
-    void SetFileBar(double, double) override {}
-    void SetTotalBar(double, double) override {}
-    void SetFileLabel(const QString&) override {}
-    QString FileLabel() const override { return {}; }
-    void SetTotalLabel(const QString&) override {}
-    void RepaintLabels() override {}
-    void ProcessEvents() override {}
-    void StartFolderWatch(const QString&, const QString&) override {}
-    void EndFolderWatch() override {}
-    void ReportPathChanged() override {}
-    void ShowReport() override {}
-};
 
 class SilentBox : public skelder::MessageBoxPresenter
 {
@@ -47,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)init;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QuietView view;
+    orvex::tests::RecordingView view;
     orvex::LinkAnalysis engine(view);
     const auto links = engine.ParseLinks(orvex::ScannableBytes(bytes), "fuzz.htm");
     if (links)

@@ -1,0 +1,39 @@
+#include "common/gui/StartUp.h"
+
+#include "common/gui/Display.h"
+#include "common/gui/QtMessageBox.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace skelder {
+
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const char* usage,
+                                       const char* program, const char* version)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("%s %s\n", program, version);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<QCoreApplication> CreateApplication(int& argc, char** argv, bool wantsWindow)
+{
+    if (wantsWindow && DisplayAvailable()) {
+        auto app = std::make_unique<QApplication>(argc, argv);
+        UseQtMessageBoxIfPossible();
+        return app;
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+} // namespace skelder

@@ -1,0 +1,23 @@
+#pragma once
+
+// What both programs do first: answer --help and --version, and make the Qt application the
+// start needs, a widget one only where a window may be shown.
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <optional>
+
+namespace skelder {
+
+/** The exit status when the command line asks for --help (-h) or --version, else none. */
+std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const char* usage,
+                                       const char* program, const char* version);
+
+/**
+ * A widget application, with message boxes as windows, when a window is wanted and a display
+ * is there; else a core application, so batch mode never needs a display.
+ */
+std::unique_ptr<QCoreApplication> CreateApplication(int& argc, char** argv, bool wantsWindow);
+
+} // namespace skelder
