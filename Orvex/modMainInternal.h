@@ -24,6 +24,7 @@ struct LinkAnalysis::FolderState
     // Targets in this folder already looked up, by the text of the link: a topic is linked to
     // from many others.
     QHash<QString, std::optional<QString>> localTargets;
+    const FolderIndex* localIndex = nullptr;
 };
 
 } // namespace orvex

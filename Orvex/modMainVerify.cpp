@@ -99,8 +99,11 @@ void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
         targetPath = state.fileName;
     } else if (*state.targetFolder == state.folder) {
         auto known = state.localTargets.constFind(target);
-        if (known == state.localTargets.constEnd())
-            known = state.localTargets.insert(target, indexOf(state.folder).Find(target));
+        if (known == state.localTargets.constEnd()) {
+            if (!state.localIndex)
+                state.localIndex = &indexOf(state.folder);
+            known = state.localTargets.insert(target, state.localIndex->Find(target));
+        }
         targetFile = known.value();
     } else {
         targetFile = indexOf(*state.targetFolder).Find(target);
