@@ -10,24 +10,80 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvex {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-// Removes a folder with everything in it. A link is removed as the link: nothing it points to is
-// touched, so nothing outside the folder is ever deleted.
+// Removes what is below an open folder, each entry relative to its own folder's descriptor: a
+// link is removed as the link and never followed, so nothing outside is touched even when a
+// folder is swapped meanwhile.
+void removeBelow(int folderFd, QString& error)
+{
+    const int listFd = dup(folderFd);
+    DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!listing) {
+        if (listFd >= 0)
+            close(listFd);
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info
+            {
+            };
+            folder =
+                fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (folder) {
+            const int sub = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                removeBelow(sub, error);
+                close(sub);
+            }
+        }
+        if (unlinkat(folderFd, name, folder ? AT_REMOVEDIR : 0) != 0 && error.isEmpty())
+            error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    closedir(listing);
+}
+
+// Removes a folder with everything in it; a link in its place is removed as the link.
 bool removeTree(const QString& path, QString& error)
 {
-    std::error_code ec;
-    fs::remove_all(fs::path(QFile::encodeName(path).toStdString()), ec);
-    if (ec)
-        error = QString::fromStdString(ec.message());
-    return !ec;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (lstat(native.constData(), &info) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode)) {
+        if (unlink(native.constData()) == 0)
+            return true;
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const int fd = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    removeBelow(fd, error);
+    close(fd);
+    if (rmdir(native.constData()) != 0 && error.isEmpty())
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    return error.isEmpty();
 }
 
 } // namespace

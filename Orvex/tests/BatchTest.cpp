@@ -423,10 +423,15 @@ TEST_F(OrvexBatch, AStaleDecompileFolderIsReplacedAndAPartialDecompileSaysSo)
                           {"T_1.htm", page("One", "")}});
     // A folder an earlier run left, with a topic of its own that must not be analysed.
     test::WriteBytes(path("chm/TEMPGuide.chm/stale.htm"), page("x", "<a href=\"Gone.htm\">g</a>"));
+    // Links in it to a folder and a file outside: removed as links, never followed.
+    test::WriteBytes(path("outside/keep.htm"), "keep");
+    ASSERT_TRUE(QFile::link(path("outside"), path("chm/TEMPGuide.chm/sub")));
+    ASSERT_TRUE(QFile::link(path("outside/keep.htm"), path("chm/TEMPGuide.chm/keep.htm")));
     auto r = orvex(standardArgs());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(readReport(path("out/report.xml")).findings.isEmpty());
     EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(test::ReadBytes(path("outside/keep.htm")), "keep");
 
     // One entry's name bytes damaged: skelder-hh skips it, writes the rest and says why.
     QByteArray bytes = test::ReadBytes(path("chm/Guide.chm"));
