@@ -1,17 +1,15 @@
 // Brenvik's start-up: batch mode from parameters or an ini file, or the main window.
 
 #include "Brenvik/modCommandLine.h"
-#include "DLLs/Tessary/Tessary.h"
+#include "common/CommandLineChecks.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
-#include "common/gui/Display.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,16 +32,6 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else.\n";
 
-bool parses(const QString& text)
-{
-    try {
-        Tessary::CreateKpCommandLine()->setCommandLineString(text);
-        return true;
-    } catch (const skelder::SkError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,12 +43,9 @@ int main(int argc, char** argv)
     const QString commandLine = skelder::JoinArguments(argc, argv);
     // A window toolkit only where a window is wanted: the main window, or the one message box
     // of a command line that cannot be parsed.
-    const auto app =
-        skelder::CreateApplication(argc, argv, commandLine.isEmpty() || !parses(commandLine));
-    QCoreApplication::setApplicationName(brenvik::kComponent);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SKELDER_VERSION));
-    skelder::SetProgramName(QStringLiteral("brenvik"));
+    const auto app = skelder::CreateApplication(
+        argc, argv, commandLine.isEmpty() || !skelder::CommandLineParses(commandLine));
+    skelder::NameApplication(brenvik::kComponent, QStringLiteral("brenvik"), SKELDER_VERSION);
 
     skelder::TerminalProgress progress;
     brenvik::Program program(progress);
@@ -74,14 +59,5 @@ int main(int argc, char** argv)
     }
 
     // Interactive start.
-    if (!skelder::DisplayAvailable()) {
-        std::fputs("brenvik: no display to open the main window on. Run it in batch mode with "
-                   "parameters (see brenvik --help).\n",
-                   stderr);
-        return static_cast<int>(brenvik::ExitStatus::Failed);
-    }
-    std::fputs("brenvik: the main window is not part of this build yet. Run it in batch mode with "
-               "parameters (see brenvik --help).\n",
-               stderr);
-    return static_cast<int>(brenvik::ExitStatus::Failed);
+    return skelder::NoMainWindow("brenvik");
 }

@@ -1,17 +1,15 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
-#include "DLLs/Tessary/Tessary.h"
 #include "Orvex/modMainStartup.h"
+#include "common/CommandLineChecks.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
-#include "common/gui/Display.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -35,16 +33,6 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 no broken link or title mismatch, 3 the report lists some, 1 anything else.\n";
 
-bool parses(const QString& text)
-{
-    try {
-        Tessary::CreateKpCommandLine()->setCommandLineString(text);
-        return true;
-    } catch (const skelder::SkError&) {
-        return false;
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,12 +44,9 @@ int main(int argc, char** argv)
     const QString commandLine = skelder::JoinArguments(argc, argv);
     // A window toolkit only where a window is wanted: the main window, or the one message box
     // of a command line that cannot be parsed.
-    const auto app =
-        skelder::CreateApplication(argc, argv, commandLine.isEmpty() || !parses(commandLine));
-    QCoreApplication::setApplicationName(orvex::kComponent);
-    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(SKELDER_VERSION));
-    skelder::SetProgramName(QStringLiteral("orvex"));
+    const auto app = skelder::CreateApplication(
+        argc, argv, commandLine.isEmpty() || !skelder::CommandLineParses(commandLine));
+    skelder::NameApplication(orvex::kComponent, QStringLiteral("orvex"), SKELDER_VERSION);
 
     orvex::TerminalAnalysisView view;
     orvex::Program program(view);
@@ -72,16 +57,13 @@ int main(int argc, char** argv)
     bool batch = false;
     try {
         batch = orvex::ProcessCommandLine(program);
-    } catch (const skelder::SkError& e) {
-        skelder::ShowError(
-            QStringLiteral("There was an error during startup\r\n") + e.Description(),
-            skelder::vbExclamation, QStringLiteral("Error : ") + QString::number(e.Number()));
-        orvex::EndProgram(program);
-        return static_cast<int>(orvex::ExitStatus::Failed);
     } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const skelder::SkError*>(&e);
         skelder::ShowError(QStringLiteral("There was an error during startup\r\n") +
-                               QString::fromLocal8Bit(e.what()),
-                           skelder::vbExclamation, QStringLiteral("Error : 0"));
+                               (error ? error->Description() : QString::fromLocal8Bit(e.what())),
+                           skelder::vbExclamation,
+                           QStringLiteral("Error : ") +
+                               QString::number(error ? error->Number() : 0));
         orvex::EndProgram(program);
         return static_cast<int>(orvex::ExitStatus::Failed);
     }
@@ -91,14 +73,5 @@ int main(int argc, char** argv)
     }
 
     // Interactive start.
-    if (!skelder::DisplayAvailable()) {
-        std::fputs("orvex: no display to open the main window on. Run it in batch mode with "
-                   "parameters (see orvex --help).\n",
-                   stderr);
-        return static_cast<int>(orvex::ExitStatus::Failed);
-    }
-    std::fputs("orvex: the main window is not part of this build yet. Run it in batch mode with "
-               "parameters (see orvex --help).\n",
-               stderr);
-    return static_cast<int>(orvex::ExitStatus::Failed);
+    return skelder::NoMainWindow("orvex");
 }

@@ -3,6 +3,7 @@
 #include "Orvex/modMainStartup.h"
 
 #include "DLLs/Tessary/Tessary.h"
+#include "common/CommandLineChecks.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
@@ -13,28 +14,9 @@
 namespace orvex {
 namespace {
 
-/** A failure of the processing with a message of its own. */
-struct Failure
-{
-    QString message;
-};
-
-/** A failure of the processing that only the summary reports. */
-struct SilentFailure
-{
-};
-
-void showMessage(const QString& message)
-{
-    skelder::ShowError(message, skelder::vbExclamation, QStringLiteral("ApplicationError"));
-}
-
-QString singleValue(const Tessary::KpParameter& parameter, const char* name)
-{
-    if (parameter.Values()->Count() != 1)
-        throw Failure{QLatin1String(name) + QStringLiteral(" takes only one value")};
-    return parameter.Values()->Item(1)->ValueString();
-}
+using skelder::ParameterFailure;
+using skelder::SilentParameterFailure;
+using skelder::SingleValue;
 
 } // namespace
 
@@ -58,24 +40,25 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         for (const auto& parameter : parsed->Parameters()->NewEnum()) {
             const QString name = parameter->ParamName();
             if (name == QLatin1String("INIFILE")) {
-                const QString path = singleValue(*parameter, "INIFILE");
+                const QString path = SingleValue(*parameter, "INIFILE");
                 if (nested)
-                    throw Failure{QStringLiteral("INIFILE parameter not valid in inifile")};
+                    throw ParameterFailure{
+                        QStringLiteral("INIFILE parameter not valid in inifile")};
                 return ProcessCommandLine(program, skelder::ReadIniFile(path));
             } else if (name == QLatin1String("CHMDIR")) {
-                const QString folder = singleValue(*parameter, "CHMDIR");
+                const QString folder = SingleValue(*parameter, "CHMDIR");
                 if (!QFileInfo(folder).isDir())
-                    throw SilentFailure{};
+                    throw SilentParameterFailure{};
                 // Stored as a setting too, so it must not depend on where Orvex was started.
                 engine.CHMFolder = skelder::AbsoluteFolderPath(folder);
             } else if (name == QLatin1String("REPORTFILE")) {
-                engine.ReportFilePath = singleValue(*parameter, "REPORTFILE");
+                engine.ReportFilePath = SingleValue(*parameter, "REPORTFILE");
             } else if (name == QLatin1String("VORNFILE")) {
-                engine.VORNFilePath = singleValue(*parameter, "VORNFILE");
+                engine.VORNFilePath = SingleValue(*parameter, "VORNFILE");
             } else if (name == QLatin1String("NAMECHECK")) {
                 if (parameter->Values()->Count() != 1) {
                     // Reported, and processing goes on with the flag as it was.
-                    showMessage(QStringLiteral("NAMECHECK takes only one value"));
+                    skelder::ShowApplicationError(QStringLiteral("NAMECHECK takes only one value"));
                     continue;
                 }
                 const QString value = parameter->Values()->Item(1)->ValueString();
@@ -84,40 +67,41 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                 else if (value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
                     engine.CheckTitles = false;
                 else
-                    throw Failure{QLatin1Char('"') + value +
-                                  QStringLiteral("\" is not valid for NAMECHECK. Enter \"TRUE\" "
-                                                 "or \"FALSE\"")};
+                    throw ParameterFailure{
+                        QLatin1Char('"') + value +
+                        QStringLiteral("\" is not valid for NAMECHECK. Enter \"TRUE\" "
+                                       "or \"FALSE\"")};
             } else if (name == QLatin1String("CHMFILES")) {
                 QStringList names;
                 for (const auto& value : parameter->Values()->NewEnum())
                     names << value->ValueString();
                 chmFiles = names;
             } else {
-                throw Failure{QLatin1Char('"') + name +
-                              QStringLiteral("\" is not a valid parameter")};
+                throw ParameterFailure{QLatin1Char('"') + name +
+                                       QStringLiteral("\" is not a valid parameter")};
             }
         }
 
         if (engine.ReportFilePath.isEmpty())
-            throw Failure{QStringLiteral("No report path specified")};
+            throw ParameterFailure{QStringLiteral("No report path specified")};
         if (engine.VORNFilePath.isEmpty())
-            throw Failure{QStringLiteral("No VORN file specified")};
+            throw ParameterFailure{QStringLiteral("No VORN file specified")};
         if (!engine.CHMFolder)
-            throw Failure{QStringLiteral("No CHM directory specified")};
+            throw ParameterFailure{QStringLiteral("No CHM directory specified")};
 
         if (const auto failure =
                 skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles))
-            throw Failure{*failure};
+            throw ParameterFailure{*failure};
         program.AnalysisRan = true;
         engine.RunAnalysis();
         return true;
-    } catch (const Failure& failure) {
-        showMessage(failure.message);
-    } catch (const SilentFailure&) {
+    } catch (const ParameterFailure& failure) {
+        skelder::ShowApplicationError(failure.message);
+    } catch (const SilentParameterFailure&) {
     } catch (const skelder::SkError&) {
         // The parse error or an unreadable ini file (which said so itself).
     }
-    showMessage(QStringLiteral("Orvex failed to complete analysis"));
+    skelder::ShowApplicationError(QStringLiteral("Orvex failed to complete analysis"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "common/gui/StartUp.h"
 
+#include "common/ShowError.h"
 #include "common/gui/Display.h"
 #include "common/gui/QtMessageBox.h"
 
@@ -34,6 +35,30 @@ std::unique_ptr<QCoreApplication> CreateApplication(int& argc, char** argv, bool
         return app;
     }
     return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+void NameApplication(const QString& applicationName, const QString& programName,
+                     const char* version)
+{
+    QCoreApplication::setApplicationName(applicationName);
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(version));
+    SetProgramName(programName);
+}
+
+int NoMainWindow(const char* program)
+{
+    if (!DisplayAvailable())
+        std::fprintf(stderr,
+                     "%s: no display to open the main window on. Run it in batch mode with "
+                     "parameters (see %s --help).\n",
+                     program, program);
+    else
+        std::fprintf(stderr,
+                     "%s: the main window is not part of this build yet. Run it in batch mode "
+                     "with parameters (see %s --help).\n",
+                     program, program);
+    return 1;
 }
 
 } // namespace skelder

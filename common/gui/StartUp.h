@@ -20,4 +20,14 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const char* usage,
  */
 std::unique_ptr<QCoreApplication> CreateApplication(int& argc, char** argv, bool wantsWindow);
 
+/** Names the application (organisation "Quorvel Skelder") and the program for the event log. */
+void NameApplication(const QString& applicationName, const QString& programName,
+                     const char* version);
+
+/**
+ * An interactive start that cannot open a window: says so on standard error (no display, or no
+ * main window in this build) with a pointer to batch mode, and gives the exit status 1.
+ */
+int NoMainWindow(const char* program);
+
 } // namespace skelder
