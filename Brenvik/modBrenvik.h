@@ -4,6 +4,7 @@
 
 #include "Brenvik/Sqlite.h"
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/Duration.h"
 #include "common/FileHandle.h"
 #include "common/Progress.h"
 #include "common/SkError.h"
@@ -44,8 +45,7 @@ QByteArrayView CutValue(QByteArrayView line, const char* open, const char* close
 /** An element's content as a 32-bit integer (blanks around it allowed); throws otherwise. */
 qint32 ToInteger(QByteArrayView text);
 
-/** "hh:mm:ss" for a number of seconds. */
-QString FormatDuration(qint64 seconds);
+using skelder::FormatDuration;
 
 /**
  * One merge engine and the state a run shares: the inputs the front end fills before RunMerge,

@@ -208,7 +208,4 @@ skelder::SkError ScanPastEnd();
 std::optional<QString> FirstHeading(const QByteArray& bytes);
 std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8);
 
-/** "hh:mm:ss" for a number of seconds, counted across midnight. */
-QString FormatClock(qint64 seconds);
-
 } // namespace orvex

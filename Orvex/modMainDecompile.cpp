@@ -129,7 +129,8 @@ std::optional<std::vector<std::optional<QString>>> LinkAnalysis::DecompileAll()
 std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm)
 {
     if (!CHMFolder || CHMFolder->isEmpty()) {
-        const QString why = QStringLiteral("Object variable or With block variable not set");
+        const QString why =
+            QString::fromLatin1(skelder::ErrorText(skelder::ErrorCode::ObjectVariableNotSet));
         comment(chm.Name.isEmpty() ? QStringLiteral("An error occurred while decompiling : ") + why
                                    : QStringLiteral("An error occurred while decompiling ") +
                                          chm.Name + QStringLiteral(" : ") + why);

@@ -2,6 +2,7 @@
 
 #include "Orvex/modMain.h"
 
+#include "common/Duration.h"
 #include "common/Errors.h"
 #include "common/FolderListing.h"
 #include "common/ShowError.h"
@@ -23,15 +24,6 @@ QString percent(double value, double maximum)
 }
 
 } // namespace
-
-QString FormatClock(qint64 seconds)
-{
-    seconds = ((seconds % 86400) + 86400) % 86400;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 void LinkAnalysis::ResetFileProgress(int files)
 {
@@ -145,13 +137,15 @@ void LinkAnalysis::RunAnalysis()
         m_outcome = RunOutcome::Cancelled;
 
     const QDateTime end = QDateTime::currentDateTime();
-    LinkReport->setDuration(FormatClock(start.secsTo(end)));
+    LinkReport->setDuration(skelder::FormatDuration(start.secsTo(end)));
     LinkReport->setReportDate(
         QLocale::system().toString(end.date(), QStringLiteral("MMMM dd, yyyy")));
     DeleteDecompileFolders();
+    bool writeFailed = false;
     try {
         LinkReport->WriteReport();
     } catch (const skelder::SkError& e) {
+        writeFailed = true;
         skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
                                e.Description(),
                            skelder::vbExclamation, QStringLiteral("Error"));
@@ -159,7 +153,8 @@ void LinkAnalysis::RunAnalysis()
     LinkReport->CloseReport();
     const QString failure = RvReportObjects::LastReportFailure();
     m_reportWritten = reportOpen && failure.isEmpty();
-    if (reportOpen && !failure.isEmpty())
+    // A failure the write already reported is not reported again.
+    if (reportOpen && !failure.isEmpty() && !writeFailed)
         skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
                                failure,
                            skelder::vbExclamation, QStringLiteral("Error"));

@@ -29,15 +29,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        QDir root(m_dir.path());
-        for (const char* sub : {"config", "tmp", "out", "tav"})
-            root.mkpath(sub);
-        m_env = QProcessEnvironment::systemEnvironment();
-        // No display: every message goes to standard error.
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            m_env.remove(name);
-        m_env.insert("XDG_CONFIG_HOME", path("config"));
-        m_env.insert("TMPDIR", path("tmp"));
+        for (const char* sub : {"out", "tav"})
+            QDir(m_dir.path()).mkpath(sub);
+        m_env = test::SealedEnvironment(m_dir.path());
     }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -65,11 +59,7 @@ protected:
         return s.value(QLatin1String(name)).toString();
     }
 
-    static QStringList lines(const QByteArray& err)
-    {
-        QStringList out = QString::fromUtf8(err).split('\n', Qt::SkipEmptyParts);
-        return out;
-    }
+    static QStringList lines(const QByteArray& err) { return test::ErrorLines(err); }
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;

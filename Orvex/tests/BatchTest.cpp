@@ -72,13 +72,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"config", "tmp", "out", "chm", "src"})
+        for (const char* sub : {"out", "chm", "src"})
             QDir(m_dir.path()).mkpath(sub);
-        m_env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            m_env.remove(name);
-        m_env.insert("XDG_CONFIG_HOME", path("config"));
-        m_env.insert("TMPDIR", path("tmp"));
+        m_env = test::SealedEnvironment(m_dir.path());
         test::WriteBytes(path("ObjectNames.ini"), kVorn.toUtf8());
     }
 
@@ -108,10 +104,7 @@ protected:
         return s.value(QLatin1String(name)).toString();
     }
 
-    static QStringList lines(const QByteArray& err)
-    {
-        return QString::fromUtf8(err).split('\n', Qt::SkipEmptyParts);
-    }
+    static QStringList lines(const QByteArray& err) { return test::ErrorLines(err); }
 
     /** What is left in the CHM folder besides the CHM files. */
     QStringList leftovers() const

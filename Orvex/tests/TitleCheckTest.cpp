@@ -1,6 +1,7 @@
 // The title check's pieces, the VORN object-name file and the progress figures.
 #include "Orvex/modMain.h"
 #include "Orvex/tests/EngineFixture.h"
+#include "common/Duration.h"
 #include "common/ShowError.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -203,15 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SpacesRow{{"TabsStay"}, "a\t\tb", "a\t\tb"}, SpacesRow{{"Empty"}, "", ""}),
     test::RowName());
 
-TEST(FormatClock, CountsAcrossMidnight)
+TEST(FormatDuration, CountsAcrossMidnight)
 {
-    EXPECT_EQ(FormatClock(0), "00:00:00");
-    EXPECT_EQ(FormatClock(2 * 60 + 13), "00:02:13");
-    EXPECT_EQ(FormatClock(9 * 3600 + 5 * 60 + 7), "09:05:07");
+    EXPECT_EQ(skelder::FormatDuration(0), "00:00:00");
+    EXPECT_EQ(skelder::FormatDuration(2 * 60 + 13), "00:02:13");
+    EXPECT_EQ(skelder::FormatDuration(9 * 3600 + 5 * 60 + 7), "09:05:07");
     // 23:59:00 to 00:01:00 on the next day: counted as date-times, two minutes.
     const QDateTime before(QDate(2026, 12, 18), QTime(23, 59, 0));
     const QDateTime after(QDate(2026, 12, 19), QTime(0, 1, 0));
-    EXPECT_EQ(FormatClock(before.secsTo(after)), "00:02:00");
+    EXPECT_EQ(skelder::FormatDuration(before.secsTo(after)), "00:02:00");
 }
 
 TEST(StepProgress, PercentagesRoundHalfToEvenWithTheirLabels)

@@ -42,6 +42,23 @@ ProcessResult Run(const QString& program, const QStringList& arguments,
     return result;
 }
 
+QProcessEnvironment SealedEnvironment(const QString& root)
+{
+    QDir(root).mkpath(QStringLiteral("config"));
+    QDir(root).mkpath(QStringLiteral("tmp"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
+    return env;
+}
+
+QStringList ErrorLines(const QByteArray& err)
+{
+    return QString::fromUtf8(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList WithoutPermissionOverride(const QString& program, const QStringList& arguments)
 {
     if (geteuid() != 0)

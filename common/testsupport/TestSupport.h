@@ -35,6 +35,15 @@ ProcessResult Run(const QString& program, const QStringList& arguments,
  */
 QStringList WithoutPermissionOverride(const QString& program, const QStringList& arguments);
 
+/**
+ * The environment of a program run by a batch test: no display (every message goes to standard
+ * error), settings in root/config, the temporary folder root/tmp (both made here).
+ */
+QProcessEnvironment SealedEnvironment(const QString& root);
+
+/** Standard error as its non-empty lines. */
+QStringList ErrorLines(const QByteArray& err);
+
 /** xmllint's verdict on a file: an empty text when it is well-formed, else its complaint. */
 QString XmlLintErrors(const QString& path);
 
