@@ -240,15 +240,23 @@ TopicFacts& TopicFactsCache::insert(const QString& path, TopicFacts facts)
     return m_entries.front().second;
 }
 
-void TopicFactsCache::Remember(const QString& path, const QByteArray& bytes, bool utf8)
+namespace {
+
+TopicFacts factsOfBytes(const QByteArray& bytes, bool utf8)
 {
-    if (m_byPath.contains(path))
-        return;
     TopicFacts facts;
     facts.readable = true;
     facts.anchors = FindAnchors(bytes, utf8);
     facts.heading = FirstHeading(bytes, utf8);
-    insert(path, std::move(facts));
+    return facts;
+}
+
+} // namespace
+
+void TopicFactsCache::Remember(const QString& path, const QByteArray& bytes, bool utf8)
+{
+    if (!m_byPath.contains(path))
+        insert(path, factsOfBytes(bytes, utf8));
 }
 
 TopicFacts& TopicFactsCache::Of(const QString& path)
@@ -258,16 +266,15 @@ TopicFacts& TopicFactsCache::Of(const QString& path)
         m_entries.splice(m_entries.begin(), m_entries, it.value());
         return m_entries.front().second;
     }
-    TopicFacts facts;
     QByteArray raw;
-    if (!ReadWholeFile(path, raw, facts.error))
-        return insert(path, std::move(facts));
+    QString error;
+    if (!ReadWholeFile(path, raw, error)) {
+        TopicFacts unreadable;
+        unreadable.error = error;
+        return insert(path, std::move(unreadable));
+    }
     const QByteArray bytes = ScannableBytes(raw);
-    const bool utf8 = IsUtf8Topic(bytes);
-    facts.readable = true;
-    facts.anchors = FindAnchors(bytes, utf8);
-    facts.heading = FirstHeading(bytes, utf8);
-    return insert(path, std::move(facts));
+    return insert(path, factsOfBytes(bytes, IsUtf8Topic(bytes)));
 }
 
 } // namespace orvex

@@ -147,6 +147,9 @@ public:
     void AnalyzeFolder(const QString& folder);
     /** The links of one file's bytes, in order; none after a failure (reported). */
     std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path);
+    /** The same for bytes whose encoding is known already. */
+    std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path,
+                                                   bool utf8);
 
     // 6.4 Title check.
     bool LoadVornFile();
@@ -203,6 +206,28 @@ private:
 
 /** The scanner's failure: a position past the end of the file was needed. */
 skelder::SkError ScanPastEnd();
+
+/** A file's bytes and one added zero, as the scanners read them; past that is ScanPastEnd. */
+class TopicBytes
+{
+public:
+    explicit TopicBytes(const QByteArray& bytes) : m_data(bytes.constData()), m_last(bytes.size())
+    {
+    }
+    char operator[](qsizetype i) const
+    {
+        if (i < 0 || i > m_last)
+            throw ScanPastEnd();
+        return i == m_last ? '\0' : m_data[i];
+    }
+    /** The highest index: the added zero. */
+    qsizetype Last() const { return m_last; }
+    const char* Data() const { return m_data; }
+
+private:
+    const char* m_data;
+    qsizetype m_last;
+};
 
 /** The first heading of a topic's bytes; none when its closing tag is missing. */
 std::optional<QString> FirstHeading(const QByteArray& bytes);

@@ -21,25 +21,6 @@ skelder::SkError ScanPastEnd()
 
 namespace {
 
-/** The file's bytes and one added zero; reading past it is the scanner's failure. */
-class Bytes
-{
-public:
-    explicit Bytes(const QByteArray& bytes) : m_data(bytes.constData()), m_last(bytes.size()) {}
-    char operator[](qsizetype i) const
-    {
-        if (i < 0 || i > m_last)
-            throw ScanPastEnd();
-        return i == m_last ? '\0' : m_data[i];
-    }
-    qsizetype Last() const { return m_last; }
-    const char* Data() const { return m_data; }
-
-private:
-    const char* m_data;
-    qsizetype m_last; // the highest index: the added zero
-};
-
 bool is(char c, char lowerCase)
 {
     return c == lowerCase || c == lowerCase - 32;
@@ -64,9 +45,14 @@ bool isChmLink(const QString& target)
 std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& bytes,
                                                              const QString& path)
 {
+    return ParseLinks(bytes, path, IsUtf8Topic(bytes));
+}
+
+std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& bytes,
+                                                             const QString& path, bool utf8)
+{
     std::vector<clsHREF> links;
-    const bool utf8 = IsUtf8Topic(bytes); // once per file: the texts are decoded alike
-    const Bytes b(bytes);
+    const TopicBytes b(bytes);
     const qsizetype last = b.Last() - 7;
     bool insideQuotes = false; // for the whole file, never reset between tags
     try {
@@ -165,8 +151,9 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
                                                     file.Path + QStringLiteral(": ") + readError);
             const QByteArray bytes = ScannableBytes(raw);
             // Read once: the anchor and heading checks of links to this file use it too.
-            m_facts->Remember(file.Path, bytes, IsUtf8Topic(bytes));
-            const auto links = ParseLinks(bytes, file.Path);
+            const bool utf8 = IsUtf8Topic(bytes);
+            m_facts->Remember(file.Path, bytes, utf8);
+            const auto links = ParseLinks(bytes, file.Path, utf8);
             if (!links)
                 throw m_scanFailure.value_or(skelder::errors::ObjectVariableNotSet(kComponent));
             for (const clsHREF& link : *links) {

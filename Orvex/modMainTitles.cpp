@@ -156,23 +156,19 @@ std::optional<QString> FirstHeading(const QByteArray& bytes)
 
 std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8)
 {
+    const TopicBytes at(bytes);
     const char* b = bytes.constData();
-    const qsizetype n = bytes.size(); // b[n] is the added zero
-    const auto at = [&](qsizetype i) -> char {
-        if (i > n)
-            throw ScanPastEnd();
-        return i == n ? '\0' : b[i];
-    };
+    const qsizetype n = at.Last();
     try {
         qsizetype start = -1;
         for (qsizetype i = 0; i + 4 <= n; ++i) {
-            if (b[i] != '<' || !isH(at(i + 1)) || !isDigit(at(i + 2)) ||
-                (at(i + 3) != ' ' && at(i + 3) != '>'))
+            if (b[i] != '<' || !isH(at[i + 1]) || !isDigit(at[i + 2]) ||
+                (at[i + 3] != ' ' && at[i + 3] != '>'))
                 continue;
             start = i + 4;
-            if (at(i + 3) == ' ') {
+            if (at[i + 3] == ' ') {
                 qsizetype k = i + 3;
-                while (at(k) != '>')
+                while (at[k] != '>')
                     ++k;
                 start = k + 1;
             }
@@ -181,8 +177,8 @@ std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8)
         if (start < 0)
             return QString();
         qsizetype j = start;
-        while (!(at(j) == '<' && at(j + 1) == '/' && isH(at(j + 2)) && isDigit(at(j + 3)) &&
-                 (at(j + 4) == ' ' || at(j + 4) == '>')))
+        while (!(at[j] == '<' && at[j + 1] == '/' && isH(at[j + 2]) && isDigit(at[j + 3]) &&
+                 (at[j + 4] == ' ' || at[j + 4] == '>')))
             ++j;
         return TopicText(QByteArrayView(b + start, j - start), utf8);
     } catch (const skelder::SkError&) {
