@@ -7,6 +7,7 @@
 #include "common/SkError.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
+#include "Brenvik/frmMain.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
     const QString commandLine = skelder::JoinArguments(argc, argv);
     // A window toolkit only where a window is wanted: the main window, or the one message box
     // of a command line that cannot be parsed.
-    const auto app = skelder::CreateApplication(
+    auto app = skelder::CreateApplication(
         argc, argv, commandLine.isEmpty() || !skelder::CommandLineParses(commandLine));
     skelder::NameApplication(brenvik::kComponent, QStringLiteral("brenvik"), SKELDER_VERSION);
 
@@ -58,6 +59,13 @@ int main(int argc, char** argv)
         return static_cast<int>(brenvik::BatchExitStatus(program));
     }
 
-    // Interactive start.
-    return skelder::NoMainWindow("brenvik");
+    // Interactive start: the main window with the stored settings. An ini file without lines
+    // asks for it too, after a start that expected batch mode and made no window toolkit.
+    return skelder::RunMainWindow(app, argc, argv, "brenvik", [&program]() {
+        auto window = std::make_unique<brenvik::frmMain>();
+        program.Engine.SetProgress(*window);
+        window->Load(program);
+        brenvik::LoadSettings(*window);
+        return std::unique_ptr<QWidget>(std::move(window));
+    });
 }

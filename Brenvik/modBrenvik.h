@@ -57,6 +57,9 @@ public:
     explicit MergeEngine(skelder::Progress& progress);
     ~MergeEngine();
 
+    /** Where the progress of the following runs goes: the main window once it is there. */
+    void SetProgress(skelder::Progress& progress) { m_progress = &progress; }
+
     // Inputs of a run.
     std::vector<skelder::FileHandle> SelectedFiles;
     QString TavDest;
@@ -92,7 +95,7 @@ private:
     /** Waits until no other run uses the scratch database; false when cancelled or refused. */
     bool lockScratchDatabase(QLockFile& lock);
 
-    skelder::Progress& m_progress;
+    skelder::Progress* m_progress;
     bool m_reportWritten = false;
 };
 

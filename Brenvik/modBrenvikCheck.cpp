@@ -245,13 +245,13 @@ private:
 
 int MergeEngine::CheckTavFiles()
 {
-    m_progress.SetRange(0, static_cast<int>(SelectedFiles.size()));
+    m_progress->SetRange(0, static_cast<int>(SelectedFiles.size()));
     int position = 1;
     for (const skelder::FileHandle& file : SelectedFiles) {
         if (cancelled())
             return -1;
-        m_progress.SetCaption(QStringLiteral("Checking format in Tav-file : ") + file.Name);
-        m_progress.SetValue(position);
+        m_progress->SetCaption(QStringLiteral("Checking format in Tav-file : ") + file.Name);
+        m_progress->SetValue(position);
         FileCheck check(file, *MergeReport->Comments());
         try {
             if (!check.Run())

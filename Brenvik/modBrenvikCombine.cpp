@@ -94,7 +94,7 @@ int MergeEngine::CombineTavFiles()
             encoding = *first;
         }
         destination.Open(encoding);
-        m_progress.SetRange(0, static_cast<int>(SelectedFiles.size()));
+        m_progress->SetRange(0, static_cast<int>(SelectedFiles.size()));
 
         QByteArray lastLine;
         int position = 1;
@@ -102,8 +102,8 @@ int MergeEngine::CombineTavFiles()
             if (cancelled())
                 return -1;
             inProgress = file.Name;
-            m_progress.SetCaption(QStringLiteral("Appending Tav-file : ") + file.Name);
-            m_progress.SetValue(position);
+            m_progress->SetCaption(QStringLiteral("Appending Tav-file : ") + file.Name);
+            m_progress->SetValue(position);
             skelder::LineReader reader;
             if (!reader.Open(file.Path))
                 throw skelder::errors::FileNotFound(kComponent, reader.ErrorString());

@@ -104,7 +104,7 @@ int MergeEngine::FindDuplicateIDs()
                 ++rowCount;
             rs.Reset();
             rs.Step();
-            m_progress.SetRange(0, rowCount);
+            m_progress->SetRange(0, rowCount);
         }
         MergeReport->Comments()->Add(
             EscapeAngleBrackets(QStringLiteral("ID duplicates were found in Tav files")));
@@ -114,8 +114,8 @@ int MergeEngine::FindDuplicateIDs()
         while (more) {
             if (cancelled())
                 return -1;
-            m_progress.SetCaption(QStringLiteral("Tjecking for ID duplicates"));
-            m_progress.SetValue(row);
+            m_progress->SetCaption(QStringLiteral("Tjecking for ID duplicates"));
+            m_progress->SetValue(row);
             const QString key = rs.Text(columns.id);
             const auto group = MergeReport->Errors()->AddDuplicate(key);
             addOccurrence(*group, rs, columns);

@@ -318,13 +318,13 @@ int MergeEngine::LoadTavFiles()
 {
     if (OpenEventRecordset() != 1)
         return -1;
-    m_progress.SetRange(0, static_cast<int>(SelectedFiles.size()));
+    m_progress->SetRange(0, static_cast<int>(SelectedFiles.size()));
     int position = 1;
     for (const skelder::FileHandle& file : SelectedFiles) {
         if (cancelled())
             return -1;
-        m_progress.SetCaption(QStringLiteral("Parsing Tav-file : ") + file.Name);
-        m_progress.SetValue(position);
+        m_progress->SetCaption(QStringLiteral("Parsing Tav-file : ") + file.Name);
+        m_progress->SetValue(position);
         FileLoader loader(file, *EventConnection, *EventRecordset);
         try {
             loader.Run();

@@ -16,7 +16,7 @@ namespace brenvik {
 
 using skelder::SkError;
 
-MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(progress)
+MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(&progress)
 {
 }
 
@@ -24,7 +24,7 @@ MergeEngine::~MergeEngine() = default;
 
 bool MergeEngine::cancelled()
 {
-    m_progress.ProcessEvents();
+    m_progress->ProcessEvents();
     return CancelRequested;
 }
 
@@ -40,7 +40,7 @@ bool MergeEngine::lockScratchDatabase(QLockFile& lock)
             return false;
         }
         if (!waiting) {
-            m_progress.SetCaption(
+            m_progress->SetCaption(
                 QStringLiteral("Waiting for another Brenvik run to finish with ") +
                 QDir::toNativeSeparators(
                     QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName))));

@@ -7,6 +7,7 @@
 #include "common/SkError.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
+#include "Orvex/frmMain.h"
 
 #include <QCoreApplication>
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     const QString commandLine = skelder::JoinArguments(argc, argv);
     // A window toolkit only where a window is wanted: the main window, or the one message box
     // of a command line that cannot be parsed.
-    const auto app = skelder::CreateApplication(
+    auto app = skelder::CreateApplication(
         argc, argv, commandLine.isEmpty() || !skelder::CommandLineParses(commandLine));
     skelder::NameApplication(orvex::kComponent, QStringLiteral("orvex"), SKELDER_VERSION);
 
@@ -72,6 +73,14 @@ int main(int argc, char** argv)
         return static_cast<int>(orvex::BatchExitStatus(program));
     }
 
-    // Interactive start.
-    return skelder::NoMainWindow("orvex");
+    // Interactive start: the main window with the stored settings, the progress window loaded
+    // hidden. An ini file without lines asks for it too.
+    return skelder::RunMainWindow(app, argc, argv, "orvex", [&program]() {
+        auto window = std::make_unique<orvex::frmMain>();
+        program.Engine.SetView(*window);
+        window->Load(program);
+        orvex::LoadSettings(program, *window);
+        window->LoadProgressWindow();
+        return std::unique_ptr<QWidget>(std::move(window));
+    });
 }

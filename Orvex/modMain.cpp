@@ -3,7 +3,7 @@
 namespace orvex {
 
 LinkAnalysis::LinkAnalysis(AnalysisView& view)
-    : LinkReport(RvReportObjects::CreateRvReport()), m_view(view)
+    : LinkReport(RvReportObjects::CreateRvReport()), m_view(&view)
 {
 }
 

@@ -117,6 +117,9 @@ public:
     explicit LinkAnalysis(AnalysisView& view);
     ~LinkAnalysis();
 
+    /** What the following runs drive: the main window once it is there. */
+    void SetView(AnalysisView& view) { m_view = &view; }
+
     // Inputs of a run.
     std::vector<skelder::FileHandle> SelectedFiles;
     /** The folder of the CHM files, by its full path, once one is chosen. */
@@ -187,7 +190,7 @@ private:
     void comment(const QString& text);
     QString chmPath(const QString& name) const;
 
-    AnalysisView& m_view;
+    AnalysisView* m_view;
     std::optional<skelder::SkError> m_scanFailure; // why ParseLinks gave no list
     RunOutcome m_outcome = RunOutcome::NotRun;
     bool m_incomplete = false;

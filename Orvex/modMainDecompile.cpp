@@ -114,7 +114,7 @@ std::optional<std::vector<std::optional<QString>>> LinkAnalysis::DecompileAll()
             if (CancelRequested)
                 break;
             folders.push_back(DecompileCHM(file));
-            m_view.ProcessEvents();
+            m_view->ProcessEvents();
         }
     } catch (const skelder::SkError& e) {
         skelder::ShowError(
@@ -147,11 +147,11 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
             kComponent, QStringLiteral("cannot create the folder ") + folder);
 
     if (!skelder::BatchMode()) {
-        m_view.StartFolderWatch(folder, chm.Name);
-        m_view.ProcessEvents();
+        m_view->StartFolderWatch(folder, chm.Name);
+        m_view->ProcessEvents();
     }
     const ProcessOutcome outcome =
-        RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, m_view);
+        RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, *m_view);
     DecompileFolders.push_back(folder);
     m_listings.remove(folder);
     if (filesOf(folder).empty()) {
@@ -164,14 +164,14 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         m_incomplete = true;
     }
     if (!skelder::BatchMode())
-        m_view.EndFolderWatch();
+        m_view->EndFolderWatch();
     return folder;
 }
 
 void LinkAnalysis::DeleteDecompileFolders()
 {
-    m_view.SetFileLabel(QStringLiteral("Deleting temporary files..."));
-    m_view.RepaintLabels();
+    m_view->SetFileLabel(QStringLiteral("Deleting temporary files..."));
+    m_view->RepaintLabels();
     for (const QString& folder : DecompileFolders) {
         QString error;
         if (!removeTree(folder, error)) {
@@ -182,8 +182,8 @@ void LinkAnalysis::DeleteDecompileFolders()
             skelder::ShowError(QStringLiteral("There was an error deleting some temporary files"),
                                skelder::vbExclamation, QStringLiteral("Error"));
         }
-        m_view.SetFileLabel(m_view.FileLabel() + QStringLiteral(".."));
-        m_view.RepaintLabels();
+        m_view->SetFileLabel(m_view->FileLabel() + QStringLiteral(".."));
+        m_view->RepaintLabels();
     }
     DecompileFolders.clear();
 }

@@ -29,7 +29,7 @@ void LinkAnalysis::ResetFileProgress(int files)
 {
     m_fileMax = files == 0 ? 1 : files;
     m_fileValue = 0;
-    m_view.SetFileBar(m_fileMax, m_fileValue);
+    m_view->SetFileBar(m_fileMax, m_fileValue);
 }
 
 void LinkAnalysis::StepProgress()
@@ -38,29 +38,29 @@ void LinkAnalysis::StepProgress()
         m_fileValue += 1;
     if (m_totalValue + 1 <= m_totalMax)
         m_totalValue += 1;
-    m_view.SetFileBar(m_fileMax, m_fileValue);
-    m_view.SetTotalBar(m_totalMax, m_totalValue);
-    m_view.SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
+    m_view->SetFileBar(m_fileMax, m_fileValue);
+    m_view->SetTotalBar(m_totalMax, m_totalValue);
+    m_view->SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
                          QStringLiteral("% finished"));
-    m_view.SetFileLabel(QStringLiteral("Processing ") + m_currentChmName + QStringLiteral("...  ") +
+    m_view->SetFileLabel(QStringLiteral("Processing ") + m_currentChmName + QStringLiteral("...  ") +
                         percent(m_fileValue, m_fileMax) + QStringLiteral("% finished"));
     if (skelder::BatchMode())
         return; // no window: the terminal line is all
     const auto rounded = static_cast<long long>(std::nearbyint(m_fileValue));
     if (rounded % 30 == 0)
-        m_view.RepaintLabels();
+        m_view->RepaintLabels();
     if (rounded % 10 == 0)
-        m_view.ProcessEvents();
+        m_view->ProcessEvents();
 }
 
 void LinkAnalysis::RunAnalysis()
 {
     AnalysisRunning = true;
-    m_view.SetRunning(true);
+    m_view->SetRunning(true);
     m_fileMax = m_totalMax = 1;
     m_fileValue = m_totalValue = 0;
-    m_view.SetFileBar(m_fileMax, m_fileValue);
-    m_view.SetTotalBar(m_totalMax, m_totalValue);
+    m_view->SetFileBar(m_fileMax, m_fileValue);
+    m_view->SetTotalBar(m_totalMax, m_totalValue);
     CancelRequested = false;
     DecompileFolders.clear();
     m_outcome = RunOutcome::NotRun;
@@ -113,7 +113,7 @@ void LinkAnalysis::RunAnalysis()
         }
         if (total != 0) {
             m_totalMax = total;
-            m_view.SetTotalBar(m_totalMax, m_totalValue);
+            m_view->SetTotalBar(m_totalMax, m_totalValue);
         }
         for (const auto& folder : *folders) {
             if (CancelRequested)
@@ -121,7 +121,7 @@ void LinkAnalysis::RunAnalysis()
             ResetFileProgress(static_cast<int>(filesOf(*folder).size()));
             m_currentChmName = QFileInfo(*folder).fileName().mid(4);
             AnalyzeFolder(*folder);
-            m_view.ProcessEvents();
+            m_view->ProcessEvents();
         }
         m_outcome = CancelRequested ? RunOutcome::Cancelled : RunOutcome::Completed;
     } catch (const std::exception& e) {
@@ -163,19 +163,19 @@ void LinkAnalysis::RunAnalysis()
     m_chmFiles.reset();
     m_listings.clear();
 
-    m_view.SetRunning(false);
-    m_view.SetTotalLabel(QString());
+    m_view->SetRunning(false);
+    m_view->SetTotalLabel(QString());
     m_totalValue = 0;
-    m_view.SetTotalBar(m_totalMax, m_totalValue);
-    m_view.SetFileLabel(QString());
+    m_view->SetTotalBar(m_totalMax, m_totalValue);
+    m_view->SetFileLabel(QString());
     m_fileValue = 0;
-    m_view.SetFileBar(m_fileMax, m_fileValue);
-    m_view.ReportPathChanged();
+    m_view->SetFileBar(m_fileMax, m_fileValue);
+    m_view->ReportPathChanged();
     if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
         skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
                         skelder::vbYesNo + skelder::vbQuestion,
                         QStringLiteral("Success")) == skelder::vbYes)
-        m_view.ShowReport();
+        m_view->ShowReport();
     AnalysisRunning = false;
 }
 

@@ -48,17 +48,32 @@ void NameApplication(const QString& applicationName, const QString& programName,
 
 int NoMainWindow(const char* program)
 {
-    if (!DisplayAvailable())
-        std::fprintf(stderr,
-                     "%s: no display to open the main window on. Run it in batch mode with "
-                     "parameters (see %s --help).\n",
-                     program, program);
-    else
-        std::fprintf(stderr,
-                     "%s: the main window is not part of this build yet. Run it in batch mode "
-                     "with parameters (see %s --help).\n",
-                     program, program);
+    std::fprintf(stderr,
+                 "%s: no display to open the main window on. Run it in batch mode with "
+                 "parameters (see %s --help).\n",
+                 program, program);
     return 1;
+}
+
+int RunMainWindow(std::unique_ptr<QCoreApplication>& app, int& argc, char** argv,
+                  const char* program, const std::function<std::unique_ptr<QWidget>()>& makeWindow)
+{
+    if (!qobject_cast<QApplication*>(app.get())) {
+        if (!DisplayAvailable())
+            return NoMainWindow(program);
+        const QString name = QCoreApplication::applicationName();
+        const QString organisation = QCoreApplication::organizationName();
+        const QString version = QCoreApplication::applicationVersion();
+        app.reset();
+        app = std::make_unique<QApplication>(argc, argv);
+        UseQtMessageBoxIfPossible();
+        QCoreApplication::setApplicationName(name);
+        QCoreApplication::setOrganizationName(organisation);
+        QCoreApplication::setApplicationVersion(version);
+    }
+    const std::unique_ptr<QWidget> window = makeWindow();
+    window->show();
+    return app->exec();
 }
 
 } // namespace skelder

@@ -4,6 +4,9 @@
 // start needs, a widget one only where a window may be shown.
 
 #include <QCoreApplication>
+#include <QWidget>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -25,9 +28,18 @@ void NameApplication(const QString& applicationName, const QString& programName,
                      const char* version);
 
 /**
- * An interactive start that cannot open a window: says so on standard error (no display, or no
- * main window in this build) with a pointer to batch mode, and gives the exit status 1.
+ * An interactive start without a display: says so on standard error with a pointer to batch
+ * mode, and gives the exit status 1.
  */
 int NoMainWindow(const char* program);
+
+/**
+ * The interactive program: makes the main window with makeWindow, shows it and serves its events
+ * until it is closed, and gives the exit status. Where the start made no widget application (an
+ * ini file without lines asked for batch mode first), one is made now; without a display,
+ * NoMainWindow.
+ */
+int RunMainWindow(std::unique_ptr<QCoreApplication>& app, int& argc, char** argv,
+                  const char* program, const std::function<std::unique_ptr<QWidget>()>& makeWindow);
 
 } // namespace skelder

@@ -1,0 +1,367 @@
+#include "Brenvik/frmMain.h"
+
+#include "common/ShowError.h"
+#include "common/SkError.h"
+#include "common/gui/FileDialog.h"
+#include "common/gui/FileSelection.h"
+#include "common/gui/Twips.h"
+#include "common/modShellExecute.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace brenvik {
+
+namespace {
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString describe(const std::exception& e)
+{
+    if (const auto* error = dynamic_cast<const skelder::SkError*>(&e))
+        return error->Description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Brenvik"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/brenvik.png")));
+
+    MainFrame = named(new QFrame(this), "MainFrame");
+    MainFrame->setFrameShape(QFrame::NoFrame);
+    m_files = new skelder::FileSelection(
+        MainFrame, {QStringLiteral("lblTavDir"), QStringLiteral("Tav Directory"),
+                    QStringLiteral("txtTavDir"), QStringLiteral("cmdBrowseTav"),
+                    QStringLiteral("tav"), QStringLiteral("Select a file in the Tav Directory"),
+                    QStringLiteral("HMTL Help files(*.TAV)|*.TAV")});
+    lblDestTavFilePath =
+        named(new QLabel(QStringLiteral("Destination Tav file"), MainFrame), "lblDestTavFilePath");
+    txtDestTavFilePath = named(new QLineEdit(MainFrame), "txtDestTavFilePath");
+    lblDestTavFilePath->setBuddy(txtDestTavFilePath);
+    cmdBrowseDestTavFilePath =
+        named(new QPushButton(QStringLiteral("Browse"), MainFrame), "cmdBrowseDestTavFilePath");
+    lblReportPath = named(new QLabel(QStringLiteral("Report file"), MainFrame), "lblReportPath");
+    txtReportPath = named(new QLineEdit(MainFrame), "txtReportPath");
+    lblReportPath->setBuddy(txtReportPath);
+    cmdBrowseReportPath =
+        named(new QPushButton(QStringLiteral("Browse"), MainFrame), "cmdBrowseReportPath");
+    lblPBar = named(new QLabel(this), "lblPBar");
+    PBar = named(new QProgressBar(this), "PBar");
+    PBar->setTextVisible(false);
+    cmdReport = named(new QPushButton(QStringLiteral("Show Report"), this), "cmdReport");
+    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    cmdStart = named(new QPushButton(QStringLiteral("&Start"), this), "cmdStart");
+    cmdStart->setDefault(true);
+
+    // The arrangement: a folder row, the two lists with the move buttons between them, the
+    // destination and report rows, the progress, and the buttons at the foot.
+    auto* inputs = new QGridLayout(MainFrame);
+    inputs->setContentsMargins(0, 0, 0, 0);
+    inputs->addWidget(m_files->lblFolder, 0, 0, 1, 2);
+    inputs->addWidget(m_files->txtFolder, 1, 0);
+    inputs->addWidget(m_files->cmdBrowse, 1, 1);
+    inputs->addLayout(m_files->MakeListsLayout(), 2, 0, 1, 2);
+    inputs->addWidget(lblDestTavFilePath, 3, 0, 1, 2);
+    inputs->addWidget(txtDestTavFilePath, 4, 0);
+    inputs->addWidget(cmdBrowseDestTavFilePath, 4, 1);
+    inputs->addWidget(lblReportPath, 5, 0, 1, 2);
+    inputs->addWidget(txtReportPath, 6, 0);
+    inputs->addWidget(cmdBrowseReportPath, 6, 1);
+    inputs->setColumnStretch(0, 1);
+    inputs->setRowStretch(2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdReport);
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdStart);
+
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(MainFrame, 1);
+    window->addWidget(lblPBar);
+    window->addWidget(PBar);
+    window->addSpacing(lblPBar->sizeHint().height());
+    window->addLayout(buttons);
+
+    setTabOrder(m_files->txtFolder, m_files->cmdBrowse);
+    setTabOrder(m_files->cmdBrowse, m_files->lvwFiles);
+    setTabOrder(m_files->lvwFiles, m_files->cmdAdd);
+    setTabOrder(m_files->cmdAdd, m_files->cmdAddAll);
+    setTabOrder(m_files->cmdAddAll, m_files->cmdRemove);
+    setTabOrder(m_files->cmdRemove, m_files->cmdRemoveAll);
+    setTabOrder(m_files->cmdRemoveAll, m_files->lvwSelFiles);
+    setTabOrder(m_files->lvwSelFiles, txtDestTavFilePath);
+    setTabOrder(txtDestTavFilePath, cmdBrowseDestTavFilePath);
+    setTabOrder(cmdBrowseDestTavFilePath, txtReportPath);
+    setTabOrder(txtReportPath, cmdBrowseReportPath);
+    setTabOrder(cmdBrowseReportPath, cmdReport);
+    setTabOrder(cmdReport, cmdCancel);
+    setTabOrder(cmdCancel, cmdStart);
+
+    connect(m_files, &skelder::FileSelection::folderTextChanged, this, [this] { ModeCheck(); });
+    connect(m_files, &skelder::FileSelection::selectionChanged, this, [this] { ModeCheck(); });
+    connect(m_files, &skelder::FileSelection::folderListed, this, &frmMain::folderListed);
+    connect(txtReportPath, &QLineEdit::textChanged, this, &frmMain::reportPathChanged);
+    connect(txtDestTavFilePath, &QLineEdit::textChanged, this, &frmMain::destTavFileChanged);
+    connect(cmdBrowseReportPath, &QPushButton::clicked, this, [this] {
+        const auto chosen = skelder::ChooseFile(
+            this, {skelder::FileDialogRequest::Kind::Save, QStringLiteral("Enter a report file"),
+                   QStringLiteral("XML file(*.xml)|*.xml"), txtReportPath->text(), QString()});
+        if (chosen)
+            txtReportPath->setText(*chosen);
+    });
+    connect(cmdBrowseDestTavFilePath, &QPushButton::clicked, this, [this] {
+        const auto chosen = skelder::ChooseFile(
+            this, {skelder::FileDialogRequest::Kind::Save, QStringLiteral("Enter a Tav-file"),
+                   QStringLiteral("HMTL Help files(*.TAV)|*.tav"), txtDestTavFilePath->text(),
+                   QString()});
+        if (chosen)
+            txtDestTavFilePath->setText(*chosen);
+    });
+    connect(cmdStart, &QPushButton::clicked, this, &frmMain::Start);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::Cancel);
+    connect(cmdReport, &QPushButton::clicked, this, &frmMain::ShowReport);
+
+    skelder::ResizeToDesign(*this, 7890, 5595);
+}
+
+void frmMain::Load(Program& program)
+{
+    m_program = &program;
+    try {
+        cmdCancel->setEnabled(false);
+        cmdReport->setEnabled(false);
+        cmdStart->setEnabled(false);
+        lblPBar->setText(QString());
+    } catch (const std::exception& e) {
+        skelder::ShowError(QStringLiteral("An error occurred while loading the main form : ") +
+                               describe(e),
+                           skelder::vbExclamation, QStringLiteral("Error"));
+        EndProgram(program);
+    }
+}
+
+void frmMain::SetRange(int minimum, int maximum)
+{
+    PBar->setRange(minimum, maximum);
+}
+
+void frmMain::SetValue(int value)
+{
+    PBar->setValue(value);
+}
+
+void frmMain::SetCaption(const QString& caption)
+{
+    lblPBar->setText(caption);
+    lblPBar->repaint();
+}
+
+void frmMain::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void frmMain::SetTavDir(const QString& path)
+{
+    m_files->txtFolder->setText(path);
+}
+
+void frmMain::SetReportPath(const QString& path)
+{
+    txtReportPath->setText(path);
+}
+
+void frmMain::SetDestTavFilePath(const QString& path)
+{
+    txtDestTavFilePath->setText(path);
+}
+
+void frmMain::ModeCheck(const QString&)
+{
+    cmdStart->setEnabled(!m_files->txtFolder->text().isEmpty() &&
+                         m_files->lvwSelFiles->count() > 0 &&
+                         !txtDestTavFilePath->text().isEmpty() && !txtReportPath->text().isEmpty());
+}
+
+void frmMain::folderListed(const std::optional<QString>& folder)
+{
+    if (!m_program)
+        return;
+    m_program->TavFolder = folder;
+    // The listing emptied the selection: Start follows it, so no run starts without files.
+    ModeCheck();
+}
+
+void frmMain::reportPathChanged()
+{
+    ModeCheck();
+    if (!m_program)
+        return;
+    const QString text = txtReportPath->text();
+    if (!text.trimmed().isEmpty()) {
+        m_program->Engine.ReportFilePath = text;
+        cmdReport->setEnabled(QFileInfo(text).isFile());
+    } else {
+        m_program->Engine.ReportFilePath.clear();
+        cmdReport->setEnabled(false);
+    }
+}
+
+void frmMain::destTavFileChanged()
+{
+    ModeCheck();
+    if (m_program && !txtDestTavFilePath->text().trimmed().isEmpty())
+        m_program->Engine.TavDest = txtDestTavFilePath->text();
+}
+
+bool frmMain::VerifyDestTavFile()
+{
+    const QString path = txtDestTavFilePath->text();
+    const QFileInfo destination(path);
+    if (!destination.exists() || destination.isDir())
+        return true;
+    return skelder::MsgBox(QStringLiteral("Destination Tav file ") + path +
+                               QStringLiteral(" already exists.\rDo you want to replace it ?"),
+                           skelder::vbYesNo + skelder::vbExclamation,
+                           QStringLiteral("Brenvik")) == skelder::vbYes;
+}
+
+void frmMain::ReadSelections()
+{
+    if (!m_program)
+        return;
+    MergeEngine& engine = m_program->Engine;
+    engine.SelectedFiles.clear();
+    engine.TavDest = txtDestTavFilePath->text();
+    engine.ReportFilePath = txtReportPath->text();
+    engine.SelectedFiles = m_files->lvwSelFiles->Files();
+}
+
+void frmMain::restore()
+{
+    MainFrame->setEnabled(true);
+    cmdStart->setEnabled(true);
+    cmdCancel->setEnabled(false);
+    cmdReport->setEnabled(true);
+    lblPBar->setText(QString());
+    PBar->setValue(0);
+    reportPathChanged();
+}
+
+void frmMain::Start()
+{
+    if (!m_program || m_running)
+        return;
+    MergeEngine& engine = m_program->Engine;
+    MainFrame->setEnabled(false);
+    cmdStart->setEnabled(false);
+    cmdReport->setEnabled(false);
+    cmdCancel->setEnabled(true);
+    engine.CancelRequested = false;
+    PBar->setRange(0, 1);
+    PBar->setValue(0);
+    if (!VerifyDestTavFile()) {
+        restore();
+        return;
+    }
+    ReadSelections();
+    m_running = true;
+    const int result = engine.RunMerge();
+    m_running = false;
+    restore();
+    if (engine.CancelRequested || m_closed)
+        return;
+    QString question;
+    switch (result) {
+    case 1:
+        question = QStringLiteral("Brenvik has completed successfully. Display report?");
+        break;
+    case 0:
+        question = QStringLiteral("Brenvik found ID duplicates. Display report?");
+        break;
+    case 2:
+        question = QStringLiteral("Brenvik found a format error a Tav file. Display report?");
+        break;
+    default:
+        return; // the engine has reported its failure
+    }
+    if (skelder::MsgBox(question, skelder::vbYesNo, QStringLiteral("Success")) == skelder::vbYes)
+        ShowReport();
+}
+
+void frmMain::Cancel()
+{
+    if (m_program &&
+        skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
+                        QStringLiteral("Cancel?")) == skelder::vbYes)
+        m_program->Engine.CancelRequested = true;
+}
+
+void frmMain::ShowReport()
+{
+    if (!m_program)
+        return;
+    try {
+        const QString failure = skelder::OpenDocument(m_program->Engine.ReportFilePath);
+        if (!failure.isEmpty())
+            skelder::ShowError(failure, skelder::vbExclamation,
+                               QStringLiteral("Could not display report"));
+    } catch (const std::exception&) {
+        skelder::ShowError(QStringLiteral("Could not display report"), skelder::vbExclamation,
+                           QStringLiteral("Error"));
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_program && !m_closed) {
+        m_closed = true;
+        // A run in progress stops at its next check, so nothing is written after the window
+        // has gone.
+        if (m_running)
+            m_program->Engine.CancelRequested = true;
+        try {
+            // A running merge still reads its selection; the inputs it was started with are
+            // the window's, since they cannot change while it runs.
+            if (!m_running)
+                ReadSelections();
+        } catch (const std::exception& e) {
+            skelder::ShowError(QStringLiteral("An error occurred while unloading the main form : ") +
+                                   describe(e),
+                               skelder::vbExclamation, QStringLiteral("Error"));
+        }
+        try {
+            EndProgram(*m_program);
+        } catch (const std::exception& e) {
+            skelder::ShowError(QStringLiteral("An error occurred while unloading the main form : ") +
+                                   describe(e),
+                               skelder::vbExclamation, QStringLiteral("Error"));
+        }
+    }
+    event->accept();
+}
+
+} // namespace brenvik

@@ -1,0 +1,357 @@
+#include "Orvex/frmMain.h"
+
+#include "Orvex/frmDecompileProgress.h"
+#include "Orvex/frmOptions.h"
+#include "common/ShowError.h"
+#include "common/gui/FileDialog.h"
+#include "common/gui/FileSelection.h"
+#include "common/gui/Twips.h"
+#include "common/modShellExecute.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orvex {
+
+namespace {
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A bar's range and value from the run's counts, which are whole numbers of files.
+void setBar(QProgressBar& bar, double maximum, double value)
+{
+    const int top = static_cast<int>(std::lround(maximum));
+    const int at = static_cast<int>(std::lround(value));
+    bar.setRange(0, top);
+    if (at >= 0 && at <= top)
+        bar.setValue(at);
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Orvex Tool"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/orvex.png")));
+
+    QMenu* mnuMenu = menuBar()->addMenu(QStringLiteral("&Menu"));
+    mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
+    mnuOptions = named(mnuMenu->addAction(QStringLiteral("&Options")), "mnuOptions");
+    named(mnuMenu->addSeparator(), "mnuBlank");
+    mnuExit = named(mnuMenu->addAction(QStringLiteral("E&xit")), "mnuExit");
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    MainFrame = named(new QFrame(central), "MainFrame");
+    MainFrame->setFrameShape(QFrame::NoFrame);
+    m_files = new skelder::FileSelection(
+        MainFrame, {QStringLiteral("lblCHMDir"), QStringLiteral("CHM Directory"),
+                    QStringLiteral("txtCHMDir"), QStringLiteral("cmdBrowseCHM"),
+                    QStringLiteral("chm"), QStringLiteral("Select a file in the CHM Directory"),
+                    QStringLiteral("HMTL Help files(*.chm)|*.CHM")});
+    lblReportPath = named(new QLabel(QStringLiteral("Report file"), MainFrame), "lblReportPath");
+    txtReportPath = named(new QLineEdit(MainFrame), "txtReportPath");
+    lblReportPath->setBuddy(txtReportPath);
+    cmdBrowseReportPath =
+        named(new QPushButton(QStringLiteral("Browse"), MainFrame), "cmdBrowseReportPath");
+    lblPBarTotal = named(new QLabel(central), "lblPBarTotal");
+    PBarTotal = named(new QProgressBar(central), "PBarTotal");
+    lblPBar = named(new QLabel(central), "lblPBar");
+    PBar = named(new QProgressBar(central), "PBar");
+    PBarTotal->setTextVisible(false);
+    PBar->setTextVisible(false);
+    cmdReport = named(new QPushButton(QStringLiteral("Show Report"), central), "cmdReport");
+    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), central), "cmdCancel");
+    cmdStart = named(new QPushButton(QStringLiteral("Start"), central), "cmdStart");
+    cmdStart->setDefault(true);
+
+    auto* inputs = new QGridLayout(MainFrame);
+    inputs->setContentsMargins(0, 0, 0, 0);
+    inputs->addWidget(m_files->lblFolder, 0, 0, 1, 2);
+    inputs->addWidget(m_files->txtFolder, 1, 0);
+    inputs->addWidget(m_files->cmdBrowse, 1, 1);
+    inputs->addLayout(m_files->MakeListsLayout(), 2, 0, 1, 2);
+    inputs->addWidget(lblReportPath, 3, 0, 1, 2);
+    inputs->addWidget(txtReportPath, 4, 0);
+    inputs->addWidget(cmdBrowseReportPath, 4, 1);
+    inputs->setColumnStretch(0, 1);
+    inputs->setRowStretch(2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdReport);
+    buttons->addStretch();
+    buttons->addWidget(cmdCancel);
+    buttons->addWidget(cmdStart);
+
+    auto* window = new QVBoxLayout(central);
+    window->addWidget(MainFrame, 1);
+    window->addWidget(lblPBarTotal);
+    window->addWidget(PBarTotal);
+    window->addWidget(lblPBar);
+    window->addWidget(PBar);
+    window->addSpacing(lblPBar->sizeHint().height());
+    window->addLayout(buttons);
+
+    setTabOrder(m_files->txtFolder, m_files->cmdBrowse);
+    setTabOrder(m_files->cmdBrowse, m_files->lvwFiles);
+    setTabOrder(m_files->lvwFiles, m_files->cmdAdd);
+    setTabOrder(m_files->cmdAdd, m_files->cmdAddAll);
+    setTabOrder(m_files->cmdAddAll, m_files->cmdRemove);
+    setTabOrder(m_files->cmdRemove, m_files->cmdRemoveAll);
+    setTabOrder(m_files->cmdRemoveAll, m_files->lvwSelFiles);
+    setTabOrder(m_files->lvwSelFiles, txtReportPath);
+    setTabOrder(txtReportPath, cmdBrowseReportPath);
+    setTabOrder(cmdBrowseReportPath, cmdReport);
+    setTabOrder(cmdReport, cmdCancel);
+    setTabOrder(cmdCancel, cmdStart);
+
+    connect(m_files, &skelder::FileSelection::folderTextChanged, this, &frmMain::SetButtonState);
+    connect(m_files, &skelder::FileSelection::selectionChanged, this, &frmMain::SetButtonState);
+    connect(m_files, &skelder::FileSelection::folderListed, this, &frmMain::folderListed);
+    connect(txtReportPath, &QLineEdit::textChanged, this, &frmMain::ReportPathChanged);
+    connect(cmdBrowseReportPath, &QPushButton::clicked, this, [this] {
+        const auto chosen = skelder::ChooseFile(
+            this, {skelder::FileDialogRequest::Kind::Save, QStringLiteral("Enter a report file"),
+                   QStringLiteral("XML Files(*.XML)|*.XML|All files(*.*)|*.*"),
+                   txtReportPath->text(), QString()});
+        if (chosen)
+            txtReportPath->setText(*chosen);
+    });
+    connect(cmdStart, &QPushButton::clicked, this, &frmMain::Start);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::Cancel);
+    connect(cmdReport, &QPushButton::clicked, this, &frmMain::ShowReport);
+    connect(mnuOptions, &QAction::triggered, this, &frmMain::ShowOptions);
+    connect(mnuExit, &QAction::triggered, this, &frmMain::Exit);
+
+    skelder::ResizeToDesign(*this, 7890, 6400);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Load(Program& program)
+{
+    m_program = &program;
+    program.Engine.DecompileFolders.clear();
+    cmdCancel->setEnabled(false);
+    cmdReport->setEnabled(false);
+    cmdStart->setEnabled(false);
+    lblPBar->setText(QString());
+    lblPBarTotal->setText(QString());
+}
+
+void frmMain::LoadProgressWindow()
+{
+    if (m_program && !m_progress)
+        m_progress = new frmDecompileProgress(m_program->Engine, this);
+}
+
+void frmMain::SetButtonState()
+{
+    cmdStart->setEnabled(m_program && !txtReportPath->text().trimmed().isEmpty() &&
+                         !m_program->Engine.VORNFilePath.trimmed().isEmpty() &&
+                         m_files->lvwSelFiles->count() > 0);
+}
+
+void frmMain::folderListed(const std::optional<QString>& folder)
+{
+    if (!m_program)
+        return;
+    m_program->Engine.CHMFolder = folder;
+    if (folder)
+        SetButtonState();
+    else
+        cmdStart->setEnabled(false);
+}
+
+void frmMain::ReportPathChanged()
+{
+    if (m_program) {
+        const QString text = txtReportPath->text();
+        if (!text.trimmed().isEmpty()) {
+            m_program->Engine.ReportFilePath = text;
+            cmdReport->setEnabled(QFileInfo(text).isFile());
+        } else {
+            cmdReport->setEnabled(false);
+        }
+    }
+    SetButtonState();
+}
+
+void frmMain::Start()
+{
+    if (!m_program || m_program->Engine.AnalysisRunning)
+        return;
+    LinkAnalysis& engine = m_program->Engine;
+    engine.SelectedFiles = m_files->lvwSelFiles->Files();
+    engine.RunAnalysis();
+    engine.SelectedFiles.clear();
+}
+
+void frmMain::cancelAnalysis()
+{
+    m_program->Engine.CancelRequested = true;
+    m_program->Engine.LinkReport->Comments()->Add(QStringLiteral("ANALYSIS CANCELLED"));
+}
+
+void frmMain::Cancel()
+{
+    if (m_program && m_program->Engine.AnalysisRunning &&
+        skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
+                        QStringLiteral("Cancel?")) == skelder::vbYes)
+        cancelAnalysis();
+}
+
+void frmMain::ShowReport()
+{
+    if (!m_program)
+        return;
+    const QString failure = skelder::OpenDocument(m_program->Engine.ReportFilePath);
+    if (!failure.isEmpty())
+        skelder::ShowError(failure, skelder::vbExclamation,
+                           QStringLiteral("Could not display report"));
+}
+
+void frmMain::ShowOptions()
+{
+    if (!m_program)
+        return;
+    frmOptions options(*m_program, this);
+    options.exec();
+    SetButtonState();
+}
+
+void frmMain::Exit()
+{
+    m_exiting = true;
+    if (m_program)
+        EndProgram(*m_program);
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (m_program && m_program->Engine.AnalysisRunning && !m_program->Engine.CancelRequested) {
+        const bool yes =
+            skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
+                            QStringLiteral("Cancel?")) == skelder::vbYes;
+        // From the menu the program ends whatever the answer: the run stops at its next check
+        // and still removes its decompile folders and writes its report before the end.
+        if (!yes && !m_exiting) {
+            event->ignore();
+            return;
+        }
+        m_program->Engine.CancelRequested = true;
+        QCoreApplication::processEvents();
+        m_program->Engine.LinkReport->Comments()->Add(QStringLiteral("ANALYSIS CANCELLED"));
+    }
+    event->accept();
+    closed();
+}
+
+void frmMain::closed()
+{
+    if (m_closed || !m_program)
+        return;
+    m_closed = true;
+    // A running analysis still needs its folder list to remove them when it stops.
+    if (!m_program->Engine.AnalysisRunning)
+        m_program->Engine.DecompileFolders.clear();
+    EndProgram(*m_program);
+    if (m_progress)
+        m_progress->close();
+    QCoreApplication::quit();
+}
+
+void frmMain::SetRunning(bool running)
+{
+    MainFrame->setEnabled(!running);
+    cmdStart->setEnabled(!running);
+    cmdCancel->setEnabled(running);
+    cmdReport->setEnabled(!running);
+    mnuOptions->setEnabled(!running);
+}
+
+void frmMain::SetFileBar(double maximum, double value)
+{
+    setBar(*PBar, maximum, value);
+}
+
+void frmMain::SetTotalBar(double maximum, double value)
+{
+    setBar(*PBarTotal, maximum, value);
+}
+
+void frmMain::SetFileLabel(const QString& text)
+{
+    lblPBar->setText(text);
+}
+
+QString frmMain::FileLabel() const
+{
+    return lblPBar->text();
+}
+
+void frmMain::SetTotalLabel(const QString& text)
+{
+    lblPBarTotal->setText(text);
+}
+
+void frmMain::RepaintLabels()
+{
+    lblPBar->repaint();
+    lblPBarTotal->repaint();
+}
+
+void frmMain::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void frmMain::StartFolderWatch(const QString& folder, const QString& chmFileName)
+{
+    // After it closed itself on a cancel, the next use loads it again.
+    LoadProgressWindow();
+    m_progress->StartFolderWatch(folder, chmFileName);
+    m_progress->show();
+    m_progress->repaint();
+}
+
+void frmMain::EndFolderWatch()
+{
+    if (!m_progress)
+        return;
+    m_progress->hide();
+    m_progress->EndFolderWatch();
+}
+
+void frmMain::SetCHMDir(const QString& path)
+{
+    m_files->txtFolder->setText(path);
+}
+
+void frmMain::SetReportPath(const QString& path)
+{
+    txtReportPath->setText(path);
+}
+
+} // namespace orvex

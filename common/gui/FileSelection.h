@@ -1,0 +1,82 @@
+#pragma once
+
+// The part both main windows share: a folder box with its Browse button, the folder's files of
+// one kind on the left, the files chosen for a run on the right, the four move buttons, and
+// the 300 ms timer that lists the folder once its text has stopped changing.
+
+#include "common/gui/FileLists.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace skelder {
+
+/** The names and texts that make the shared part Brenvik's or Orvex's. */
+struct FileSelectionTexts
+{
+    QString folderLabelName;    // lblTavDir
+    QString folderLabelCaption; // "Tav Directory"
+    QString folderBoxName;      // txtTavDir
+    QString browseName;         // cmdBrowseTav
+    QString kind;               // "tav": the second dot-piece of the files listed
+    QString browseTitle;
+    QString browseFilter;
+};
+
+/**
+ * Makes the widgets of the shared part, children of owner, with their object names and
+ * captions, and serves their events. The owning window lays them out and reacts to the signals.
+ */
+class FileSelection : public QObject
+{
+    Q_OBJECT
+public:
+    FileSelection(QWidget* owner, const FileSelectionTexts& texts);
+
+    QLabel* lblFolder;
+    QLineEdit* txtFolder;
+    QPushButton* cmdBrowse;
+    QLabel* lblFilesInDir;
+    QLabel* lblFilesToCheck;
+    FileList* lvwFiles;
+    FileList* lvwSelFiles;
+    QPushButton* cmdAdd;
+    QPushButton* cmdAddAll;
+    QPushButton* cmdRemove;
+    QPushButton* cmdRemoveAll;
+    QTimer* tmrFileList;
+
+    /** The two lists with their labels and the move buttons between them, laid out. */
+    QLayout* MakeListsLayout();
+
+    void Add();
+    void AddAll();
+    void Remove();
+    void RemoveAll();
+    /** The timer's tick: lists the folder's files of the kind into the left list. */
+    void ListFiles();
+    void Browse();
+
+Q_SIGNALS:
+    /** The folder text changed; the listing follows 300 ms after the last change. */
+    void folderTextChanged();
+    /** Items moved between the lists. */
+    void selectionChanged();
+    /** The folder was listed (its absolute path), or could not be (none). */
+    void folderListed(const std::optional<QString>& folder);
+
+private:
+    QWidget* m_owner;
+    FileSelectionTexts m_texts;
+};
+
+} // namespace skelder
