@@ -19,6 +19,17 @@ function(skelder_add_test name)
         PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
 endfunction()
 
+# skelder_add_widget_test(<name> SOURCES <files...> LIBS <targets...>)
+# The same for tests of windows: real widgets on Qt's offscreen platform, one QApplication.
+function(skelder_add_widget_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} SkelderWidgetTestSupport GTest::gtest)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
+endfunction()
+
 # skelder_fuzz_instrument(<targets...>)
 # In the fuzz build, gives the code under test the coverage instrumentation libFuzzer steers by;
 # the fuzz target's own file alone would leave the fuzzer blind to it.

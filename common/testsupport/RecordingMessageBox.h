@@ -2,6 +2,7 @@
 
 #include "common/ShowError.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,10 +24,21 @@ public:
     int Show(const QString& text, int style, const QString& title) override
     {
         shown.push_back({text, style, title});
-        return answer;
+        return answers.value(title, answer);
+    }
+
+    /** The texts shown, in order. */
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Shown& box : shown)
+            texts << box.text;
+        return texts;
     }
 
     std::vector<Shown> shown;
+    /** The answer by the box's title; answer for every other box. */
+    QHash<QString, int> answers;
     int answer = vbOK;
 };
 

@@ -1,0 +1,495 @@
+// Brenvik's main window on Qt's offscreen platform: real widgets, a real merge, message boxes
+// and file dialogs answered by the test.
+
+#include "Brenvik/frmMain.h"
+#include "common/gui/FileLists.h"
+#include "common/modRegistry.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "common/testsupport/TestSupport.h"
+#include "common/testsupport/WindowTestSupport.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace brenvik {
+namespace {
+
+namespace test = skelder::test;
+
+class BrenvikWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        skelder::SetBatchMode(false);
+        window.Load(program);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <typename Widget> Widget* find(const char* name) const
+    {
+        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QListWidget* list(const char* name) const { return find<QListWidget>(name); }
+    QLabel* label(const char* name) const { return find<QLabel>(name); }
+
+    static QStringList names(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    /** A drag entering a list and dropped there, as the window system delivers it. */
+    static void dropOnto(QListWidget* list, const QMimeData& data)
+    {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+    }
+
+    /** A folder of files with the given names, each a small valid Tav file. */
+    QString folderWith(const QString& name, const QStringList& files) const
+    {
+        QDir(m_dir.path()).mkpath(name);
+        int id = 1;
+        for (const QString& file : files)
+            test::WriteBytes(path(name + "/" + file),
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<EVENTS>\r\n"
+                             "<EVENT SOURCE=\"frm\">\r\n<ID>E" +
+                                 QByteArray::number(id++) +
+                                 "</ID>\r\n<MASTER>Help.chm</MASTER>\r\n</EVENT>\r\n</EVENTS>\r\n");
+        return path(name);
+    }
+
+    /** A copy of one of the shipped example folders. */
+    QString copyExample(const QString& name) const
+    {
+        const QString from = SKELDER_SOURCE_DIR "/examples/tav/" + name;
+        QDir().mkpath(path(name));
+        for (const QString& file : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + "/" + file, path(name + "/" + file));
+        return path(name);
+    }
+
+    /** Sets the folder box and waits for the listing. */
+    void listFolder(const QString& folder)
+    {
+        box("txtTavDir")->setText(folder);
+        ASSERT_TRUE(test::WaitFor([&] { return !find<QTimer>("tmrFileList")->isActive(); }));
+    }
+
+    /** The shipped example's Tav files, all selected, with destination and report set. */
+    void prepareExampleRun()
+    {
+        listFolder(copyExample("help"));
+        box("txtDestTavFilePath")->setText(path("all.tav"));
+        box("txtReportPath")->setText(path("report.xml"));
+        button("cmdAddAll")->click();
+    }
+
+    QTemporaryDir m_dir;
+    test::ScopedRecordingMessageBox boxes;
+    test::ScopedRecordingFileDialog dialogs;
+    frmMain window;
+    Program program{window};
+};
+
+TEST_F(BrenvikWindow, OpensWithItsControlsNamedAndStartDisabled)
+{
+    EXPECT_EQ(window.windowTitle(), "Brenvik");
+    EXPECT_EQ(button("cmdStart")->text(), "&Start");
+    for (const char* name : {"cmdStart", "cmdCancel", "cmdReport"})
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    EXPECT_EQ(label("lblPBar")->text(), "");
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Files in");
+    EXPECT_FALSE(find<QTimer>("tmrFileList")->isActive());
+
+    // The tab order of the inputs and buttons.
+    const char* order[] = {"txtTavDir",          "cmdBrowseTav",
+                           "lvwFiles",           "cmdAdd",
+                           "cmdAddAll",          "cmdRemove",
+                           "cmdRemoveAll",       "lvwSelFiles",
+                           "txtDestTavFilePath", "cmdBrowseDestTavFilePath",
+                           "txtReportPath",      "cmdBrowseReportPath",
+                           "cmdReport",          "cmdCancel",
+                           "cmdStart"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget* from = window.findChild<QWidget*>(order[i]);
+        ASSERT_NE(from, nullptr) << order[i];
+        // Disabled buttons are skipped by Tab, so the chain is read where Qt keeps it: the
+        // next widget in it that takes focus by Tab.
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && (!(next->focusPolicy() & Qt::TabFocus) ||
+                                next->objectName().startsWith("qt_")))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next->objectName(), QString(order[i + 1])) << order[i];
+    }
+}
+
+TEST_F(BrenvikWindow, ListsTheTavFilesOnce300MillisecondsAfterTheLastKeystroke)
+{
+    const QString folder = folderWith("Tav files", {"a.tav", "B.TAV", "c.tav.bak", "d.x.tav",
+                                                    "readme", "e.htm"});
+    QDir(folder).mkdir("f.tav"); // a folder, not a file
+    QTest::keyClicks(box("txtTavDir"), folder);
+    // Typed in one go: nothing is listed yet, the timer waits for the keystrokes to stop.
+    EXPECT_TRUE(find<QTimer>("tmrFileList")->isActive());
+    EXPECT_EQ(list("lvwFiles")->count(), 0);
+    ASSERT_TRUE(test::WaitFor([&] { return list("lvwFiles")->count() > 0; }));
+    EXPECT_EQ(names(list("lvwFiles")), QStringList({"a.tav", "B.TAV", "c.tav.bak"}));
+    EXPECT_FALSE(find<QTimer>("tmrFileList")->isActive());
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Files in ..." + folder.right(27));
+    EXPECT_EQ(program.TavFolder, folder);
+}
+
+TEST_F(BrenvikWindow, AFolderThatIsNotThereOrAnEmptyBoxEmptiesTheLists)
+{
+    const QString folder = folderWith("t", {"a.tav", "b.tav"});
+    listFolder(folder);
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Files in ..." + folder.right(27));
+    // A short path is shown whole.
+    listFolder(QDir::rootPath());
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Files in /");
+    listFolder(folder);
+    button("cmdAdd")->click(); // nothing selected: nothing moves
+    list("lvwFiles")->item(0)->setSelected(true);
+    button("cmdAdd")->click();
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    box("txtReportPath")->setText(path("r.xml"));
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+
+    listFolder(path("missing"));
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Invalid directory");
+    EXPECT_EQ(list("lvwFiles")->count() + list("lvwSelFiles")->count(), 0);
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_FALSE(program.TavFolder.has_value());
+
+    // Emptying the box empties both lists; the folder listed last is kept.
+    listFolder(folder);
+    button("cmdAddAll")->click();
+    listFolder("");
+    EXPECT_EQ(list("lvwFiles")->count() + list("lvwSelFiles")->count(), 0);
+    EXPECT_EQ(program.TavFolder, folder);
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+}
+
+TEST_F(BrenvikWindow, TheMoveButtonsDoubleClicksAndDropsKeepTheListOrder)
+{
+    listFolder(folderWith("t", {"a.tav", "b.tav", "c.tav", "d.tav", "e.tav"}));
+    QListWidget* files = list("lvwFiles");
+    QListWidget* selected = list("lvwSelFiles");
+    for (int row : {0, 2, 3})
+        files->item(row)->setSelected(true);
+    button("cmdAdd")->click();
+    EXPECT_EQ(names(selected), QStringList({"a.tav", "c.tav", "d.tav"}));
+    EXPECT_EQ(names(files), QStringList({"b.tav", "e.tav"}));
+    // Items moved back go to the end, not to their former place.
+    selected->item(0)->setSelected(true);
+    button("cmdRemove")->click();
+    EXPECT_EQ(names(files), QStringList({"b.tav", "e.tav", "a.tav"}));
+    // A double-click adds the selection.
+    files->clearSelection();
+    files->item(1)->setSelected(true);
+    const QRect rect = files->visualItemRect(files->item(1));
+    QTest::mousePress(files->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseRelease(files->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(names(selected), QStringList({"c.tav", "d.tav", "e.tav"}));
+    // A drop from the other list moves that list's selection, whatever was dragged.
+    files->clearSelection();
+    files->item(1)->setSelected(true); // a.tav
+    QMimeData data;
+    data.setData(skelder::FileList::kMimeType, "lvwFiles");
+    dropOnto(selected, data);
+    EXPECT_EQ(names(selected), QStringList({"c.tav", "d.tav", "e.tav", "a.tav"}));
+    EXPECT_EQ(names(files), QStringList({"b.tav"}));
+    // A drop of anything else moves nothing.
+    QMimeData other;
+    other.setText("a.tav");
+    dropOnto(files, other);
+    EXPECT_EQ(names(files), QStringList({"b.tav"}));
+    button("cmdRemoveAll")->click();
+    EXPECT_EQ(names(files), QStringList({"b.tav", "c.tav", "d.tav", "e.tav", "a.tav"}));
+    button("cmdAddAll")->click();
+    EXPECT_EQ(selected->count(), 5);
+}
+
+struct ModeRow : test::Row
+{
+    const char* folder;
+    bool selected;
+    const char* destination;
+    const char* report;
+    bool start;
+};
+
+class BrenvikModeCheck : public BrenvikWindow, public ::testing::WithParamInterface<ModeRow>
+{
+};
+
+TEST_P(BrenvikModeCheck, StartNeedsAFolderAFileADestinationAndAReport)
+{
+    const ModeRow& row = GetParam();
+    listFolder(folderWith("t", {"a.tav"}));
+    if (row.selected)
+        button("cmdAddAll")->click();
+    box("txtTavDir")->blockSignals(true);
+    box("txtTavDir")->setText(row.folder);
+    box("txtTavDir")->blockSignals(false);
+    box("txtDestTavFilePath")->setText(row.destination);
+    box("txtReportPath")->setText(row.report);
+    window.ModeCheck();
+    EXPECT_EQ(button("cmdStart")->isEnabled(), row.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BrenvikModeCheck,
+    ::testing::Values(ModeRow{{"all four"}, "/t", true, "d.tav", "r.xml", true},
+                      ModeRow{{"blanks count as text"}, " ", true, " ", " ", true},
+                      ModeRow{{"no folder"}, "", true, "d.tav", "r.xml", false},
+                      ModeRow{{"no file selected"}, "/t", false, "d.tav", "r.xml", false},
+                      ModeRow{{"no destination"}, "/t", true, "", "r.xml", false},
+                      ModeRow{{"no report"}, "/t", true, "d.tav", "", false}),
+    test::RowName());
+
+TEST_F(BrenvikWindow, StartRunsARealMergeWithProgressAndAsksToShowTheReport)
+{
+    prepareExampleRun();
+    boxes.box->answers["Success"] = skelder::vbNo;
+    QStringList captions;
+    bool disabledWhileRunning = true;
+    int maximum = 0;
+    {
+        test::WhileEventsRun watch([&] {
+            const QString caption = label("lblPBar")->text();
+            if (!caption.isEmpty() && (captions.isEmpty() || captions.last() != caption))
+                captions << caption;
+            maximum = std::max(maximum, find<QProgressBar>("PBar")->maximum());
+            disabledWhileRunning = disabledWhileRunning && !find<QFrame>("MainFrame")->isEnabled() &&
+                                   button("cmdCancel")->isEnabled() &&
+                                   !button("cmdStart")->isEnabled();
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_EQ(boxes.box->Texts(),
+              QStringList({"Brenvik has completed successfully. Display report?"}));
+    EXPECT_EQ(boxes.box->shown[0].style, skelder::vbYesNo);
+    EXPECT_TRUE(disabledWhileRunning);
+    EXPECT_TRUE(captions.contains("Checking format in Tav-file : Customers.tav"))
+        << captions.join("|").toStdString();
+    EXPECT_TRUE(captions.filter("Appending Tav-file : ").size() >= 1);
+    EXPECT_EQ(maximum, 4);
+    EXPECT_EQ(test::XmlLintErrors(path("report.xml")), "");
+    EXPECT_TRUE(QFileInfo(path("all.tav")).size() > 0);
+    // Back to idle: the report exists now, so Show Report is on.
+    EXPECT_TRUE(find<QFrame>("MainFrame")->isEnabled());
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+    EXPECT_FALSE(button("cmdCancel")->isEnabled());
+    EXPECT_TRUE(button("cmdReport")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(), "");
+    EXPECT_EQ(find<QProgressBar>("PBar")->value(), 0);
+}
+
+TEST_F(BrenvikWindow, AnExistingDestinationIsKeptWhenTheAnswerIsNo)
+{
+    prepareExampleRun();
+    test::WriteBytes(path("all.tav"), "earlier");
+    boxes.box->answer = skelder::vbNo;
+    button("cmdStart")->click();
+    ASSERT_EQ(boxes.box->shown.size(), 1u);
+    EXPECT_EQ(boxes.box->shown[0].text, "Destination Tav file " + path("all.tav") +
+                                            " already exists.\rDo you want to replace it ?");
+    EXPECT_EQ(boxes.box->shown[0].style, 52);
+    EXPECT_EQ(boxes.box->shown[0].title, "Brenvik");
+    EXPECT_EQ(test::ReadBytes(path("all.tav")), "earlier");
+    EXPECT_FALSE(QFile::exists(path("report.xml")));
+    EXPECT_TRUE(find<QFrame>("MainFrame")->isEnabled());
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+    EXPECT_FALSE(button("cmdCancel")->isEnabled());
+    EXPECT_FALSE(button("cmdReport")->isEnabled());
+}
+
+struct CancelRow : test::Row
+{
+    const char* caption; // the stage's caption at which Cancel is clicked
+};
+
+class BrenvikCancel : public BrenvikWindow, public ::testing::WithParamInterface<CancelRow>
+{
+};
+
+TEST_P(BrenvikCancel, CancelAtAStageStopsTheRunWithoutAResultQuestion)
+{
+    prepareExampleRun();
+    test::WriteBytes(path("all.tav"), "earlier");
+    boxes.box->answers["Brenvik"] = skelder::vbYes; // replace the destination
+    boxes.box->answers["Cancel?"] = skelder::vbYes;
+    bool clicked = false;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!clicked && label("lblPBar")->text().startsWith(GetParam().caption)) {
+                clicked = true;
+                button("cmdCancel")->click();
+            }
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(boxes.box->Texts().filter("Display report?"), QStringList());
+    EXPECT_TRUE(boxes.box->Texts().contains("Do you wish to cancel the analysis?"));
+    EXPECT_EQ(test::ReadBytes(path("all.tav")), "earlier");
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+    EXPECT_FALSE(button("cmdCancel")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, BrenvikCancel,
+                         ::testing::Values(CancelRow{{"format check"}, "Checking format"},
+                                           CancelRow{{"loading"}, "Parsing Tav-file"},
+                                           CancelRow{{"combining"}, "Appending Tav-file"}),
+                         test::RowName());
+
+TEST_F(BrenvikWindow, ACancelAnsweredNoLetsTheRunFinish)
+{
+    prepareExampleRun();
+    boxes.box->answers["Cancel?"] = skelder::vbNo;
+    boxes.box->answers["Success"] = skelder::vbNo;
+    bool clicked = false;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!clicked && button("cmdCancel")->isEnabled()) {
+                clicked = true;
+                button("cmdCancel")->click();
+            }
+        });
+        button("cmdStart")->click();
+    }
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(boxes.box->Texts().contains("Brenvik has completed successfully. Display report?"));
+}
+
+TEST_F(BrenvikWindow, ResultQuestionsFollowTheResultAndYesShowsTheReport)
+{
+    // Duplicate IDs: the second question; Yes opens the report, and the viewer's failure is
+    // shown under its own title (there is no viewer on a test machine, or the report is gone).
+    listFolder(copyExample("duplicates"));
+    button("cmdAddAll")->click();
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    box("txtReportPath")->setText(path("dup.xml"));
+    boxes.box->answers["Success"] = skelder::vbYes;
+    const QString oldPath = qEnvironmentVariable("PATH");
+    qputenv("PATH", QFile::encodeName(path("no-viewer")));
+    button("cmdStart")->click();
+    qputenv("PATH", oldPath.toLocal8Bit());
+    ASSERT_GE(boxes.box->shown.size(), 2u);
+    EXPECT_EQ(boxes.box->shown[0].text, "Brenvik found ID duplicates. Display report?");
+    EXPECT_EQ(boxes.box->shown[1].title, "Could not display report");
+    EXPECT_EQ(boxes.box->shown[1].style, skelder::vbExclamation);
+
+    // The report removed meanwhile: Show Report says the file is not found.
+    boxes.box->shown.clear();
+    QFile::remove(path("dup.xml"));
+    button("cmdReport")->click();
+    ASSERT_EQ(boxes.box->shown.size(), 1u);
+    EXPECT_EQ(boxes.box->shown[0].text, "File not found");
+    EXPECT_EQ(boxes.box->shown[0].title, "Could not display report");
+}
+
+TEST_F(BrenvikWindow, TheBrowseDialogsAskAsTheyShouldAndACancelChangesNothing)
+{
+    const QString folder = folderWith("t", {"a.tav"});
+    auto& dialog = *dialogs.dialog;
+    dialog.answer = folder + "/a.tav";
+    button("cmdBrowseTav")->click();
+    EXPECT_EQ(box("txtTavDir")->text(), folder);
+    dialog.answer = path("out.xml");
+    button("cmdBrowseReportPath")->click();
+    EXPECT_EQ(box("txtReportPath")->text(), path("out.xml"));
+    dialog.answer = path("all.tav");
+    button("cmdBrowseDestTavFilePath")->click();
+    EXPECT_EQ(box("txtDestTavFilePath")->text(), path("all.tav"));
+    ASSERT_EQ(dialog.asked.size(), 3u);
+    using Kind = skelder::FileDialogRequest::Kind;
+    EXPECT_EQ(dialog.asked[0].kind, Kind::Open);
+    EXPECT_EQ(dialog.asked[0].title, "Select a file in the Tav Directory");
+    EXPECT_EQ(dialog.asked[0].filter, "HMTL Help files(*.TAV)|*.TAV");
+    EXPECT_EQ(dialog.asked[1].kind, Kind::Save);
+    EXPECT_EQ(dialog.asked[1].title, "Enter a report file");
+    EXPECT_EQ(dialog.asked[1].filter, "XML file(*.xml)|*.xml");
+    EXPECT_EQ(dialog.asked[2].title, "Enter a Tav-file");
+    EXPECT_EQ(dialog.asked[2].filter, "HMTL Help files(*.TAV)|*.tav");
+    // The dialog starts with the box's text.
+    dialog.answer.reset();
+    button("cmdBrowseDestTavFilePath")->click();
+    EXPECT_EQ(dialog.asked.back().fileName, path("all.tav"));
+    EXPECT_EQ(box("txtDestTavFilePath")->text(), path("all.tav"));
+    EXPECT_EQ(skelder::QtNameFilters("XML Files(*.XML)|*.XML|All files(*.*)|*.*"),
+              QStringList({"XML Files(*.XML) (*.XML)", "All files(*.*) (*.*)"}));
+}
+
+TEST_F(BrenvikWindow, TheStoredSettingsFillTheWindowAndClosingStoresItsState)
+{
+    const QString folder = folderWith("stored", {"a.tav", "b.tav"});
+    const QString key = QLatin1String(kSettingsKey);
+    skelder::CreateRegKey(key, skelder::RegRoot::CurrentUser);
+    skelder::SaveRegSetting(key, "TavDirPath", folder, skelder::RegType::String);
+    skelder::SaveRegSetting(key, "ReportFilePath", path("r.xml"), skelder::RegType::String);
+    skelder::SaveRegSetting(key, "TavDest", path("d.tav"), skelder::RegType::String);
+    test::WriteBytes(path("r.xml"), "<x/>");
+    LoadSettings(window);
+    EXPECT_EQ(box("txtReportPath")->text(), path("r.xml"));
+    EXPECT_TRUE(button("cmdReport")->isEnabled());
+    EXPECT_EQ(program.Engine.TavDest, path("d.tav"));
+    ASSERT_TRUE(test::WaitFor([&] { return list("lvwFiles")->count() == 2; }));
+
+    // Emptying the report box: Show Report off, the former path kept for the settings.
+    box("txtReportPath")->setText(path("other.xml"));
+    box("txtDestTavFilePath")->setText("");
+    window.close();
+    EXPECT_EQ(skelder::LoadRegSetting(key, "ReportFilePath"), path("other.xml"));
+    EXPECT_EQ(skelder::LoadRegSetting(key, "TavDest"), path("d.tav"));
+    EXPECT_EQ(skelder::LoadRegSetting(key, "TavDirPath"), folder);
+}
+
+TEST_F(BrenvikWindow, ClosingTheWindowDuringARunStopsItAndStoresTheSettings)
+{
+    prepareExampleRun();
+    bool closed = false;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!closed && label("lblPBar")->text().startsWith("Parsing Tav-file")) {
+                closed = true;
+                window.close();
+            }
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(boxes.box->Texts().filter("Display report?").isEmpty());
+    EXPECT_FALSE(QFile::exists(path("all.tav")));
+    EXPECT_EQ(skelder::LoadRegSetting(QLatin1String(kSettingsKey), "TavDest"), path("all.tav"));
+}
+
+} // namespace
+} // namespace brenvik

@@ -1,0 +1,409 @@
+// Orvex's main window, options dialog and decompile progress window on Qt's offscreen
+// platform: real widgets, real CHM files compiled by chmcmd and decompiled by skelder-hh.
+
+#include "Orvex/frmDecompileProgress.h"
+#include "Orvex/frmMain.h"
+#include "Orvex/frmOptions.h"
+#include "common/modRegistry.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "common/testsupport/TestSupport.h"
+#include "common/testsupport/WindowTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace orvex {
+namespace {
+
+namespace test = skelder::test;
+
+const QByteArray kVorn = "[FORM]\r\nHeading=\"<form> Form\"\r\n";
+
+class OrvexWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        skelder::SetBatchMode(false);
+        QDir(m_dir.path()).mkpath("chm");
+        program.Engine.DecompilerPath = SKELDER_BIN_DIR "/skelder-hh";
+        window.Load(program);
+        window.LoadProgressWindow();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template <typename Widget> Widget* find(const char* name) const
+    {
+        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QListWidget* list(const char* name) const { return find<QListWidget>(name); }
+    QLabel* label(const char* name) const { return find<QLabel>(name); }
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    static QStringList names(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
+
+    void listFolder(const QString& folder)
+    {
+        box("txtCHMDir")->setText(folder);
+        ASSERT_TRUE(test::WaitFor([&] { return !find<QTimer>("tmrFileList")->isActive(); }));
+    }
+
+    /** Guide.chm with enough topics for the progress to let events run, and one broken link. */
+    void makeGuide()
+    {
+        std::vector<test::HelpFile> files;
+        for (int i = 1; i <= 24; ++i)
+            files.push_back({QString("T_%1.htm").arg(i),
+                             QString("<html><body><h1>T %1</h1><a href=\"T_%2.htm\">next</a>"
+                                     "</body></html>")
+                                 .arg(i)
+                                 .arg(i == 24 ? 99 : i + 1)
+                                 .toUtf8()});
+        const QString built = test::MakeChm(path("src"), "Guide.chm", files);
+        ASSERT_FALSE(built.isEmpty());
+        ASSERT_TRUE(QFile::rename(built, path("chm/Guide.chm")));
+    }
+
+    /** Guide.chm listed and selected, the report and the VORN file set. */
+    void prepareRun()
+    {
+        makeGuide();
+        test::WriteBytes(path("Vorn.txt"), kVorn);
+        program.Engine.VORNFilePath = path("Vorn.txt");
+        listFolder(path("chm"));
+        button("cmdAddAll")->click();
+        box("txtReportPath")->setText(path("report.xml"));
+        ASSERT_TRUE(button("cmdStart")->isEnabled());
+    }
+
+    /** What is left in the CHM folder besides the CHM. */
+    QStringList leftovers() const
+    {
+        QStringList left = QDir(path("chm")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        left.removeAll("Guide.chm");
+        return left;
+    }
+
+    QString report() const { return test::ReadUtf16File(path("report.xml")); }
+
+    QTemporaryDir m_dir;
+    test::ScopedRecordingMessageBox boxes;
+    test::ScopedRecordingFileDialog dialogs;
+    frmMain window;
+    Program program{window};
+};
+
+TEST_F(OrvexWindow, OpensWithItsMenuAndStartDisabled)
+{
+    EXPECT_EQ(window.windowTitle(), "Orvex Tool");
+    for (const char* name : {"cmdStart", "cmdCancel", "cmdReport"})
+        EXPECT_FALSE(button(name)->isEnabled()) << name;
+    EXPECT_EQ(label("lblPBar")->text(), "");
+    EXPECT_EQ(label("lblPBarTotal")->text(), "");
+    EXPECT_EQ(find<QAction>("mnuOptions")->text(), "&Options");
+    EXPECT_TRUE(find<QAction>("mnuBlank")->isSeparator());
+    EXPECT_EQ(find<QAction>("mnuExit")->text(), "E&xit");
+    // Loaded hidden: the progress window's load steps have run.
+    ASSERT_NE(window.ProgressWindow(), nullptr);
+    EXPECT_FALSE(window.ProgressWindow()->isVisible());
+    EXPECT_EQ(window.ProgressWindow()->windowTitle(), "Decompiling");
+}
+
+TEST_F(OrvexWindow, ListsTheChmFilesOfTheFolder)
+{
+    const QString folder = path("chm/a folder of 31 characters");
+    QDir().mkpath(folder);
+    for (const char* name : {"a.chm", "B.CHM", "c.htm", "d.chm.bak", "e.x.chm", "readme"})
+        test::WriteBytes(folder + "/" + name, "x");
+    listFolder(folder);
+    EXPECT_EQ(names(list("lvwFiles")), QStringList({"a.chm", "B.CHM", "d.chm.bak"}));
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Files in ..." + folder.right(27));
+    EXPECT_EQ(program.Engine.CHMFolder, folder);
+    listFolder(path("missing"));
+    EXPECT_EQ(label("lblFilesInDir")->text(), "Invalid directory");
+    EXPECT_FALSE(program.Engine.CHMFolder.has_value());
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+}
+
+struct ButtonRow : test::Row
+{
+    const char* report;
+    const char* vorn;
+    bool selected;
+    bool start;
+};
+
+class OrvexButtonState : public OrvexWindow, public ::testing::WithParamInterface<ButtonRow>
+{
+};
+
+TEST_P(OrvexButtonState, StartNeedsAReportAVornFileAndASelectedFile)
+{
+    const ButtonRow& row = GetParam();
+    test::WriteBytes(path("chm/a.chm"), "x");
+    listFolder(path("chm"));
+    if (row.selected)
+        button("cmdAddAll")->click();
+    program.Engine.VORNFilePath = row.vorn;
+    box("txtReportPath")->setText(row.report);
+    window.SetButtonState();
+    EXPECT_EQ(button("cmdStart")->isEnabled(), row.start);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OrvexButtonState,
+    ::testing::Values(ButtonRow{{"all three"}, "r.xml", "Vorn.txt", true, true},
+                      ButtonRow{{"blank report"}, "  ", "Vorn.txt", true, false},
+                      ButtonRow{{"no VORN file even without title check"}, "r.xml", "", true,
+                                false},
+                      ButtonRow{{"blank VORN file"}, "r.xml", " ", true, false},
+                      ButtonRow{{"nothing selected"}, "r.xml", "Vorn.txt", false, false}),
+    test::RowName());
+
+TEST_F(OrvexWindow, TheOptionsDialogTakesItsValuesOnlyAfterAChange)
+{
+    program.Engine.CheckTitles = false;
+    program.Engine.VORNFilePath = "old.txt";
+    program.DefaultVornFolder = path("shared");
+    frmOptions options(program, &window);
+    options.show();
+    auto* ok = options.findChild<QPushButton*>("cmdOK");
+    auto* check = options.findChild<QCheckBox*>("chkCheckTitles");
+    auto* vorn = options.findChild<QLineEdit*>("txtVornPath");
+    ASSERT_TRUE(ok && check && vorn);
+    EXPECT_EQ(options.windowTitle(), "Options");
+    EXPECT_EQ(vorn->text(), "old.txt");
+    EXPECT_FALSE(ok->isEnabled());
+    // Enter without a change does nothing either.
+    QTest::keyClick(&options, Qt::Key_Return);
+    EXPECT_TRUE(options.isVisible());
+    check->click();
+    EXPECT_TRUE(ok->isEnabled());
+    dialogs.dialog->answer = path("shared/Vorn.txt");
+    options.findChild<QPushButton*>("cmdBrowseVornPath")->click();
+    ASSERT_EQ(dialogs.dialog->asked.size(), 1u);
+    EXPECT_EQ(dialogs.dialog->asked[0].title, "Select a VORN file");
+    EXPECT_EQ(dialogs.dialog->asked[0].filter, "Plain text file(*.txt)|*.TXT|All files(*.*)|*.*");
+    EXPECT_EQ(dialogs.dialog->asked[0].fileName, "Vorn.txt");
+    EXPECT_EQ(dialogs.dialog->asked[0].startFolder, path("shared"));
+    ok->click();
+    EXPECT_TRUE(program.Engine.CheckTitles);
+    EXPECT_EQ(program.Engine.VORNFilePath, path("shared/Vorn.txt"));
+
+    // Cancel discards a change.
+    frmOptions again(program, &window);
+    again.findChild<QCheckBox*>("chkCheckTitles")->click();
+    again.findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_TRUE(program.Engine.CheckTitles);
+}
+
+TEST_F(OrvexWindow, StartRunsARealLinkCheckWithBothProgressBars)
+{
+    prepareRun();
+    boxes.box->answers["Success"] = skelder::vbNo;
+    QStringList fileLabels, totalLabels;
+    bool watched = false;
+    {
+        test::WhileEventsRun watch([&] {
+            const QString file = label("lblPBar")->text();
+            if (!file.isEmpty() && (fileLabels.isEmpty() || fileLabels.last() != file))
+                fileLabels << file;
+            totalLabels << label("lblPBarTotal")->text();
+            watched = watched || window.ProgressWindow()->isVisible();
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_EQ(boxes.box->Texts(),
+              QStringList({"Orvex has completed successfully. Display report?"}));
+    EXPECT_TRUE(watched);
+    EXPECT_FALSE(window.ProgressWindow()->isVisible());
+    EXPECT_TRUE(fileLabels.filter("Processing Guide.chm...  ").size() >= 1)
+        << fileLabels.join("|").toStdString();
+    EXPECT_TRUE(totalLabels.filter(QRegularExpression("^Total \\d+% finished$")).size() >= 1);
+    EXPECT_EQ(test::XmlLintErrors(path("report.xml")), "");
+    EXPECT_TRUE(report().contains("T_99.htm"));
+    EXPECT_EQ(leftovers(), QStringList());
+    // Idle again: Show Report on, the selection kept, the engine's list emptied.
+    EXPECT_TRUE(button("cmdReport")->isEnabled());
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+    EXPECT_FALSE(button("cmdCancel")->isEnabled());
+    EXPECT_TRUE(find<QFrame>("MainFrame")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(), "");
+    EXPECT_EQ(find<QProgressBar>("PBarTotal")->value(), 0);
+    EXPECT_TRUE(program.Engine.SelectedFiles.empty());
+    EXPECT_EQ(list("lvwSelFiles")->count(), 1);
+
+    // A second run reports afresh, not on top of the first.
+    const QString first = report();
+    button("cmdStart")->click();
+    EXPECT_EQ(report().count("T_99.htm"), first.count("T_99.htm"));
+}
+
+TEST_F(OrvexWindow, CancelDuringTheAnalysisStopsItAndSaysSoInTheReport)
+{
+    prepareRun();
+    boxes.box->answers["Cancel?"] = skelder::vbYes;
+    bool clicked = false;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!clicked && label("lblPBar")->text().startsWith("Processing")) {
+                clicked = true;
+                button("cmdCancel")->click();
+            }
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(boxes.box->Texts(), QStringList({"Do you wish to cancel the analysis?"}));
+    EXPECT_EQ(boxes.box->shown[0].title, "Cancel?");
+    EXPECT_TRUE(report().contains("ANALYSIS CANCELLED"));
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+}
+
+struct CloseRow : test::Row
+{
+    bool fromMenu;
+    int answer;
+    bool windowStays;
+    bool cancelled;
+};
+
+class OrvexClose : public OrvexWindow, public ::testing::WithParamInterface<CloseRow>
+{
+};
+
+TEST_P(OrvexClose, ClosingDuringARunAsksAndEndsOnlyAfterCleaningUp)
+{
+    const CloseRow& row = GetParam();
+    prepareRun();
+    boxes.box->answers["Cancel?"] = row.answer;
+    boxes.box->answers["Success"] = skelder::vbNo;
+    bool asked = false;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!asked && label("lblPBar")->text().startsWith("Processing")) {
+                asked = true;
+                if (row.fromMenu)
+                    find<QAction>("mnuExit")->trigger();
+                else
+                    window.close();
+            }
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(boxes.box->Texts().contains("Do you wish to cancel the analysis?"));
+    EXPECT_EQ(window.isVisible(), row.windowStays);
+    EXPECT_EQ(report().contains("ANALYSIS CANCELLED"), row.cancelled);
+    EXPECT_EQ(boxes.box->Texts().contains("Orvex has completed successfully. Display report?"),
+              !row.cancelled);
+    EXPECT_EQ(leftovers(), QStringList());
+    if (!row.windowStays) {
+        EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "ReportFilePath"), path("report.xml"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OrvexClose,
+    ::testing::Values(CloseRow{{"close box answered No"}, false, skelder::vbNo, true, false},
+                      CloseRow{{"close box answered Yes"}, false, skelder::vbYes, false, true},
+                      CloseRow{{"Exit answered No still ends"}, true, skelder::vbNo, false, true},
+                      CloseRow{{"Exit answered Yes"}, true, skelder::vbYes, false, true}),
+    test::RowName());
+
+TEST_F(OrvexWindow, TheProgressWindowCountsTheFilesWrittenAndClosesOnACancel)
+{
+    const QString folder = path("chm/TEMPGuide.chm");
+    QDir().mkpath(folder + "/sub");
+    for (int i = 0; i < 37; ++i)
+        test::WriteBytes(folder + QString("/f%1.htm").arg(i), "x");
+    test::WriteBytes(folder + "/sub/not-counted.htm", "x");
+    frmDecompileProgress* progress = window.ProgressWindow();
+    window.StartFolderWatch(folder, "Guide.chm");
+    auto* count = progress->findChild<QLabel*>("lblFileCount");
+    ASSERT_TRUE(test::WaitFor([&] { return !count->text().isEmpty(); }));
+    EXPECT_EQ(count->text(), "Decompiling Guide.chm : 37 files written");
+    EXPECT_EQ(progress->windowTitle(), "Decompiling Guide.chm");
+    // The busy indicator runs while the watch does; nothing is written for it.
+    EXPECT_EQ(progress->findChild<QProgressBar*>("AviPlayer")->maximum(), 0);
+    EXPECT_TRUE(QDir(qEnvironmentVariable("TMPDIR")).entryList({"orvex.dat"}).isEmpty());
+    program.Engine.CancelRequested = true;
+    ASSERT_TRUE(test::WaitFor([&] { return !progress->isVisible(); }));
+    EXPECT_EQ(progress->WatchedFolder(), "");
+    EXPECT_EQ(count->text(), "Decompiling");
+    program.Engine.CancelRequested = false;
+    // The next use shows it again.
+    window.StartFolderWatch(folder, "Guide.chm");
+    EXPECT_TRUE(progress->isVisible());
+    window.EndFolderWatch();
+    EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(OrvexWindow, TheBrowseButtonsAndTheStoredSettings)
+{
+    makeGuide();
+    dialogs.dialog->answer = path("chm/Guide.chm");
+    button("cmdBrowseCHM")->click();
+    EXPECT_EQ(box("txtCHMDir")->text(), path("chm"));
+    dialogs.dialog->answer = path("out.xml");
+    button("cmdBrowseReportPath")->click();
+    EXPECT_EQ(box("txtReportPath")->text(), path("out.xml"));
+    ASSERT_EQ(dialogs.dialog->asked.size(), 2u);
+    EXPECT_EQ(dialogs.dialog->asked[0].title, "Select a file in the CHM Directory");
+    EXPECT_EQ(dialogs.dialog->asked[0].filter, "HMTL Help files(*.chm)|*.CHM");
+    EXPECT_EQ(dialogs.dialog->asked[1].title, "Enter a report file");
+    EXPECT_EQ(dialogs.dialog->asked[1].filter, "XML Files(*.XML)|*.XML|All files(*.*)|*.*");
+    dialogs.dialog->answer.reset();
+    button("cmdBrowseReportPath")->click();
+    EXPECT_EQ(box("txtReportPath")->text(), path("out.xml"));
+
+    // Emptying the report box: Show Report off, the former path kept and saved at exit.
+    test::WriteBytes(path("out.xml"), "<x/>");
+    box("txtReportPath")->setText("");
+    box("txtReportPath")->setText(path("out.xml"));
+    EXPECT_TRUE(button("cmdReport")->isEnabled());
+    box("txtReportPath")->setText(" ");
+    EXPECT_FALSE(button("cmdReport")->isEnabled());
+    EXPECT_EQ(program.Engine.ReportFilePath, path("out.xml"));
+    ASSERT_TRUE(test::WaitFor([&] { return list("lvwFiles")->count() == 1; }));
+    find<QAction>("mnuExit")->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "ReportFilePath"), path("out.xml"));
+    EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CHMDirPath"), path("chm"));
+
+    // The stored settings fill a new window.
+    frmMain next;
+    Program nextProgram(next);
+    next.Load(nextProgram);
+    LoadSettings(nextProgram, next);
+    EXPECT_EQ(next.findChild<QLineEdit*>("txtCHMDir")->text(), path("chm"));
+    EXPECT_EQ(nextProgram.Engine.ReportFilePath, path("out.xml"));
+}
+
+} // namespace
+} // namespace orvex
