@@ -27,8 +27,7 @@ namespace brenvik {
 
 namespace {
 
-template <typename Widget>
-Widget* named(Widget* widget, const char* name)
+template <typename Widget> Widget* named(Widget* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -314,9 +313,8 @@ void frmMain::Start()
 
 void frmMain::Cancel()
 {
-    if (m_program &&
-        skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
-                        QStringLiteral("Cancel?")) == skelder::vbYes)
+    if (m_program && skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"),
+                                     skelder::vbYesNo, QStringLiteral("Cancel?")) == skelder::vbYes)
         m_program->Engine.CancelRequested = true;
 }
 
@@ -349,16 +347,16 @@ void frmMain::closeEvent(QCloseEvent* event)
             if (!m_running)
                 ReadSelections();
         } catch (const std::exception& e) {
-            skelder::ShowError(QStringLiteral("An error occurred while unloading the main form : ") +
-                                   describe(e),
-                               skelder::vbExclamation, QStringLiteral("Error"));
+            skelder::ShowError(
+                QStringLiteral("An error occurred while unloading the main form : ") + describe(e),
+                skelder::vbExclamation, QStringLiteral("Error"));
         }
         try {
             EndProgram(*m_program);
         } catch (const std::exception& e) {
-            skelder::ShowError(QStringLiteral("An error occurred while unloading the main form : ") +
-                                   describe(e),
-                               skelder::vbExclamation, QStringLiteral("Error"));
+            skelder::ShowError(
+                QStringLiteral("An error occurred while unloading the main form : ") + describe(e),
+                skelder::vbExclamation, QStringLiteral("Error"));
         }
     }
     event->accept();

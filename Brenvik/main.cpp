@@ -1,5 +1,6 @@
 // Brenvik's start-up: batch mode from parameters or an ini file, or the main window.
 
+#include "Brenvik/frmMain.h"
 #include "Brenvik/modCommandLine.h"
 #include "common/CommandLineChecks.h"
 #include "common/ReadIniFile.h"
@@ -7,7 +8,6 @@
 #include "common/SkError.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
-#include "Brenvik/frmMain.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,6 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
+#include "Orvex/frmMain.h"
 #include "Orvex/modMainStartup.h"
 #include "common/CommandLineChecks.h"
 #include "common/ReadIniFile.h"
@@ -7,7 +8,6 @@
 #include "common/SkError.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
-#include "Orvex/frmMain.h"
 
 #include <QCoreApplication>
 

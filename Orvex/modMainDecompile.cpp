@@ -150,8 +150,8 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         m_view->StartFolderWatch(folder, chm.Name);
         m_view->ProcessEvents();
     }
-    const ProcessOutcome outcome =
-        RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, *m_view);
+    const ProcessOutcome outcome = RunAndWait(
+        DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, *m_view);
     DecompileFolders.push_back(folder);
     m_listings.remove(folder);
     if (filesOf(folder).empty()) {

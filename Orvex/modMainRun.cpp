@@ -41,9 +41,10 @@ void LinkAnalysis::StepProgress()
     m_view->SetFileBar(m_fileMax, m_fileValue);
     m_view->SetTotalBar(m_totalMax, m_totalValue);
     m_view->SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
+                          QStringLiteral("% finished"));
+    m_view->SetFileLabel(QStringLiteral("Processing ") + m_currentChmName +
+                         QStringLiteral("...  ") + percent(m_fileValue, m_fileMax) +
                          QStringLiteral("% finished"));
-    m_view->SetFileLabel(QStringLiteral("Processing ") + m_currentChmName + QStringLiteral("...  ") +
-                        percent(m_fileValue, m_fileMax) + QStringLiteral("% finished"));
     if (skelder::BatchMode())
         return; // no window: the terminal line is all
     const auto rounded = static_cast<long long>(std::nearbyint(m_fileValue));

@@ -127,13 +127,20 @@ TEST_F(BrenvikWindow, OpensWithItsControlsNamedAndStartDisabled)
     EXPECT_FALSE(find<QTimer>("tmrFileList")->isActive());
 
     // The tab order of the inputs and buttons.
-    const char* order[] = {"txtTavDir",          "cmdBrowseTav",
-                           "lvwFiles",           "cmdAdd",
-                           "cmdAddAll",          "cmdRemove",
-                           "cmdRemoveAll",       "lvwSelFiles",
-                           "txtDestTavFilePath", "cmdBrowseDestTavFilePath",
-                           "txtReportPath",      "cmdBrowseReportPath",
-                           "cmdReport",          "cmdCancel",
+    const char* order[] = {"txtTavDir",
+                           "cmdBrowseTav",
+                           "lvwFiles",
+                           "cmdAdd",
+                           "cmdAddAll",
+                           "cmdRemove",
+                           "cmdRemoveAll",
+                           "lvwSelFiles",
+                           "txtDestTavFilePath",
+                           "cmdBrowseDestTavFilePath",
+                           "txtReportPath",
+                           "cmdBrowseReportPath",
+                           "cmdReport",
+                           "cmdCancel",
                            "cmdStart"};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget* from = window.findChild<QWidget*>(order[i]);
@@ -141,8 +148,8 @@ TEST_F(BrenvikWindow, OpensWithItsControlsNamedAndStartDisabled)
         // Disabled buttons are skipped by Tab, so the chain is read where Qt keeps it: the
         // next widget in it that takes focus by Tab.
         QWidget* next = from->nextInFocusChain();
-        while (next != from && (!(next->focusPolicy() & Qt::TabFocus) ||
-                                next->objectName().startsWith("qt_")))
+        while (next != from &&
+               (!(next->focusPolicy() & Qt::TabFocus) || next->objectName().startsWith("qt_")))
             next = next->nextInFocusChain();
         EXPECT_EQ(next->objectName(), QString(order[i + 1])) << order[i];
     }
@@ -150,8 +157,8 @@ TEST_F(BrenvikWindow, OpensWithItsControlsNamedAndStartDisabled)
 
 TEST_F(BrenvikWindow, ListsTheTavFilesOnce300MillisecondsAfterTheLastKeystroke)
 {
-    const QString folder = folderWith("Tav files", {"a.tav", "B.TAV", "c.tav.bak", "d.x.tav",
-                                                    "readme", "e.htm"});
+    const QString folder =
+        folderWith("Tav files", {"a.tav", "B.TAV", "c.tav.bak", "d.x.tav", "readme", "e.htm"});
     QDir(folder).mkdir("f.tav"); // a folder, not a file
     QTest::keyClicks(box("txtTavDir"), folder);
     // Typed in one go: nothing is listed yet, the timer waits for the keystrokes to stop.
@@ -287,9 +294,9 @@ TEST_F(BrenvikWindow, StartRunsARealMergeWithProgressAndAsksToShowTheReport)
             if (!caption.isEmpty() && (captions.isEmpty() || captions.last() != caption))
                 captions << caption;
             maximum = std::max(maximum, find<QProgressBar>("PBar")->maximum());
-            disabledWhileRunning = disabledWhileRunning && !find<QFrame>("MainFrame")->isEnabled() &&
-                                   button("cmdCancel")->isEnabled() &&
-                                   !button("cmdStart")->isEnabled();
+            disabledWhileRunning =
+                disabledWhileRunning && !find<QFrame>("MainFrame")->isEnabled() &&
+                button("cmdCancel")->isEnabled() && !button("cmdStart")->isEnabled();
         });
         button("cmdStart")->click();
     }

@@ -178,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, OrvexButtonState,
     ::testing::Values(ButtonRow{{"all three"}, "r.xml", "Vorn.txt", true, true},
                       ButtonRow{{"blank report"}, "  ", "Vorn.txt", true, false},
-                      ButtonRow{{"no VORN file even without title check"}, "r.xml", "", true,
-                                false},
+                      ButtonRow{
+                          {"no VORN file even without title check"}, "r.xml", "", true, false},
                       ButtonRow{{"blank VORN file"}, "r.xml", " ", true, false},
                       ButtonRow{{"nothing selected"}, "r.xml", "Vorn.txt", false, false}),
     test::RowName());

@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -20,8 +20,7 @@ namespace skelder {
 
 namespace {
 
-template <typename Widget>
-Widget* named(Widget* widget, const QString& name)
+template <typename Widget> Widget* named(Widget* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
@@ -36,9 +35,10 @@ FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
     txtFolder = named(new QLineEdit(owner), texts.folderBoxName);
     lblFolder->setBuddy(txtFolder);
     cmdBrowse = named(new QPushButton(QStringLiteral("Browse"), owner), texts.browseName);
-    lblFilesInDir = named(new QLabel(QStringLiteral("Files in"), owner), QStringLiteral("lblFilesInDir"));
-    lblFilesToCheck =
-        named(new QLabel(QStringLiteral("Files to Check"), owner), QStringLiteral("lblFilesToCheck"));
+    lblFilesInDir =
+        named(new QLabel(QStringLiteral("Files in"), owner), QStringLiteral("lblFilesInDir"));
+    lblFilesToCheck = named(new QLabel(QStringLiteral("Files to Check"), owner),
+                            QStringLiteral("lblFilesToCheck"));
     lvwFiles = named(new FileList(owner), QStringLiteral("lvwFiles"));
     lvwSelFiles = named(new FileList(owner), QStringLiteral("lvwSelFiles"));
     lvwFiles->SetPartner(lvwSelFiles);

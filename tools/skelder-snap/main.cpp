@@ -40,8 +40,8 @@ void photograph(QWidget& window, const QString& name)
     window.repaint();
     QCoreApplication::processEvents();
     const QRect frame = window.frameGeometry();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(),
-                                                                     frame.width(), frame.height());
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+        0, frame.x(), frame.y(), frame.width(), frame.height());
     const QString path = output + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!shot.save(path))
         std::fprintf(stderr, "skelder-snap: could not write %s\n", qPrintable(path));
@@ -116,8 +116,9 @@ int main(int argc, char** argv)
         window.findChild<QPushButton*>(QStringLiteral("cmdAddAll"))->click();
         settle(100);
         auto* caption = window.findChild<QLabel*>(QStringLiteral("lblPBar"));
-        SnapDuringRun snap([caption] { return caption->text().startsWith(QLatin1String("Parsing")); },
-                           [&window] { photograph(window, QStringLiteral("brenvik-running")); });
+        SnapDuringRun snap(
+            [caption] { return caption->text().startsWith(QLatin1String("Parsing")); },
+            [&window] { photograph(window, QStringLiteral("brenvik-running")); });
         window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
         window.hide();
     }
