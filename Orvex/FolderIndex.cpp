@@ -231,18 +231,32 @@ QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8)
 
 TopicFacts& TopicFactsCache::insert(const QString& path, TopicFacts facts)
 {
-    m_entries.emplace_front(path, std::move(facts));
-    m_byPath.insert(path, m_entries.begin());
-    while (m_entries.size() > m_capacity) {
-        m_byPath.remove(m_entries.back().first);
-        m_entries.pop_back();
+    Slot* slot = nullptr;
+    if (m_slots.size() < m_capacity || m_slots.empty()) {
+        m_slots.push_back(std::make_unique<Slot>());
+        slot = m_slots.back().get();
+    } else {
+        // A slot used since the sweep last passed gets one more round.
+        for (;;) {
+            Slot* candidate = m_slots[m_hand].get();
+            m_hand = (m_hand + 1) % m_slots.size();
+            if (!candidate->used) {
+                slot = candidate;
+                break;
+            }
+            candidate->used = false;
+        }
+        m_byPath.remove(slot->path);
     }
-    return m_entries.front().second;
+    slot->path = path;
+    slot->facts = std::move(facts);
+    slot->used = true;
+    m_byPath.insert(path, slot);
+    m_last = slot;
+    return slot->facts;
 }
 
-namespace {
-
-TopicFacts factsOfBytes(const QByteArray& bytes, bool utf8)
+TopicFacts FactsOfBytes(const QByteArray& bytes, bool utf8)
 {
     TopicFacts facts;
     facts.readable = true;
@@ -251,20 +265,26 @@ TopicFacts factsOfBytes(const QByteArray& bytes, bool utf8)
     return facts;
 }
 
-} // namespace
-
 void TopicFactsCache::Remember(const QString& path, const QByteArray& bytes, bool utf8)
 {
     if (!m_byPath.contains(path))
-        insert(path, factsOfBytes(bytes, utf8));
+        insert(path, FactsOfBytes(bytes, utf8));
+}
+
+void TopicFactsCache::Keep(const QString& path, TopicFacts facts)
+{
+    if (!m_byPath.contains(path))
+        insert(path, std::move(facts));
 }
 
 TopicFacts& TopicFactsCache::Of(const QString& path)
 {
-    const auto it = m_byPath.constFind(path);
-    if (it != m_byPath.constEnd()) {
-        m_entries.splice(m_entries.begin(), m_entries, it.value());
-        return m_entries.front().second;
+    if (m_last && m_last->path == path)
+        return m_last->facts;
+    if (const auto known = m_byPath.constFind(path); known != m_byPath.constEnd()) {
+        m_last = known.value();
+        m_last->used = true;
+        return m_last->facts;
     }
     QByteArray raw;
     QString error;
@@ -274,7 +294,7 @@ TopicFacts& TopicFactsCache::Of(const QString& path)
         return insert(path, std::move(unreadable));
     }
     const QByteArray bytes = ScannableBytes(raw);
-    return insert(path, factsOfBytes(bytes, IsUtf8Topic(bytes)));
+    return insert(path, FactsOfBytes(bytes, IsUtf8Topic(bytes)));
 }
 
 } // namespace orvex

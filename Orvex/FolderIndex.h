@@ -8,9 +8,9 @@
 #include <QSet>
 #include <QString>
 
-#include <list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvex {
 
@@ -63,7 +63,10 @@ struct TopicFacts
 QSet<QString> FindAnchors(const QByteArray& bytes);
 QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8);
 
-/** The facts of the topics of one run, read once each; the least recently used go first. */
+/**
+ * The facts of the topics of one run, read once each and kept up to a number of topics; beyond
+ * it, one not used since the last sweep makes room (a clock sweep: a look-up moves nothing).
+ */
 class TopicFactsCache
 {
 public:
@@ -72,14 +75,27 @@ public:
     TopicFacts& Of(const QString& path);
     /** Keeps the facts of a file whose bytes were read for another purpose. */
     void Remember(const QString& path, const QByteArray& bytes, bool utf8);
+    /** Keeps facts found elsewhere, unless the file's are kept already. */
+    void Keep(const QString& path, TopicFacts facts);
 
 private:
+    struct Slot
+    {
+        QString path;
+        TopicFacts facts;
+        bool used = true;
+    };
     TopicFacts& insert(const QString& path, TopicFacts facts);
 
     std::size_t m_capacity;
-    std::list<std::pair<QString, TopicFacts>> m_entries; // most recently used first
-    QHash<QString, std::list<std::pair<QString, TopicFacts>>::iterator> m_byPath;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    std::size_t m_hand = 0; // the next slot the sweep looks at
+    QHash<QString, Slot*> m_byPath;
+    Slot* m_last = nullptr; // the slot of the last look-up: a link's anchor and title checks
 };
+
+/** What the checks need of a topic, found in its scannable bytes. */
+TopicFacts FactsOfBytes(const QByteArray& bytes, bool utf8);
 
 /** Reads a whole file with one open and as few reads as its size allows; false with the reason. */
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error);

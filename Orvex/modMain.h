@@ -82,6 +82,33 @@ private:
     QString m_total;
 };
 
+/** Where a link points: its CHM (empty: the CHM that holds the link), file and anchor. */
+struct LinkTarget
+{
+    bool namesProject = false;
+    QString project;
+    QString target;
+    bool hasAnchor = false;
+    QString anchor;
+};
+
+/** A link's text split at "::/" (a CHM before it) and at "#" (an anchor after it). */
+LinkTarget SplitLinkTarget(const QString& linkText);
+
+/** A link, with what can be worked out before its verification. */
+struct PreparedLink
+{
+    clsHREF link;
+    LinkTarget where;
+    /** For a link into its own CHM: the target file in the folder (none: not there). */
+    std::optional<std::optional<QString>> localFile;
+    /** The link's text as the title check compares it. */
+    QString comparedText;
+};
+
+/** A link's text as the title check compares it: trimmed, runs of blanks as one. */
+QString ComparedLinkText(const QString& linkName);
+
 /** The decoration of one object type's headings. */
 struct HeadingTemplate
 {
@@ -139,14 +166,14 @@ public:
     /** Object types 1 to 8 (index 0 unused; 4 has none). */
     std::array<HeadingTemplate, 10> HeadingTemplates;
 
-    // 6.1 Decompilation.
+    // Decompilation.
     /** One entry per processed CHM file, empty where its decompilation failed early; none on a
      * failure. */
     std::optional<std::vector<std::optional<QString>>> DecompileAll();
     std::optional<QString> DecompileCHM(const skelder::FileHandle& chm);
     void DeleteDecompileFolders();
 
-    // 6.2 Scanning.
+    // Scanning.
     void AnalyzeFolder(const QString& folder);
     /** The links of one file's bytes, in order; none after a failure (reported). */
     std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path);
@@ -154,15 +181,18 @@ public:
     std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path,
                                                    bool utf8);
 
-    // 6.4 Title check.
+    // Title check.
     bool LoadVornFile();
     void CheckLinkTitle(const clsHREF& link, const QString& targetPath,
+                        RvReportObjects::RvHTMFile& entry);
+    /** The same, with the link's compared text worked out already. */
+    void CheckLinkTitle(const clsHREF& link, const QString& comparedText, const QString& targetPath,
                         RvReportObjects::RvHTMFile& entry);
     static int ObjectTypeOfFile(const QString& fileName);
     QString StripHeadingTemplate(const QString& heading, int objectType) const;
     static QString NormalizeSpaces(const QString& text);
 
-    // 6.5 The run.
+    // The run.
     void RunAnalysis();
     void ResetFileProgress(int files);
     void StepProgress();
@@ -178,7 +208,9 @@ public:
 
 private:
     struct FolderState;
-    void verifyLink(const clsHREF& link, FolderState& state);
+    void verifyLink(const PreparedLink& prepared, FolderState& state);
+    /** Says why a file's links could not be scanned, and keeps it for the folder's comment. */
+    void reportScanFailure(const QString& path, const skelder::SkError& e);
     void recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
                           const QString& targetPath, const QString& targetProject);
     /** The decompile folder of a CHM file in CHMFolder, decompiled now when there is none. */
@@ -206,6 +238,16 @@ private:
     QHash<QString, QString> m_listingErrors;
     std::unique_ptr<TopicFactsCache> m_facts;
 };
+
+/**
+ * The links of one file's bytes, in order; throws ScanPastEnd where the file ends inside a tag
+ * or a link. Stops early once *cancel is set (none: runs to the end).
+ */
+std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, bool utf8,
+                               const bool* cancel = nullptr);
+
+/** Whether a file is a topic: the piece of its name after the first dot is "htm", any case. */
+bool IsTopicFile(const QString& fileName);
 
 /** The scanner's failure: a position past the end of the file was needed. */
 skelder::SkError ScanPastEnd();

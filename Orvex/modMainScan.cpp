@@ -1,5 +1,6 @@
 // Link scanning: the files of a decompile folder, and the links in an HTM file's bytes.
 
+#include "Orvex/TopicReader.h"
 #include "Orvex/modMainInternal.h"
 
 #include "common/Errors.h"
@@ -42,79 +43,103 @@ bool isChmLink(const QString& target)
 
 } // namespace
 
+bool IsTopicFile(const QString& fileName)
+{
+    // The extension is the piece after the first dot; a name without a dot is counted and
+    // skipped like any other file that is not a topic.
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    const qsizetype next = fileName.indexOf(QLatin1Char('.'), dot + 1);
+    const QStringView extension =
+        QStringView(fileName).mid(dot + 1, next < 0 ? fileName.size() - dot - 1 : next - dot - 1);
+    return extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& bytes,
                                                              const QString& path)
 {
     return ParseLinks(bytes, path, IsUtf8Topic(bytes));
 }
 
-std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& bytes,
-                                                             const QString& path, bool utf8)
+std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, bool utf8,
+                               const bool* cancel)
 {
     std::vector<clsHREF> links;
     const TopicBytes b(bytes);
     const qsizetype last = b.Last() - 7;
     bool insideQuotes = false; // for the whole file, never reset between tags
-    try {
-        qsizetype i = 0;
-        while (i <= last && !CancelRequested) {
-            if (b[i] != '<') {
-                // Only a "<" can start a tag: move to the next one.
-                const void* next =
-                    std::memchr(b.Data() + i + 1, '<', static_cast<std::size_t>(last - i));
-                i = next ? static_cast<const char*>(next) - b.Data() : last + 1;
-                continue;
-            }
-            if (!is(b[i + 1], 'a') || b[i + 2] != ' ') {
-                ++i;
-                continue;
-            }
-            qsizetype j = i + 2;
-            bool link = false;
-            QString target;
-            for (;;) {
-                if (b[j] == '>' && !insideQuotes)
-                    break;
-                ++j;
-                if (b[j] == '"')
-                    insideQuotes = !insideQuotes;
-                if (!is(b[j], 'h') || insideQuotes)
-                    continue;
-                if (!is(b[j + 1], 'r') || !is(b[j + 2], 'e') || !is(b[j + 3], 'f'))
-                    continue;
-                qsizetype k = j + 4;
-                while (b[k] != '=')
-                    ++k;
-                do
-                    ++k;
-                while (b[k] != '"');
-                const qsizetype from = k + 1;
-                do
-                    ++k;
-                while (b[k] != '"');
-                target = TopicText(QByteArrayView(b.Data() + from, k - from), utf8);
-                j = k;
-                link = isChmLink(target);
-            }
-            ++j;
-            QByteArray text;
-            while (!(b[j] == '<' && b[j + 1] == '/' && is(b[j + 2], 'a'))) {
-                if (b[j] != '\r' && b[j] != '\n')
-                    text += b[j];
-                ++j;
-            }
-            if (link)
-                links.push_back({target, TopicText(text, utf8), path});
-            i = j + 1;
+    qsizetype i = 0;
+    while (i <= last && !(cancel && *cancel)) {
+        if (b[i] != '<') {
+            // Only a "<" can start a tag: move to the next one.
+            const void* next =
+                std::memchr(b.Data() + i + 1, '<', static_cast<std::size_t>(last - i));
+            i = next ? static_cast<const char*>(next) - b.Data() : last + 1;
+            continue;
         }
-    } catch (const skelder::SkError& e) {
-        skelder::ShowError(QStringLiteral("An error occurred while analyzing file \"") + path +
-                               QStringLiteral("\" : ") + e.Description(),
-                           skelder::vbExclamation, QStringLiteral("Error"));
-        m_scanFailure = e;
-        return std::nullopt;
+        if (!is(b[i + 1], 'a') || b[i + 2] != ' ') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 2;
+        bool link = false;
+        QString target;
+        for (;;) {
+            if (b[j] == '>' && !insideQuotes)
+                break;
+            ++j;
+            if (b[j] == '"')
+                insideQuotes = !insideQuotes;
+            if (!is(b[j], 'h') || insideQuotes)
+                continue;
+            if (!is(b[j + 1], 'r') || !is(b[j + 2], 'e') || !is(b[j + 3], 'f'))
+                continue;
+            qsizetype k = j + 4;
+            while (b[k] != '=')
+                ++k;
+            do
+                ++k;
+            while (b[k] != '"');
+            const qsizetype from = k + 1;
+            do
+                ++k;
+            while (b[k] != '"');
+            target = TopicText(QByteArrayView(b.Data() + from, k - from), utf8);
+            j = k;
+            link = isChmLink(target);
+        }
+        ++j;
+        QByteArray text;
+        while (!(b[j] == '<' && b[j + 1] == '/' && is(b[j + 2], 'a'))) {
+            if (b[j] != '\r' && b[j] != '\n')
+                text += b[j];
+            ++j;
+        }
+        if (link)
+            links.push_back({target, TopicText(text, utf8), path});
+        i = j + 1;
     }
     return links;
+}
+
+void LinkAnalysis::reportScanFailure(const QString& path, const skelder::SkError& e)
+{
+    skelder::ShowError(QStringLiteral("An error occurred while analyzing file \"") + path +
+                           QStringLiteral("\" : ") + e.Description(),
+                       skelder::vbExclamation, QStringLiteral("Error"));
+    m_scanFailure = e;
+}
+
+std::optional<std::vector<clsHREF>> LinkAnalysis::ParseLinks(const QByteArray& bytes,
+                                                             const QString& path, bool utf8)
+{
+    try {
+        return ScanLinks(bytes, path, utf8, &CancelRequested);
+    } catch (const skelder::SkError& e) {
+        reportScanFailure(path, e);
+        return std::nullopt;
+    }
 }
 
 void LinkAnalysis::AnalyzeFolder(const QString& folder)
@@ -130,33 +155,32 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
                                                 folder + QStringLiteral(": ") + error.value());
         state.chm = LinkReport->CHMS()->Add(folderName.mid(4).toUpper(),
                                             static_cast<std::int32_t>(files.size()));
+        std::vector<skelder::FileHandle> topics;
+        for (const skelder::FileHandle& file : files)
+            if (IsTopicFile(file.Name))
+                topics.push_back(file);
+        TopicReader reader(std::move(topics), indexOf(folder), CheckTitles);
         for (const skelder::FileHandle& file : files) {
             if (CancelRequested)
                 return;
-            // The extension is the piece after the first dot; a name without a dot is counted
-            // and skipped like any other file that is not a topic.
-            const qsizetype dot = file.Name.indexOf(QLatin1Char('.'));
-            const QString extension =
-                dot < 0 ? QString() : file.Name.mid(dot + 1).section(QLatin1Char('.'), 0, 0);
             StepProgress();
-            if (extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) != 0)
+            if (!IsTopicFile(file.Name))
                 continue;
             state.htm = state.chm->HTMFiles()->Add(file.Name.toUpper());
             state.filePath = file.Path;
             state.fileName = file.Name;
-            QByteArray raw;
-            QString readError;
-            if (!ReadWholeFile(file.Path, raw, readError))
+            // Read, scanned and its facts found ahead on the second core; each file is read
+            // once for its own links, and its anchors and heading are kept for links to it.
+            PreparedTopic topic = reader.Next();
+            if (!topic.readable)
                 throw skelder::errors::FileNotFound(kComponent,
-                                                    file.Path + QStringLiteral(": ") + readError);
-            const QByteArray bytes = ScannableBytes(raw);
-            // Read once: the anchor and heading checks of links to this file use it too.
-            const bool utf8 = IsUtf8Topic(bytes);
-            m_facts->Remember(file.Path, bytes, utf8);
-            const auto links = ParseLinks(bytes, file.Path, utf8);
-            if (!links)
-                throw m_scanFailure.value_or(skelder::errors::ObjectVariableNotSet(kComponent));
-            for (const clsHREF& link : *links) {
+                                                    file.Path + QStringLiteral(": ") + topic.error);
+            m_facts->Keep(file.Path, std::move(topic.facts));
+            if (topic.scanFailure) {
+                reportScanFailure(file.Path, *topic.scanFailure);
+                throw *topic.scanFailure;
+            }
+            for (const PreparedLink& link : topic.links) {
                 if (CancelRequested)
                     break;
                 verifyLink(link, state);

@@ -186,8 +186,19 @@ std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8)
     }
 }
 
+QString ComparedLinkText(const QString& linkName)
+{
+    return LinkAnalysis::NormalizeSpaces(trimSpaces(linkName));
+}
+
 void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath,
                                   RvReportObjects::RvHTMFile& entry)
+{
+    CheckLinkTitle(link, ComparedLinkText(link.LinkName), targetPath, entry);
+}
+
+void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedText,
+                                  const QString& targetPath, RvReportObjects::RvHTMFile& entry)
 {
     TopicFacts& facts = factsOf(targetPath);
     if (!facts.readable)
@@ -195,13 +206,12 @@ void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath
                                             targetPath + QStringLiteral(": ") + facts.error);
     if (!facts.heading)
         throw ScanPastEnd(); // a heading without its closing tag
-    const QString targetName = targetPath.section(QLatin1Char('/'), -1);
+    const QString targetName = targetPath.mid(targetPath.lastIndexOf(QLatin1Char('/')) + 1);
     // The heading without its template, worked out once per target and run.
     if (!facts.comparedHeading)
         facts.comparedHeading = NormalizeSpaces(
             trimSpaces(StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName))));
-    const QString a = NormalizeSpaces(trimSpaces(link.LinkName));
-    if (a.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
+    if (comparedText.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
         return;
     const QFileInfo target(targetPath);
     const QString heading =

@@ -55,24 +55,33 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
     return folder;
 }
 
-void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
+LinkTarget SplitLinkTarget(const QString& linkText)
 {
-    // The CHM it points into, and the path inside it.
-    QString project = state.chm->FileName();
-    QString target = link.LinkText;
-    if (const qsizetype sep = link.LinkText.indexOf(QLatin1String("::/")); sep >= 0) {
-        project = link.LinkText.left(sep);
-        target = link.LinkText.mid(sep + 3);
-        if (const qsizetype second = target.indexOf(QLatin1String("::/")); second >= 0)
-            target = target.left(second);
+    LinkTarget where;
+    where.target = linkText;
+    if (const qsizetype sep = linkText.indexOf(QLatin1String("::/")); sep >= 0) {
+        where.namesProject = true;
+        where.project = linkText.left(sep);
+        where.target = linkText.mid(sep + 3);
+        if (const qsizetype second = where.target.indexOf(QLatin1String("::/")); second >= 0)
+            where.target.truncate(second);
     }
-    bool hasAnchor = false;
-    QString anchor;
-    if (const qsizetype hash = target.indexOf(QLatin1Char('#')); hash >= 0) {
-        hasAnchor = true;
-        anchor = target.mid(hash + 1).section(QLatin1Char('#'), 0, 0);
-        target = target.left(hash);
+    if (const qsizetype hash = where.target.indexOf(QLatin1Char('#')); hash >= 0) {
+        where.hasAnchor = true;
+        const qsizetype next = where.target.indexOf(QLatin1Char('#'), hash + 1);
+        where.anchor = where.target.mid(hash + 1, next < 0 ? -1 : next - hash - 1);
+        where.target.truncate(hash);
     }
+    return where;
+}
+
+void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
+{
+    const clsHREF& link = prepared.link;
+    const LinkTarget& where = prepared.where;
+    // The CHM it points into: the one that holds the link unless the link names another.
+    const QString project = where.namesProject ? where.project : state.chm->FileName();
+    const QString& target = where.target;
 
     // The CHM file, found whatever the letter case of the name in the link.
     if (project != state.lastProject || state.lastProject.isNull()) {
@@ -94,26 +103,30 @@ void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
     // that holds the link.
     std::optional<QString> targetFile;
     QString targetPath = target;
-    if (hasAnchor && target.isEmpty()) {
+    if (where.hasAnchor && target.isEmpty()) {
         targetFile = state.filePath;
         targetPath = state.fileName;
     } else if (*state.targetFolder == state.folder) {
-        auto known = state.localTargets.constFind(target);
-        if (known == state.localTargets.constEnd()) {
-            if (!state.localIndex)
-                state.localIndex = &indexOf(state.folder);
-            known = state.localTargets.insert(target, state.localIndex->Find(target));
+        if (prepared.localFile) {
+            targetFile = *prepared.localFile;
+        } else {
+            auto known = state.localTargets.constFind(target);
+            if (known == state.localTargets.constEnd()) {
+                if (!state.localIndex)
+                    state.localIndex = &indexOf(state.folder);
+                known = state.localTargets.insert(target, state.localIndex->Find(target));
+            }
+            targetFile = known.value();
         }
-        targetFile = known.value();
     } else {
         targetFile = indexOf(*state.targetFolder).Find(target);
     }
     bool passed = targetFile.has_value();
-    if (passed && hasAnchor) {
+    if (passed && where.hasAnchor) {
         if (!state.bookmark)
             state.bookmark = std::make_unique<Bookmark>(*m_facts);
         state.bookmark->HTMFilePath = *targetFile;
-        state.bookmark->bkmVal = anchor;
+        state.bookmark->bkmVal = where.anchor;
         passed = state.bookmark->BookmarkFound();
     }
     if (!passed) {
@@ -121,7 +134,7 @@ void LinkAnalysis::verifyLink(const clsHREF& link, FolderState& state)
         return;
     }
     if (CheckTitles)
-        CheckLinkTitle(link, *targetFile, *state.htm);
+        CheckLinkTitle(link, prepared.comparedText, *targetFile, *state.htm);
 }
 
 } // namespace orvex

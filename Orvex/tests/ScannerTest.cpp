@@ -1,5 +1,6 @@
 // The byte scanner, the anchor finder and the heading scan, on bytes made in the test.
 #include "Orvex/FolderIndex.h"
+#include "Orvex/TopicReader.h"
 #include "Orvex/modMain.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/testsupport/RecordingMessageBox.h"
@@ -215,4 +216,88 @@ TEST(FolderIndex, FindsFilesIgnoringCaseAndPercentEncoding)
     for (const char* missing : {"", "Missing.htm", "../T_12.htm", "/T_12.htm", "Sub"})
         EXPECT_FALSE(index.Find(missing).has_value()) << missing;
     EXPECT_FALSE(FolderIndex(dir.path(), false).Find("sub/page.htm").has_value());
+}
+
+TEST(TopicFactsCache, KeepsAtMostItsCapacityAndReadsAnEvictedTopicAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& anchor) {
+        test::WriteBytes(dir.filePath(name), "<html><body><h1>" + name.toUtf8() +
+                                                 "</h1><a name=\"" + anchor +
+                                                 "\"></a></body></html>");
+        return dir.filePath(name);
+    };
+    const QString a = write("a.htm", "one"), b = write("b.htm", "one"), c = write("c.htm", "one");
+    TopicFactsCache cache(2);
+    EXPECT_TRUE(cache.Of(a).anchors.contains("one"));
+    EXPECT_TRUE(cache.Of(b).anchors.contains("one"));
+    // Changed on disk after they were read: a kept topic keeps what was read.
+    write("a.htm", "two");
+    write("b.htm", "two");
+    EXPECT_TRUE(cache.Of(b).anchors.contains("one"));
+    // A third topic makes room: the sweep passes b, used again since, and a goes.
+    EXPECT_EQ(cache.Of(c).heading, QString("c.htm"));
+    EXPECT_TRUE(cache.Of(b).anchors.contains("one"));
+    EXPECT_TRUE(cache.Of(a).anchors.contains("two"));
+    // Facts kept from the scan's own read are not read again, nor replaced.
+    const QString d = write("d.htm", "three");
+    TopicFacts kept;
+    kept.readable = true;
+    kept.anchors = {"kept"};
+    cache.Keep(d, kept);
+    EXPECT_TRUE(cache.Of(d).anchors.contains("kept"));
+    cache.Keep(d, TopicFacts());
+    EXPECT_TRUE(cache.Of(d).readable);
+    // An unreadable topic is remembered as such, with its reason.
+    const TopicFacts& missing = cache.Of(dir.filePath("missing.htm"));
+    EXPECT_FALSE(missing.readable);
+    EXPECT_FALSE(missing.error.isEmpty());
+}
+
+TEST(TopicReader, PreparesEveryTopicInOrderAsTheScanWould)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<skelder::FileHandle> topics;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QString("T_%1.htm").arg(i);
+        // Every seventh file ends inside a link; every fifth names a missing topic.
+        const QByteArray body = i % 7 == 3 ? "<a href=\"T_1.htm\">open"
+                                           : "<a href=\"T_" +
+                                                 QByteArray::number(i % 5 ? (i + 1) % 40 : 99) +
+                                                 ".htm#top\">  Next   topic </a>"
+                                                 "<a href=\"Other.chm::/X.htm\">x</a>";
+        test::WriteBytes(dir.filePath(name), "<h1>" + name.toUtf8() + "</h1>" + body);
+        topics.push_back({name, dir.filePath(name)});
+    }
+    topics.push_back({"gone.htm", dir.filePath("gone.htm")});
+    const FolderIndex index(dir.path());
+    TopicReader reader(topics, index, true);
+    for (std::size_t n = 0; n < topics.size(); ++n) {
+        const skelder::FileHandle& file = topics[n];
+        const PreparedTopic topic = reader.Next();
+        const PreparedTopic alone = TopicReader::Prepare(file, index, true);
+        ASSERT_EQ(topic.readable, alone.readable) << file.Name.toStdString();
+        if (!topic.readable)
+            continue;
+        EXPECT_EQ(topic.facts.heading, file.Name);
+        EXPECT_EQ(topic.scanFailure.has_value(), n % 7 == 3);
+        ASSERT_EQ(topic.links.size(), alone.links.size());
+        for (std::size_t i = 0; i < topic.links.size(); ++i) {
+            const PreparedLink& link = topic.links[i];
+            EXPECT_EQ(link.link.LinkText, alone.links[i].link.LinkText);
+            if (link.where.namesProject) {
+                EXPECT_EQ(link.comparedText, "x");
+                EXPECT_EQ(link.where.project, "Other.chm");
+                EXPECT_FALSE(link.localFile.has_value());
+            } else {
+                ASSERT_TRUE(link.localFile.has_value());
+                EXPECT_EQ(link.localFile->has_value(), !link.link.LinkText.startsWith("T_99"));
+                EXPECT_TRUE(link.where.hasAnchor);
+                EXPECT_EQ(link.where.anchor, "top");
+                EXPECT_EQ(link.comparedText, "Next topic");
+            }
+        }
+    }
 }
