@@ -24,6 +24,28 @@ TopicReader::~TopicReader()
 PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
                                    bool titles)
 {
+    QSet<QString> sent;
+    return Prepare(file, folder, titles, sent);
+}
+
+namespace {
+
+// A topic's facts as the facts cache would read them.
+TopicFacts readFacts(const QString& path)
+{
+    TopicFacts facts;
+    QByteArray raw;
+    if (!ReadWholeFile(path, raw, facts.error))
+        return facts;
+    const QByteArray bytes = ScannableBytes(raw);
+    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
+}
+
+} // namespace
+
+PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
+                                   bool titles, QSet<QString>& sent)
+{
     PreparedTopic topic;
     QByteArray raw;
     if (!ReadWholeFile(file.Path, raw, topic.error))
@@ -31,7 +53,10 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
     topic.readable = true;
     const QByteArray bytes = ScannableBytes(raw);
     const bool utf8 = IsUtf8Topic(bytes);
-    topic.facts = FactsOfBytes(bytes, utf8);
+    if (!sent.contains(file.Path)) {
+        topic.facts = FactsOfBytes(bytes, utf8);
+        sent.insert(file.Path);
+    }
     std::vector<clsHREF> links;
     try {
         links = ScanLinks(bytes, file.Path, utf8);
@@ -44,8 +69,16 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
         PreparedLink prepared;
         prepared.where = SplitLinkTarget(link.LinkText);
         if (!prepared.where.namesProject &&
-            !(prepared.where.hasAnchor && prepared.where.target.isEmpty()))
+            !(prepared.where.hasAnchor && prepared.where.target.isEmpty())) {
             prepared.localFile = folder.Find(prepared.where.target);
+            // A topic further on that this link checks: its facts are read here, not by the
+            // analysis, which would wait for them.
+            const std::optional<QString>& target = *prepared.localFile;
+            if (target && (titles || prepared.where.hasAnchor) && !sent.contains(*target)) {
+                topic.targetFacts.emplace_back(*target, readFacts(*target));
+                sent.insert(*target);
+            }
+        }
         if (titles)
             prepared.comparedText = ComparedLinkText(link.LinkName);
         prepared.link = std::move(link);
@@ -56,6 +89,7 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
 
 void TopicReader::run()
 {
+    QSet<QString> sent;
     for (const skelder::FileHandle& file : m_topics) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -63,7 +97,7 @@ void TopicReader::run()
             if (m_stop)
                 return;
         }
-        PreparedTopic topic = Prepare(file, m_folder, m_titles);
+        PreparedTopic topic = Prepare(file, m_folder, m_titles, sent);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_ready.push_back(std::move(topic));

@@ -8,11 +8,14 @@
 #include "common/FileHandle.h"
 #include "common/SkError.h"
 
+#include <QSet>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvex {
@@ -22,7 +25,10 @@ struct PreparedTopic
 {
     bool readable = false;
     QString error; // why the file could not be read
-    TopicFacts facts;
+    /** The topic's anchors and heading, unless they went out earlier with another topic. */
+    std::optional<TopicFacts> facts;
+    /** The facts of topics its links need that the reader has not sent before, read now. */
+    std::vector<std::pair<QString, TopicFacts>> targetFacts;
     std::vector<PreparedLink> links;
     /** Why its links could not be scanned; the links are then empty. */
     std::optional<skelder::SkError> scanFailure;
@@ -50,6 +56,12 @@ public:
     /** Prepares one topic file: what the reader does for each, here on the caller's thread. */
     static PreparedTopic Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
                                  bool titles);
+    /**
+     * The same, sending each topic's facts only once (sent holds the paths): also those of the
+     * topics in the folder that its links check, anchors or headings, read now if not yet sent.
+     */
+    static PreparedTopic Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
+                                 bool titles, QSet<QString>& sent);
 
 private:
     void run();

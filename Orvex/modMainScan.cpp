@@ -175,7 +175,10 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
             if (!topic.readable)
                 throw skelder::errors::FileNotFound(kComponent,
                                                     file.Path + QStringLiteral(": ") + topic.error);
-            m_facts->Keep(file.Path, std::move(topic.facts));
+            if (topic.facts)
+                m_facts->Keep(file.Path, std::move(*topic.facts));
+            for (auto& [path, facts] : topic.targetFacts)
+                m_facts->Keep(path, std::move(facts));
             if (topic.scanFailure) {
                 reportScanFailure(file.Path, *topic.scanFailure);
                 throw *topic.scanFailure;

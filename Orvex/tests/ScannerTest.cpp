@@ -6,6 +6,8 @@
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -274,6 +276,7 @@ TEST(TopicReader, PreparesEveryTopicInOrderAsTheScanWould)
     topics.push_back({"gone.htm", dir.filePath("gone.htm")});
     const FolderIndex index(dir.path());
     TopicReader reader(topics, index, true);
+    QSet<QString> sentFacts;
     for (std::size_t n = 0; n < topics.size(); ++n) {
         const skelder::FileHandle& file = topics[n];
         const PreparedTopic topic = reader.Next();
@@ -281,7 +284,19 @@ TEST(TopicReader, PreparesEveryTopicInOrderAsTheScanWould)
         ASSERT_EQ(topic.readable, alone.readable) << file.Name.toStdString();
         if (!topic.readable)
             continue;
-        EXPECT_EQ(topic.facts.heading, file.Name);
+        // Each topic's facts go out once: with the topic, or earlier with a link to it.
+        if (topic.facts) {
+            EXPECT_EQ(topic.facts->heading, file.Name);
+            EXPECT_FALSE(sentFacts.contains(file.Path));
+            sentFacts.insert(file.Path);
+        } else {
+            EXPECT_TRUE(sentFacts.contains(file.Path)) << file.Name.toStdString();
+        }
+        for (const auto& [path, facts] : topic.targetFacts) {
+            EXPECT_FALSE(sentFacts.contains(path));
+            sentFacts.insert(path);
+            EXPECT_EQ(facts.heading, QFileInfo(path).fileName());
+        }
         EXPECT_EQ(topic.scanFailure.has_value(), n % 7 == 3);
         ASSERT_EQ(topic.links.size(), alone.links.size());
         for (std::size_t i = 0; i < topic.links.size(); ++i) {
