@@ -265,12 +265,6 @@ TopicFacts FactsOfBytes(const QByteArray& bytes, bool utf8)
     return facts;
 }
 
-void TopicFactsCache::Remember(const QString& path, const QByteArray& bytes, bool utf8)
-{
-    if (!m_byPath.contains(path))
-        insert(path, FactsOfBytes(bytes, utf8));
-}
-
 void TopicFactsCache::Keep(const QString& path, TopicFacts facts)
 {
     if (!m_byPath.contains(path))

@@ -73,8 +73,6 @@ public:
     explicit TopicFactsCache(std::size_t capacity = 20000) : m_capacity(capacity) {}
     /** The facts of the file at path, read now unless they are kept. */
     TopicFacts& Of(const QString& path);
-    /** Keeps the facts of a file whose bytes were read for another purpose. */
-    void Remember(const QString& path, const QByteArray& bytes, bool utf8);
     /** Keeps facts found elsewhere, unless the file's are kept already. */
     void Keep(const QString& path, TopicFacts facts);
 
