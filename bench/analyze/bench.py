@@ -141,7 +141,8 @@ def main():
             print(f"{topics:>7} {name:>22} {t:>8.3f} {t / floor[0]:>6.2f} {rss:>9.1f}  "
                   f"{len(got & want)}/{len(want)} planted found, {len(got - want)} else reported"
                   f" (exit {rc})")
-        if topics == min(sizes):
+        # The general checkers take minutes beyond a thousand topics.
+        if topics == min(sizes) and topics <= 1000:
             print(f"{topics:>7} other checkers on the same set:")
             compare_others(work, src, chm_dir, chm, truth, hh)
 
