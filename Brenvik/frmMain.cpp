@@ -5,6 +5,7 @@
 #include "common/gui/FileDialog.h"
 #include "common/gui/FileSelection.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowParts.h"
 #include "common/modShellExecute.h"
 
 #include <QCloseEvent>
@@ -27,12 +28,6 @@ namespace brenvik {
 
 namespace {
 
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QString describe(const std::exception& e)
 {
     if (const auto* error = dynamic_cast<const skelder::SkError*>(&e))
@@ -48,76 +43,53 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Brenvik"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/brenvik.png")));
 
-    MainFrame = named(new QFrame(this), "MainFrame");
+    using skelder::Named;
+    MainFrame = Named(new QFrame(this), "MainFrame");
     MainFrame->setFrameShape(QFrame::NoFrame);
     m_files = new skelder::FileSelection(
-        MainFrame, {QStringLiteral("lblTavDir"), QStringLiteral("Tav Directory"),
-                    QStringLiteral("txtTavDir"), QStringLiteral("cmdBrowseTav"),
+        MainFrame, {"lblTavDir", QStringLiteral("Tav Directory"), "txtTavDir", "cmdBrowseTav",
                     QStringLiteral("tav"), QStringLiteral("Select a file in the Tav Directory"),
                     QStringLiteral("HMTL Help files(*.TAV)|*.TAV")});
-    lblDestTavFilePath =
-        named(new QLabel(QStringLiteral("Destination Tav file"), MainFrame), "lblDestTavFilePath");
-    txtDestTavFilePath = named(new QLineEdit(MainFrame), "txtDestTavFilePath");
-    lblDestTavFilePath->setBuddy(txtDestTavFilePath);
-    cmdBrowseDestTavFilePath =
-        named(new QPushButton(QStringLiteral("Browse"), MainFrame), "cmdBrowseDestTavFilePath");
-    lblReportPath = named(new QLabel(QStringLiteral("Report file"), MainFrame), "lblReportPath");
-    txtReportPath = named(new QLineEdit(MainFrame), "txtReportPath");
-    lblReportPath->setBuddy(txtReportPath);
-    cmdBrowseReportPath =
-        named(new QPushButton(QStringLiteral("Browse"), MainFrame), "cmdBrowseReportPath");
-    lblPBar = named(new QLabel(this), "lblPBar");
-    PBar = named(new QProgressBar(this), "PBar");
+    const skelder::PathRow destination = skelder::MakePathRow(
+        MainFrame, QStringLiteral("Destination Tav file"), "lblDestTavFilePath",
+        "txtDestTavFilePath", "cmdBrowseDestTavFilePath");
+    lblDestTavFilePath = destination.label;
+    txtDestTavFilePath = destination.box;
+    cmdBrowseDestTavFilePath = destination.browse;
+    const skelder::PathRow report =
+        skelder::MakePathRow(MainFrame, QStringLiteral("Report file"), "lblReportPath",
+                             "txtReportPath", "cmdBrowseReportPath");
+    lblReportPath = report.label;
+    txtReportPath = report.box;
+    cmdBrowseReportPath = report.browse;
+    lblPBar = Named(new QLabel(this), "lblPBar");
+    PBar = Named(new QProgressBar(this), "PBar");
     PBar->setTextVisible(false);
-    cmdReport = named(new QPushButton(QStringLiteral("Show Report"), this), "cmdReport");
-    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
-    cmdStart = named(new QPushButton(QStringLiteral("&Start"), this), "cmdStart");
+    cmdReport = Named(new QPushButton(QStringLiteral("Show Report"), this), "cmdReport");
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    cmdStart = Named(new QPushButton(QStringLiteral("&Start"), this), "cmdStart");
     cmdStart->setDefault(true);
 
     // The arrangement: a folder row, the two lists with the move buttons between them, the
     // destination and report rows, the progress, and the buttons at the foot.
     auto* inputs = new QGridLayout(MainFrame);
     inputs->setContentsMargins(0, 0, 0, 0);
-    inputs->addWidget(m_files->lblFolder, 0, 0, 1, 2);
-    inputs->addWidget(m_files->txtFolder, 1, 0);
-    inputs->addWidget(m_files->cmdBrowse, 1, 1);
-    inputs->addLayout(m_files->MakeListsLayout(), 2, 0, 1, 2);
-    inputs->addWidget(lblDestTavFilePath, 3, 0, 1, 2);
-    inputs->addWidget(txtDestTavFilePath, 4, 0);
-    inputs->addWidget(cmdBrowseDestTavFilePath, 4, 1);
-    inputs->addWidget(lblReportPath, 5, 0, 1, 2);
-    inputs->addWidget(txtReportPath, 6, 0);
-    inputs->addWidget(cmdBrowseReportPath, 6, 1);
+    m_files->AddTo(*inputs);
+    skelder::AddPathRow(*inputs, 3, destination);
+    skelder::AddPathRow(*inputs, 5, report);
     inputs->setColumnStretch(0, 1);
-    inputs->setRowStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdReport);
-    buttons->addStretch();
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdStart);
 
     auto* window = new QVBoxLayout(this);
     window->addWidget(MainFrame, 1);
     window->addWidget(lblPBar);
     window->addWidget(PBar);
     window->addSpacing(lblPBar->sizeHint().height());
-    window->addLayout(buttons);
+    window->addLayout(skelder::MakeFootButtons(cmdReport, cmdCancel, cmdStart));
 
-    setTabOrder(m_files->txtFolder, m_files->cmdBrowse);
-    setTabOrder(m_files->cmdBrowse, m_files->lvwFiles);
-    setTabOrder(m_files->lvwFiles, m_files->cmdAdd);
-    setTabOrder(m_files->cmdAdd, m_files->cmdAddAll);
-    setTabOrder(m_files->cmdAddAll, m_files->cmdRemove);
-    setTabOrder(m_files->cmdRemove, m_files->cmdRemoveAll);
-    setTabOrder(m_files->cmdRemoveAll, m_files->lvwSelFiles);
-    setTabOrder(m_files->lvwSelFiles, txtDestTavFilePath);
-    setTabOrder(txtDestTavFilePath, cmdBrowseDestTavFilePath);
-    setTabOrder(cmdBrowseDestTavFilePath, txtReportPath);
-    setTabOrder(txtReportPath, cmdBrowseReportPath);
-    setTabOrder(cmdBrowseReportPath, cmdReport);
-    setTabOrder(cmdReport, cmdCancel);
-    setTabOrder(cmdCancel, cmdStart);
+    std::vector<QWidget*> tabOrder = m_files->TabChain();
+    tabOrder.insert(tabOrder.end(), {txtDestTavFilePath, cmdBrowseDestTavFilePath, txtReportPath,
+                                     cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
+    skelder::ChainTabOrder(tabOrder);
 
     connect(m_files, &skelder::FileSelection::folderTextChanged, this, [this] { ModeCheck(); });
     connect(m_files, &skelder::FileSelection::selectionChanged, this, [this] { ModeCheck(); });

@@ -280,15 +280,17 @@ TopicFacts& TopicFactsCache::Of(const QString& path)
         m_last->used = true;
         return m_last->facts;
     }
+    return insert(path, ReadTopicFacts(path));
+}
+
+TopicFacts ReadTopicFacts(const QString& path)
+{
+    TopicFacts facts;
     QByteArray raw;
-    QString error;
-    if (!ReadWholeFile(path, raw, error)) {
-        TopicFacts unreadable;
-        unreadable.error = error;
-        return insert(path, std::move(unreadable));
-    }
+    if (!ReadWholeFile(path, raw, facts.error))
+        return facts;
     const QByteArray bytes = ScannableBytes(raw);
-    return insert(path, FactsOfBytes(bytes, IsUtf8Topic(bytes)));
+    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
 }
 
 } // namespace orvex

@@ -94,6 +94,8 @@ private:
 
 /** What the checks need of a topic, found in its scannable bytes. */
 TopicFacts FactsOfBytes(const QByteArray& bytes, bool utf8);
+/** The same read from the file; not readable, with the reason, when it cannot be read. */
+TopicFacts ReadTopicFacts(const QString& path);
 
 /** Reads a whole file with one open and as few reads as its size allows; false with the reason. */
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error);

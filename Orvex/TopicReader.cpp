@@ -28,21 +28,6 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
     return Prepare(file, folder, titles, sent);
 }
 
-namespace {
-
-// A topic's facts as the facts cache would read them.
-TopicFacts readFacts(const QString& path)
-{
-    TopicFacts facts;
-    QByteArray raw;
-    if (!ReadWholeFile(path, raw, facts.error))
-        return facts;
-    const QByteArray bytes = ScannableBytes(raw);
-    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
-}
-
-} // namespace
-
 PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
                                    bool titles, QSet<QString>& sent)
 {
@@ -75,7 +60,7 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
             // analysis, which would wait for them.
             const std::optional<QString>& target = *prepared.localFile;
             if (target && (titles || prepared.where.hasAnchor) && !sent.contains(*target)) {
-                topic.targetFacts.emplace_back(*target, readFacts(*target));
+                topic.targetFacts.emplace_back(*target, ReadTopicFacts(*target));
                 sent.insert(*target);
             }
         }

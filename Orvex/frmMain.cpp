@@ -6,6 +6,7 @@
 #include "common/gui/FileDialog.h"
 #include "common/gui/FileSelection.h"
 #include "common/gui/Twips.h"
+#include "common/gui/WindowParts.h"
 #include "common/modShellExecute.h"
 
 #include <QApplication>
@@ -29,12 +30,6 @@ namespace orvex {
 
 namespace {
 
-template <typename Widget> Widget* named(Widget* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 // A bar's range and value from the run's counts, which are whole numbers of files.
 void setBar(QProgressBar& bar, double maximum, double value)
 {
@@ -55,52 +50,41 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     QMenu* mnuMenu = menuBar()->addMenu(QStringLiteral("&Menu"));
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    mnuOptions = named(mnuMenu->addAction(QStringLiteral("&Options")), "mnuOptions");
-    named(mnuMenu->addSeparator(), "mnuBlank");
-    mnuExit = named(mnuMenu->addAction(QStringLiteral("E&xit")), "mnuExit");
+    mnuOptions = skelder::Named(mnuMenu->addAction(QStringLiteral("&Options")), "mnuOptions");
+    skelder::Named(mnuMenu->addSeparator(), "mnuBlank");
+    mnuExit = skelder::Named(mnuMenu->addAction(QStringLiteral("E&xit")), "mnuExit");
 
+    using skelder::Named;
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    MainFrame = named(new QFrame(central), "MainFrame");
+    MainFrame = Named(new QFrame(central), "MainFrame");
     MainFrame->setFrameShape(QFrame::NoFrame);
     m_files = new skelder::FileSelection(
-        MainFrame, {QStringLiteral("lblCHMDir"), QStringLiteral("CHM Directory"),
-                    QStringLiteral("txtCHMDir"), QStringLiteral("cmdBrowseCHM"),
+        MainFrame, {"lblCHMDir", QStringLiteral("CHM Directory"), "txtCHMDir", "cmdBrowseCHM",
                     QStringLiteral("chm"), QStringLiteral("Select a file in the CHM Directory"),
                     QStringLiteral("HMTL Help files(*.chm)|*.CHM")});
-    lblReportPath = named(new QLabel(QStringLiteral("Report file"), MainFrame), "lblReportPath");
-    txtReportPath = named(new QLineEdit(MainFrame), "txtReportPath");
-    lblReportPath->setBuddy(txtReportPath);
-    cmdBrowseReportPath =
-        named(new QPushButton(QStringLiteral("Browse"), MainFrame), "cmdBrowseReportPath");
-    lblPBarTotal = named(new QLabel(central), "lblPBarTotal");
-    PBarTotal = named(new QProgressBar(central), "PBarTotal");
-    lblPBar = named(new QLabel(central), "lblPBar");
-    PBar = named(new QProgressBar(central), "PBar");
+    const skelder::PathRow report =
+        skelder::MakePathRow(MainFrame, QStringLiteral("Report file"), "lblReportPath",
+                             "txtReportPath", "cmdBrowseReportPath");
+    lblReportPath = report.label;
+    txtReportPath = report.box;
+    cmdBrowseReportPath = report.browse;
+    lblPBarTotal = Named(new QLabel(central), "lblPBarTotal");
+    PBarTotal = Named(new QProgressBar(central), "PBarTotal");
+    lblPBar = Named(new QLabel(central), "lblPBar");
+    PBar = Named(new QProgressBar(central), "PBar");
     PBarTotal->setTextVisible(false);
     PBar->setTextVisible(false);
-    cmdReport = named(new QPushButton(QStringLiteral("Show Report"), central), "cmdReport");
-    cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), central), "cmdCancel");
-    cmdStart = named(new QPushButton(QStringLiteral("Start"), central), "cmdStart");
+    cmdReport = Named(new QPushButton(QStringLiteral("Show Report"), central), "cmdReport");
+    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), central), "cmdCancel");
+    cmdStart = Named(new QPushButton(QStringLiteral("Start"), central), "cmdStart");
     cmdStart->setDefault(true);
 
     auto* inputs = new QGridLayout(MainFrame);
     inputs->setContentsMargins(0, 0, 0, 0);
-    inputs->addWidget(m_files->lblFolder, 0, 0, 1, 2);
-    inputs->addWidget(m_files->txtFolder, 1, 0);
-    inputs->addWidget(m_files->cmdBrowse, 1, 1);
-    inputs->addLayout(m_files->MakeListsLayout(), 2, 0, 1, 2);
-    inputs->addWidget(lblReportPath, 3, 0, 1, 2);
-    inputs->addWidget(txtReportPath, 4, 0);
-    inputs->addWidget(cmdBrowseReportPath, 4, 1);
+    m_files->AddTo(*inputs);
+    skelder::AddPathRow(*inputs, 3, report);
     inputs->setColumnStretch(0, 1);
-    inputs->setRowStretch(2, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdReport);
-    buttons->addStretch();
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdStart);
 
     auto* window = new QVBoxLayout(central);
     window->addWidget(MainFrame, 1);
@@ -109,20 +93,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     window->addWidget(lblPBar);
     window->addWidget(PBar);
     window->addSpacing(lblPBar->sizeHint().height());
-    window->addLayout(buttons);
+    window->addLayout(skelder::MakeFootButtons(cmdReport, cmdCancel, cmdStart));
 
-    setTabOrder(m_files->txtFolder, m_files->cmdBrowse);
-    setTabOrder(m_files->cmdBrowse, m_files->lvwFiles);
-    setTabOrder(m_files->lvwFiles, m_files->cmdAdd);
-    setTabOrder(m_files->cmdAdd, m_files->cmdAddAll);
-    setTabOrder(m_files->cmdAddAll, m_files->cmdRemove);
-    setTabOrder(m_files->cmdRemove, m_files->cmdRemoveAll);
-    setTabOrder(m_files->cmdRemoveAll, m_files->lvwSelFiles);
-    setTabOrder(m_files->lvwSelFiles, txtReportPath);
-    setTabOrder(txtReportPath, cmdBrowseReportPath);
-    setTabOrder(cmdBrowseReportPath, cmdReport);
-    setTabOrder(cmdReport, cmdCancel);
-    setTabOrder(cmdCancel, cmdStart);
+    std::vector<QWidget*> tabOrder = m_files->TabChain();
+    tabOrder.insert(tabOrder.end(),
+                    {txtReportPath, cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
+    skelder::ChainTabOrder(tabOrder);
 
     connect(m_files, &skelder::FileSelection::folderTextChanged, this, &frmMain::SetButtonState);
     connect(m_files, &skelder::FileSelection::selectionChanged, this, &frmMain::SetButtonState);
@@ -241,9 +217,8 @@ void frmMain::ShowOptions()
 
 void frmMain::Exit()
 {
+    // The window's close saves the settings and ends the program, asked or not.
     m_exiting = true;
-    if (m_program)
-        EndProgram(*m_program);
     close();
 }
 

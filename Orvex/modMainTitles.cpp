@@ -30,17 +30,6 @@ constexpr Section kSections[] = {
     {"[BATCH JOB FIELD]", "<field>", 8},
 };
 
-QString trimSpaces(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -80,7 +69,7 @@ bool LinkAnalysis::LoadVornFile()
         if (line->startsWith(QLatin1Char('[')))
             continue;
         const QStringList pieces = line->split(QLatin1Char('='));
-        const QString value = trimSpaces(pieces.mid(1).join(QString()));
+        const QString value = skelder::TrimBlanks(pieces.mid(1).join(QString()));
         if (value.size() < 2)
             return false;
         const QString text = value.mid(1, value.size() - 2);
@@ -102,7 +91,7 @@ bool LinkAnalysis::LoadVornFile()
 
 int LinkAnalysis::ObjectTypeOfFile(const QString& fileName)
 {
-    const QString base = trimSpaces(fileName).section(QLatin1Char('.'), 0, 0);
+    const QString base = skelder::TrimBlanks(fileName).section(QLatin1Char('.'), 0, 0);
     if (base.isEmpty())
         return 0;
     const bool field = base.count(QLatin1Char('_')) >= 2;
@@ -188,7 +177,7 @@ std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8)
 
 QString ComparedLinkText(const QString& linkName)
 {
-    return LinkAnalysis::NormalizeSpaces(trimSpaces(linkName));
+    return LinkAnalysis::NormalizeSpaces(skelder::TrimBlanks(linkName));
 }
 
 void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath,
@@ -209,8 +198,8 @@ void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedTe
     const QString targetName = targetPath.mid(targetPath.lastIndexOf(QLatin1Char('/')) + 1);
     // The heading without its template, worked out once per target and run.
     if (!facts.comparedHeading)
-        facts.comparedHeading = NormalizeSpaces(
-            trimSpaces(StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName))));
+        facts.comparedHeading = NormalizeSpaces(skelder::TrimBlanks(
+            StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName))));
     if (comparedText.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
         return;
     const QFileInfo target(targetPath);

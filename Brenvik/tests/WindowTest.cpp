@@ -27,9 +27,11 @@ namespace {
 
 namespace test = skelder::test;
 
-class BrenvikWindow : public ::testing::Test
+class BrenvikWindow : public ::testing::Test, public test::WindowLookup
 {
 protected:
+    BrenvikWindow() : WindowLookup(window) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -37,25 +39,6 @@ protected:
         window.Load(program);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-
-    template <typename Widget> Widget* find(const char* name) const
-    {
-        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
-    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
-    QListWidget* list(const char* name) const { return find<QListWidget>(name); }
-    QLabel* label(const char* name) const { return find<QLabel>(name); }
-
-    static QStringList names(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
-        return texts;
     }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }

@@ -31,9 +31,11 @@ namespace test = skelder::test;
 
 const QByteArray kVorn = "[FORM]\r\nHeading=\"<form> Form\"\r\n";
 
-class OrvexWindow : public ::testing::Test
+class OrvexWindow : public ::testing::Test, public test::WindowLookup
 {
 protected:
+    OrvexWindow() : WindowLookup(window) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -46,25 +48,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    template <typename Widget> Widget* find(const char* name) const
-    {
-        auto* widget = window.findChild<Widget*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
-    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
-    QListWidget* list(const char* name) const { return find<QListWidget>(name); }
-    QLabel* label(const char* name) const { return find<QLabel>(name); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
-
-    static QStringList names(const QListWidget* list)
-    {
-        QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
-        return texts;
-    }
 
     void listFolder(const QString& folder)
     {

@@ -3,6 +3,7 @@
 #include "common/FolderListing.h"
 #include "common/ShowError.h"
 #include "common/gui/FileDialog.h"
+#include "common/gui/WindowParts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,41 +19,27 @@
 
 namespace skelder {
 
-namespace {
-
-template <typename Widget> Widget* named(Widget* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
     : QObject(owner), m_owner(owner), m_texts(texts)
 {
-    lblFolder = named(new QLabel(texts.folderLabelCaption, owner), texts.folderLabelName);
-    txtFolder = named(new QLineEdit(owner), texts.folderBoxName);
-    lblFolder->setBuddy(txtFolder);
-    cmdBrowse = named(new QPushButton(QStringLiteral("Browse"), owner), texts.browseName);
-    lblFilesInDir =
-        named(new QLabel(QStringLiteral("Files in"), owner), QStringLiteral("lblFilesInDir"));
-    lblFilesToCheck = named(new QLabel(QStringLiteral("Files to Check"), owner),
-                            QStringLiteral("lblFilesToCheck"));
-    lvwFiles = named(new FileList(owner), QStringLiteral("lvwFiles"));
-    lvwSelFiles = named(new FileList(owner), QStringLiteral("lvwSelFiles"));
+    const PathRow folder = MakePathRow(owner, texts.folderLabelCaption, texts.folderLabelName,
+                                       texts.folderBoxName, texts.browseName);
+    lblFolder = folder.label;
+    txtFolder = folder.box;
+    cmdBrowse = folder.browse;
+    lblFilesInDir = Named(new QLabel(QStringLiteral("Files in"), owner), "lblFilesInDir");
+    lblFilesToCheck = Named(new QLabel(QStringLiteral("Files to Check"), owner), "lblFilesToCheck");
+    lvwFiles = Named(new FileList(owner), "lvwFiles");
+    lvwSelFiles = Named(new FileList(owner), "lvwSelFiles");
     lvwFiles->SetPartner(lvwSelFiles);
     lvwSelFiles->SetPartner(lvwFiles);
     lblFilesInDir->setBuddy(lvwFiles);
     lblFilesToCheck->setBuddy(lvwSelFiles);
-    cmdAdd = named(new QPushButton(QStringLiteral("Add -->"), owner), QStringLiteral("cmdAdd"));
-    cmdAddAll =
-        named(new QPushButton(QStringLiteral("Add All -->"), owner), QStringLiteral("cmdAddAll"));
-    cmdRemove =
-        named(new QPushButton(QStringLiteral("<-- Remove"), owner), QStringLiteral("cmdRemove"));
-    cmdRemoveAll = named(new QPushButton(QStringLiteral("<-- Remove All"), owner),
-                         QStringLiteral("cmdRemoveAll"));
-    tmrFileList = named(new QTimer(this), QStringLiteral("tmrFileList"));
+    cmdAdd = Named(new QPushButton(QStringLiteral("Add -->"), owner), "cmdAdd");
+    cmdAddAll = Named(new QPushButton(QStringLiteral("Add All -->"), owner), "cmdAddAll");
+    cmdRemove = Named(new QPushButton(QStringLiteral("<-- Remove"), owner), "cmdRemove");
+    cmdRemoveAll = Named(new QPushButton(QStringLiteral("<-- Remove All"), owner), "cmdRemoveAll");
+    tmrFileList = Named(new QTimer(this), "tmrFileList");
     tmrFileList->setInterval(300);
 
     connect(txtFolder, &QLineEdit::textChanged, this, [this] {
@@ -74,8 +61,9 @@ FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
     connect(lvwFiles, &FileList::droppedFromPartner, this, &FileSelection::Remove);
 }
 
-QLayout* FileSelection::MakeListsLayout()
+void FileSelection::AddTo(QGridLayout& grid)
 {
+    AddPathRow(grid, 0, {lblFolder, txtFolder, cmdBrowse});
     auto* lists = new QGridLayout;
     lists->setContentsMargins(0, 0, 0, 0);
     lists->addWidget(lblFilesInDir, 0, 0);
@@ -92,18 +80,29 @@ QLayout* FileSelection::MakeListsLayout()
     lists->addWidget(lvwSelFiles, 1, 2);
     lists->setColumnStretch(0, 1);
     lists->setColumnStretch(2, 1);
-    return lists;
+    grid.addLayout(lists, 2, 0, 1, 2);
+    grid.setRowStretch(2, 1);
+}
+
+std::vector<QWidget*> FileSelection::TabChain() const
+{
+    return {txtFolder, cmdBrowse, lvwFiles,     cmdAdd,
+            cmdAddAll, cmdRemove, cmdRemoveAll, lvwSelFiles};
+}
+
+void FileSelection::move(QListWidget& from, QListWidget& to, const QString& failure)
+{
+    try {
+        MoveSelectedItems(from, to);
+        Q_EMIT selectionChanged();
+    } catch (const std::exception&) {
+        ShowError(failure, vbExclamation, QStringLiteral("Error"));
+    }
 }
 
 void FileSelection::Add()
 {
-    try {
-        MoveSelectedItems(*lvwFiles, *lvwSelFiles);
-        Q_EMIT selectionChanged();
-    } catch (const std::exception&) {
-        ShowError(QStringLiteral("Could not add item to list"), vbExclamation,
-                  QStringLiteral("Error"));
-    }
+    move(*lvwFiles, *lvwSelFiles, QStringLiteral("Could not add item to list"));
 }
 
 void FileSelection::AddAll()
@@ -114,13 +113,7 @@ void FileSelection::AddAll()
 
 void FileSelection::Remove()
 {
-    try {
-        MoveSelectedItems(*lvwSelFiles, *lvwFiles);
-        Q_EMIT selectionChanged();
-    } catch (const std::exception&) {
-        ShowError(QStringLiteral("Could not remove item from list"), vbExclamation,
-                  QStringLiteral("Error"));
-    }
+    move(*lvwSelFiles, *lvwFiles, QStringLiteral("Could not remove item from list"));
 }
 
 void FileSelection::RemoveAll()

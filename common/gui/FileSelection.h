@@ -10,9 +10,10 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
+class QGridLayout;
 class QLabel;
-class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -23,11 +24,11 @@ namespace skelder {
 /** The names and texts that make the shared part Brenvik's or Orvex's. */
 struct FileSelectionTexts
 {
-    QString folderLabelName;    // lblTavDir
-    QString folderLabelCaption; // "Tav Directory"
-    QString folderBoxName;      // txtTavDir
-    QString browseName;         // cmdBrowseTav
-    QString kind;               // "tav": the second dot-piece of the files listed
+    const char* folderLabelName; // lblTavDir
+    QString folderLabelCaption;  // "Tav Directory"
+    const char* folderBoxName;   // txtTavDir
+    const char* browseName;      // cmdBrowseTav
+    QString kind;                // "tav": the second dot-piece of the files listed
     QString browseTitle;
     QString browseFilter;
 };
@@ -55,8 +56,13 @@ public:
     QPushButton* cmdRemoveAll;
     QTimer* tmrFileList;
 
-    /** The two lists with their labels and the move buttons between them, laid out. */
-    QLayout* MakeListsLayout();
+    /**
+     * Places the folder row and, below it, the two lists with their labels and the move buttons
+     * between them in the first three rows of a two-column grid; the lists' row stretches.
+     */
+    void AddTo(QGridLayout& grid);
+    /** Its widgets in their tab order: folder box, Browse, left list, buttons, right list. */
+    std::vector<QWidget*> TabChain() const;
 
     void Add();
     void AddAll();
@@ -75,6 +81,8 @@ Q_SIGNALS:
     void folderListed(const std::optional<QString>& folder);
 
 private:
+    void move(QListWidget& from, QListWidget& to, const QString& failure);
+
     QWidget* m_owner;
     FileSelectionTexts m_texts;
 };

@@ -7,7 +7,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringList>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -57,6 +64,37 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+/** A window's widgets by their object names, for a test fixture that shows the window. */
+class WindowLookup
+{
+public:
+    explicit WindowLookup(const QWidget& window) : m_window(window) {}
+
+    /** The child of that kind and name; a test failure when there is none. */
+    template <typename Widget> Widget* find(const char* name) const
+    {
+        auto* widget = m_window.findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* box(const char* name) const { return find<QLineEdit>(name); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(name); }
+    QListWidget* list(const char* name) const { return find<QListWidget>(name); }
+    QLabel* label(const char* name) const { return find<QLabel>(name); }
+
+    /** A list's item texts, in order. */
+    static QStringList names(const QListWidget* list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
+
+private:
+    const QWidget& m_window;
 };
 
 /** Lets events run until the condition holds or the time is up; whether it holds. */

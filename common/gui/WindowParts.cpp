@@ -1,0 +1,44 @@
+#include "common/gui/WindowParts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace skelder {
+
+PathRow MakePathRow(QWidget* parent, const QString& caption, const char* labelName,
+                    const char* boxName, const char* browseName)
+{
+    PathRow path{Named(new QLabel(caption, parent), labelName),
+                 Named(new QLineEdit(parent), boxName),
+                 Named(new QPushButton(QStringLiteral("Browse"), parent), browseName)};
+    path.label->setBuddy(path.box);
+    return path;
+}
+
+void AddPathRow(QGridLayout& grid, int row, const PathRow& path)
+{
+    grid.addWidget(path.label, row, 0, 1, 2);
+    grid.addWidget(path.box, row + 1, 0);
+    grid.addWidget(path.browse, row + 1, 1);
+}
+
+QHBoxLayout* MakeFootButtons(QPushButton* report, QPushButton* cancel, QPushButton* start)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(report);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(start);
+    return buttons;
+}
+
+void ChainTabOrder(const std::vector<QWidget*>& widgets)
+{
+    for (std::size_t i = 0; i + 1 < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i], widgets[i + 1]);
+}
+
+} // namespace skelder
