@@ -4,16 +4,14 @@
 #include "common/TextCodec.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace orvex {
@@ -51,25 +49,47 @@ bool isNameChar(char c)
 
 FolderIndex::FolderIndex(const QString& folder, bool recursive) : m_folder(folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path root(QFile::encodeName(folder).toStdString());
-    const auto add = [&](const fs::directory_entry& entry) {
-        // The type the listing gave; only a link is followed to see what it points to.
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
-            return;
-        const QString relative =
-            QFile::decodeName(entry.path().lexically_relative(root).generic_string().c_str());
-        m_files.insert(relative.toLower(), m_folder + QLatin1Char('/') + relative);
-    };
-    if (recursive) {
-        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-            add(*it);
-    } else {
-        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-            add(*it);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        addBelow(fd, QString(), recursive);
+}
+
+void FolderIndex::addBelow(int folderFd, const QString& prefix, bool recursive)
+{
+    DIR* listing = fdopendir(folderFd); // owns the descriptor from here
+    if (!listing) {
+        ::close(folderFd);
+        return;
     }
+    while (const dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        // The type the listing gave; only a link is followed to see what it points to, and a
+        // folder is entered only when it is one itself.
+        unsigned char type = entry->d_type;
+        struct stat info
+        {
+        };
+        if (type == DT_UNKNOWN && fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(info.st_mode)   ? DT_DIR
+                   : S_ISLNK(info.st_mode) ? DT_LNK
+                   : S_ISREG(info.st_mode) ? DT_REG
+                                           : DT_UNKNOWN;
+        if (type == DT_LNK)
+            type = fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? DT_REG
+                                                                                   : DT_UNKNOWN;
+        if (type == DT_REG) {
+            const QString relative = prefix + QFile::decodeName(name);
+            m_files.insert(relative.toLower(), {m_folder + QLatin1Char('/') + relative, m_count++});
+        } else if (type == DT_DIR && recursive) {
+            const int sub = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0)
+                addBelow(sub, prefix + QFile::decodeName(name) + QLatin1Char('/'), true);
+        }
+    }
+    closedir(listing);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
@@ -103,11 +123,11 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
     return true;
 }
 
-std::optional<QString> FolderIndex::findExact(const QString& relativePath) const
+std::optional<FolderIndex::File> FolderIndex::locateExact(const QString& relativePath) const
 {
     const QString path = normalised(relativePath);
     if (path.isEmpty() || path == QLatin1String(".") || path.startsWith(QLatin1String("../")) ||
-        path == QLatin1String("..") || QDir::isAbsolutePath(path))
+        path == QLatin1String("..") || path.startsWith(QLatin1Char('/')))
         return std::nullopt;
     const auto it = m_files.constFind(path.toLower());
     if (it == m_files.constEnd())
@@ -115,13 +135,20 @@ std::optional<QString> FolderIndex::findExact(const QString& relativePath) const
     return it.value();
 }
 
-std::optional<QString> FolderIndex::Find(const QString& relativePath) const
+std::optional<FolderIndex::File> FolderIndex::Locate(const QString& relativePath) const
 {
-    if (auto found = findExact(relativePath))
+    if (auto found = locateExact(relativePath))
         return found;
     const QString decoded = QUrl::fromPercentEncoding(relativePath.toUtf8());
     if (decoded != relativePath)
-        return findExact(decoded);
+        return locateExact(decoded);
+    return std::nullopt;
+}
+
+std::optional<QString> FolderIndex::Find(const QString& relativePath) const
+{
+    if (auto found = Locate(relativePath))
+        return std::move(found->path);
     return std::nullopt;
 }
 

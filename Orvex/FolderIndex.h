@@ -31,11 +31,25 @@ public:
      */
     std::optional<QString> Find(const QString& relativePath) const;
 
+    /** A file of the index: its full path and its number, 0 to FileCount() - 1. */
+    struct File
+    {
+        QString path;
+        qsizetype number = 0;
+    };
+    /** The same look-up as Find, with the file's number. */
+    std::optional<File> Locate(const QString& relativePath) const;
+    /** The numbers given; two names that differ only in case share a key, not a number. */
+    qsizetype FileCount() const { return m_count; }
+
 private:
-    std::optional<QString> findExact(const QString& relativePath) const;
+    /** Adds the files below an open folder (the descriptor is closed), names after prefix. */
+    void addBelow(int folderFd, const QString& prefix, bool recursive);
+    std::optional<File> locateExact(const QString& relativePath) const;
 
     QString m_folder;
-    QHash<QString, QString> m_files; // lower-cased relative path -> full path as it is
+    QHash<QString, File> m_files; // lower-cased relative path -> the file as it is
+    qsizetype m_count = 0;
 };
 
 /** The folders' indexes of one run. */

@@ -2,13 +2,25 @@
 
 #include "Orvex/modMain.h"
 
+#include <algorithm>
+
 namespace orvex {
 
+namespace {
+
+constexpr std::size_t kAheadPerWorker = 16;
+
+} // namespace
+
 TopicReader::TopicReader(std::vector<skelder::FileHandle> topics, const FolderIndex& folder,
-                         bool titles)
-    : m_topics(std::move(topics)), m_folder(folder), m_titles(titles),
-      m_thread(&TopicReader::run, this)
+                         bool titles, unsigned workers)
+    : m_topics(std::move(topics)), m_folder(folder), m_titles(titles), m_claims(folder),
+      m_workerCount(workers == 0 ? DefaultWorkers() : workers),
+      m_ahead(kAheadPerWorker * m_workerCount), m_places(m_ahead)
 {
+    m_workers.reserve(m_workerCount);
+    for (unsigned i = 0; i < m_workerCount; ++i)
+        m_workers.emplace_back(&TopicReader::work, this);
 }
 
 TopicReader::~TopicReader()
@@ -17,19 +29,26 @@ TopicReader::~TopicReader()
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
-    m_thread.join();
+    m_room.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+unsigned TopicReader::DefaultWorkers()
+{
+    // The analysis itself waits for the reads most of the time: a worker per core, even on two.
+    return std::clamp(UsableCores(), 1U, 4U);
 }
 
 PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
                                    bool titles)
 {
-    QSet<QString> sent;
-    return Prepare(file, folder, titles, sent);
+    FactsClaims claims(folder);
+    return Prepare(file, folder, titles, claims);
 }
 
 PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
-                                   bool titles, QSet<QString>& sent)
+                                   bool titles, FactsClaims& claims)
 {
     PreparedTopic topic;
     QByteArray raw;
@@ -38,10 +57,9 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
     topic.readable = true;
     const QByteArray bytes = ScannableBytes(raw);
     const bool utf8 = IsUtf8Topic(bytes);
-    if (!sent.contains(file.Path)) {
+    const std::optional<FolderIndex::File> self = folder.Locate(file.Name);
+    if (!self || claims.Claim(self->number))
         topic.facts = FactsOfBytes(bytes, utf8);
-        sent.insert(file.Path);
-    }
     std::vector<clsHREF> links;
     try {
         links = ScanLinks(bytes, file.Path, utf8);
@@ -55,14 +73,13 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
         prepared.where = SplitLinkTarget(link.LinkText);
         if (!prepared.where.namesProject &&
             !(prepared.where.hasAnchor && prepared.where.target.isEmpty())) {
-            prepared.localFile = folder.Find(prepared.where.target);
+            std::optional<FolderIndex::File> target = folder.Locate(prepared.where.target);
             // A topic further on that this link checks: its facts are read here, not by the
             // analysis, which would wait for them.
-            const std::optional<QString>& target = *prepared.localFile;
-            if (target && (titles || prepared.where.hasAnchor) && !sent.contains(*target)) {
-                topic.targetFacts.emplace_back(*target, ReadTopicFacts(*target));
-                sent.insert(*target);
-            }
+            if (target && (titles || prepared.where.hasAnchor) && claims.Claim(target->number))
+                topic.targetFacts.emplace_back(target->path, ReadTopicFacts(target->path));
+            prepared.localFile =
+                target ? std::optional<QString>(std::move(target->path)) : std::optional<QString>();
         }
         if (titles)
             prepared.comparedText = ComparedLinkText(link.LinkName);
@@ -72,33 +89,41 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
     return topic;
 }
 
-void TopicReader::run()
+void TopicReader::work()
 {
-    QSet<QString> sent;
-    for (const skelder::FileHandle& file : m_topics) {
+    for (;;) {
+        std::size_t index = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
-            if (m_stop)
+            m_room.wait(lock, [this] {
+                return m_stop || m_started == m_topics.size() || m_started < m_taken + m_ahead;
+            });
+            if (m_stop || m_started == m_topics.size())
                 return;
+            index = m_started++;
         }
-        PreparedTopic topic = Prepare(file, m_folder, m_titles, sent);
+        PreparedTopic topic = Prepare(m_topics[index], m_folder, m_titles, m_claims);
+        bool next = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_ready.push_back(std::move(topic));
+            m_places[index % m_ahead] = std::move(topic);
+            next = index == m_taken;
         }
-        m_changed.notify_all();
+        if (next)
+            m_ready.notify_one();
     }
 }
 
 PreparedTopic TopicReader::Next()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_ready.empty(); });
-    PreparedTopic topic = std::move(m_ready.front());
-    m_ready.pop_front();
+    std::optional<PreparedTopic>& place = m_places[m_taken % m_ahead];
+    m_ready.wait(lock, [&place] { return place.has_value(); });
+    PreparedTopic topic = std::move(*place);
+    place.reset();
+    ++m_taken;
     lock.unlock();
-    m_changed.notify_all();
+    m_room.notify_one();
     return topic;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reads the topics of a folder ahead of the analysis, on a thread of its own: each file's bytes,
+// Reads the topics of a folder ahead of the analysis, on worker threads: each file's bytes,
 // its anchors and heading, and its links, ready in the order the analysis takes them.
 
 #include "Orvex/FolderIndex.h"
@@ -8,10 +8,9 @@
 #include "common/FileHandle.h"
 #include "common/SkError.h"
 
-#include <QSet>
-
+#include <atomic>
 #include <condition_variable>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -35,17 +34,43 @@ struct PreparedTopic
 };
 
 /**
- * Prepares the given topic files in their order, at most a few ahead of the one taken last, so
- * that reading and scanning overlap the verification of the links. Stops when destroyed.
+ * Which topics' facts have gone out: each file of a folder's index is claimed by the first topic
+ * that sends its facts, so that no other reads them again. Safe to share between threads.
+ */
+class FactsClaims
+{
+public:
+    explicit FactsClaims(const FolderIndex& folder)
+        : m_claimed(
+              std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(folder.FileCount())))
+    {
+    }
+    /** True for the first caller only. */
+    bool Claim(qsizetype number)
+    {
+        return !m_claimed[static_cast<std::size_t>(number)].exchange(true,
+                                                                     std::memory_order_relaxed);
+    }
+
+private:
+    std::unique_ptr<std::atomic<bool>[]> m_claimed;
+};
+
+/**
+ * Prepares the given topic files on worker threads, at most a few ahead of the one taken last,
+ * and hands them out in their order, so that reading and scanning overlap the verification of
+ * the links. Stops when destroyed.
  */
 class TopicReader
 {
 public:
     /**
      * Links into their own CHM are looked up in the folder's index (read only, so shared with the
-     * analysis); with titles, each link's compared text is worked out too.
+     * analysis); with titles, each link's compared text is worked out too. Workers: as many as
+     * DefaultWorkers() when none are given.
      */
-    TopicReader(std::vector<skelder::FileHandle> topics, const FolderIndex& folder, bool titles);
+    TopicReader(std::vector<skelder::FileHandle> topics, const FolderIndex& folder, bool titles,
+                unsigned workers = 0);
     ~TopicReader();
     TopicReader(const TopicReader&) = delete;
     TopicReader& operator=(const TopicReader&) = delete;
@@ -53,28 +78,37 @@ public:
     /** The next topic, in order; waits while it is being prepared. */
     PreparedTopic Next();
 
-    /** Prepares one topic file: what the reader does for each, here on the caller's thread. */
+    /** One per usable core, at most four. */
+    static unsigned DefaultWorkers();
+
+    /** Prepares one topic file: what a worker does for each, here on the caller's thread. */
     static PreparedTopic Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
                                  bool titles);
     /**
-     * The same, sending each topic's facts only once (sent holds the paths): also those of the
-     * topics in the folder that its links check, anchors or headings, read now if not yet sent.
+     * The same, sending facts only where this topic claims them: its own, and those of the topics
+     * in the folder that its links check, anchors or headings, read now. A topic whose facts
+     * another claimed first gets none; the analysis reads them itself if they have not arrived.
      */
     static PreparedTopic Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
-                                 bool titles, QSet<QString>& sent);
+                                 bool titles, FactsClaims& claims);
 
 private:
-    void run();
+    void work();
 
-    static constexpr std::size_t kAhead = 16;
     std::vector<skelder::FileHandle> m_topics;
     const FolderIndex& m_folder;
     const bool m_titles;
+    FactsClaims m_claims;
+    const unsigned m_workerCount;
+    const std::size_t m_ahead; // topics prepared or in preparation beyond the one taken last
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<PreparedTopic> m_ready;
+    std::condition_variable m_ready;                    // a topic is in its place
+    std::condition_variable m_room;                     // the analysis took one
+    std::vector<std::optional<PreparedTopic>> m_places; // topic i at i % m_ahead
+    std::size_t m_taken = 0;                            // topics handed out
+    std::size_t m_started = 0;                          // topics a worker took on
     bool m_stop = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_workers;
 };
 
 } // namespace orvex

@@ -134,6 +134,9 @@ ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, 
 /** The decompiler beside the running program, else on PATH; empty when there is none. */
 QString FindDecompiler();
 
+/** The cores the program may run on (its CPU affinity), at least one. */
+unsigned UsableCores();
+
 /**
  * One link analysis engine with the state a run shares: the inputs the front end sets before
  * RunAnalysis, and what the stages pass on to each other.

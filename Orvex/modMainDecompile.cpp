@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -17,14 +18,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace orvex {
 
 namespace {
 
-// Removes what is below an open folder, each entry relative to its own folder's descriptor: a
-// link is removed as the link and never followed, so nothing outside is touched even when a
-// folder is swapped meanwhile.
-void removeBelow(int folderFd, QString& error)
+// The entries of an open folder: its files and links, and its folders.
+bool listBelow(int folderFd, std::vector<std::string>& files, std::vector<std::string>& folders,
+               QString& error)
 {
     const int listFd = dup(folderFd);
     DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
@@ -32,7 +37,7 @@ void removeBelow(int folderFd, QString& error)
         if (listFd >= 0)
             close(listFd);
         error = QString::fromLocal8Bit(std::strerror(errno));
-        return;
+        return false;
     }
     while (const dirent* entry = readdir(listing)) {
         const char* name = entry->d_name;
@@ -46,17 +51,52 @@ void removeBelow(int folderFd, QString& error)
             folder =
                 fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
         }
-        if (folder) {
-            const int sub = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (sub >= 0) {
-                removeBelow(sub, error);
-                close(sub);
-            }
-        }
-        if (unlinkat(folderFd, name, folder ? AT_REMOVEDIR : 0) != 0 && error.isEmpty())
-            error = QString::fromLocal8Bit(std::strerror(errno));
+        (folder ? folders : files).emplace_back(name);
     }
     closedir(listing);
+    return true;
+}
+
+// Removes what is below an open folder, each entry relative to its own folder's descriptor: a
+// link is removed as the link and never followed, so nothing outside is touched even when a
+// folder is swapped meanwhile. A folder of many files is emptied by several threads: much of
+// a removal's work is done outside the folder's lock.
+void removeBelow(int folderFd, QString& error)
+{
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    if (!listBelow(folderFd, files, folders, error))
+        return;
+    for (const std::string& name : folders) {
+        const int sub =
+            openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0) {
+            removeBelow(sub, error);
+            close(sub);
+        }
+        if (unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0 && error.isEmpty())
+            error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    constexpr std::size_t kFilesPerThread = 512;
+    const std::size_t threads =
+        std::clamp<std::size_t>(files.size() / kFilesPerThread, 1, std::min(4U, UsableCores()));
+    std::mutex errorMutex;
+    const auto removeShare = [&](std::size_t first) {
+        for (std::size_t i = first; i < files.size(); i += threads) {
+            if (unlinkat(folderFd, files[i].c_str(), 0) == 0)
+                continue;
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            const std::lock_guard<std::mutex> lock(errorMutex);
+            if (error.isEmpty())
+                error = why;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(removeShare, t);
+    removeShare(0);
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 // Removes a folder with everything in it; a link in its place is removed as the link.
