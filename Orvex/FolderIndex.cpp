@@ -102,24 +102,30 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
     struct stat info
     {
     };
-    bytes.clear();
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[65536];
+    // Read straight into the result, sized by the file; a file that grows meanwhile is read on.
+    const qsizetype expected =
+        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0;
+    bytes.resize(expected + 1);
+    qsizetype size = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got =
+            ::read(fd, bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             error = QString::fromLocal8Bit(std::strerror(errno));
             ::close(fd);
+            bytes.clear();
             return false;
         }
         if (got == 0)
             break;
-        bytes.append(buffer, got);
+        size += got;
     }
     ::close(fd);
+    bytes.truncate(size);
     return true;
 }
 

@@ -136,7 +136,7 @@ const std::vector<skelder::FileHandle>& LinkAnalysis::filesOf(const QString& fol
         QString error;
         if (!skelder::ListFolderFiles(folder, files, error))
             m_listingErrors.insert(folder, error);
-        it = m_listings.insert(folder, std::move(files));
+        it = m_listings.emplace(folder, std::move(files));
     }
     return it.value();
 }

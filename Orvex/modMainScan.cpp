@@ -110,14 +110,15 @@ std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, boo
             link = isChmLink(target);
         }
         ++j;
-        QByteArray text;
-        while (!(b[j] == '<' && b[j + 1] == '/' && is(b[j + 2], 'a'))) {
-            if (b[j] != '\r' && b[j] != '\n')
-                text += b[j];
+        const qsizetype textStart = j;
+        while (!(b[j] == '<' && b[j + 1] == '/' && is(b[j + 2], 'a')))
             ++j;
-        }
-        if (link)
+        if (link) {
+            // The link's text without its line breaks.
+            QByteArray text(b.Data() + textStart, j - textStart);
+            text.removeIf([](char c) { return c == '\r' || c == '\n'; });
             links.push_back({target, TopicText(text, utf8), path});
+        }
         i = j + 1;
     }
     return links;
