@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -45,7 +46,94 @@ bool isNameChar(char c)
            c == '_' || c == ':';
 }
 
+// FNV-1a over the UTF-16 code units, A to Z taken as a to z.
+std::uint32_t foldedHash(QStringView text)
+{
+    std::uint32_t hash = 2166136261U;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = static_cast<char16_t>(u + 32);
+        hash = (hash ^ u) * 16777619U;
+    }
+    return hash;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether an ASCII text lower-cased is the key.
+bool equalsFolded(QStringView text, const QString& key)
+{
+    if (text.size() != key.size())
+        return false;
+    const QChar* k = key.constData();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t u = text[i].unicode();
+        if (u >= u'A' && u <= u'Z')
+            u = static_cast<char16_t>(u + 32);
+        if (u != k[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void FolderIndex::add(const QString& relative)
+{
+    QString key = relative.toLower();
+    const std::uint32_t hash = foldedHash(key);
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+        // Grown to twice the size, every entry placed anew.
+        std::vector<Slot> slots(std::max<std::size_t>(64, m_slots.size() * 2));
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& slot : m_slots) {
+            if (slot.entry == 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (slots[i].entry != 0)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        m_slots = std::move(slots);
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = hash & mask;
+    File file{m_folder + QLatin1Char('/') + relative, m_count++};
+    for (; m_slots[i].entry != 0; i = (i + 1) & mask) {
+        Entry& known = m_entries[m_slots[i].entry - 1];
+        if (m_slots[i].hash == hash && known.key == key) {
+            known.file = std::move(file); // the same name in another letter case: the later one
+            return;
+        }
+    }
+    m_entries.push_back({std::move(key), std::move(file)});
+    m_slots[i] = {hash, static_cast<std::uint32_t>(m_entries.size())};
+}
+
+qsizetype FolderIndex::entryOf(QStringView path) const
+{
+    if (m_slots.empty())
+        return -1;
+    const bool ascii = isAscii(path);
+    const QString lowered = ascii ? QString() : path.toString().toLower();
+    const std::uint32_t hash = foldedHash(ascii ? path : QStringView(lowered));
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask; m_slots[i].entry != 0; i = (i + 1) & mask) {
+        if (m_slots[i].hash != hash)
+            continue;
+        const Entry& entry = m_entries[m_slots[i].entry - 1];
+        if (ascii ? equalsFolded(path, entry.key) : entry.key == lowered)
+            return static_cast<qsizetype>(m_slots[i].entry - 1);
+    }
+    return -1;
+}
 
 FolderIndex::FolderIndex(const QString& folder, bool recursive) : m_folder(folder)
 {
@@ -81,8 +169,7 @@ void FolderIndex::addBelow(int folderFd, const QString& prefix, bool recursive)
             type = fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? DT_REG
                                                                                    : DT_UNKNOWN;
         if (type == DT_REG) {
-            const QString relative = prefix + QFile::decodeName(name);
-            m_files.insert(relative.toLower(), {m_folder + QLatin1Char('/') + relative, m_count++});
+            add(prefix + QFile::decodeName(name));
         } else if (type == DT_DIR && recursive) {
             const int sub = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub >= 0)
@@ -103,6 +190,9 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
     {
     };
     // Read straight into the result, sized by the file; a file that grows meanwhile is read on.
+    // A reused buffer that an earlier, large file grew is let go.
+    if (bytes.capacity() > (1 << 20))
+        bytes = QByteArray();
     const qsizetype expected =
         ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0;
     bytes.resize(expected + 1);
@@ -135,10 +225,10 @@ std::optional<FolderIndex::File> FolderIndex::locateExact(const QString& relativ
     if (path.isEmpty() || path == QLatin1String(".") || path.startsWith(QLatin1String("../")) ||
         path == QLatin1String("..") || path.startsWith(QLatin1Char('/')))
         return std::nullopt;
-    const auto it = m_files.constFind(path.toLower());
-    if (it == m_files.constEnd())
+    const qsizetype entry = entryOf(path);
+    if (entry < 0)
         return std::nullopt;
-    return it.value();
+    return m_entries[static_cast<std::size_t>(entry)].file;
 }
 
 std::optional<FolderIndex::File> FolderIndex::Locate(const QString& relativePath) const
@@ -319,7 +409,8 @@ TopicFacts& TopicFactsCache::Of(const QString& path)
 TopicFacts ReadTopicFacts(const QString& path)
 {
     TopicFacts facts;
-    QByteArray raw;
+    // One buffer per thread, reused from file to file: nothing made from it keeps its bytes.
+    thread_local QByteArray raw;
     if (!ReadWholeFile(path, raw, facts.error))
         return facts;
     const QByteArray bytes = ScannableBytes(raw);

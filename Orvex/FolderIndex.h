@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,7 +49,25 @@ private:
     std::optional<File> locateExact(const QString& relativePath) const;
 
     QString m_folder;
-    QHash<QString, File> m_files; // lower-cased relative path -> the file as it is
+    void add(const QString& relative);
+    /** The entry whose key is the path lower-cased, or -1. */
+    qsizetype entryOf(QStringView path) const;
+
+    // An open-addressing table of the lower-cased relative paths, each slot with its key's hash:
+    // most probes then end without touching a key, and ASCII paths are looked up without making
+    // a lower-cased copy.
+    struct Entry
+    {
+        QString key; // the relative path lower-cased
+        File file;
+    };
+    struct Slot
+    {
+        std::uint32_t hash = 0;
+        std::uint32_t entry = 0; // 1 + the entry's index; 0: empty
+    };
+    std::vector<Entry> m_entries;
+    std::vector<Slot> m_slots; // a power of two, at most half used
     qsizetype m_count = 0;
 };
 

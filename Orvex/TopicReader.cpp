@@ -51,7 +51,8 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
                                    bool titles, FactsClaims& claims)
 {
     PreparedTopic topic;
-    QByteArray raw;
+    // One buffer per thread, reused from file to file: nothing made from it keeps its bytes.
+    thread_local QByteArray raw;
     if (!ReadWholeFile(file.Path, raw, topic.error))
         return topic;
     topic.readable = true;
@@ -95,21 +96,25 @@ void TopicReader::work()
         std::size_t index = 0;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_room.wait(lock, [this] {
-                return m_stop || m_started == m_topics.size() || m_started < m_taken + m_ahead;
-            });
+            if (!m_stop && m_started < m_topics.size() && m_started >= m_taken + m_ahead) {
+                ++m_waitingWorkers;
+                m_room.wait(lock, [this] {
+                    return m_stop || m_started == m_topics.size() || m_started < m_taken + m_ahead;
+                });
+                --m_waitingWorkers;
+            }
             if (m_stop || m_started == m_topics.size())
                 return;
             index = m_started++;
         }
         PreparedTopic topic = Prepare(m_topics[index], m_folder, m_titles, m_claims);
-        bool next = false;
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_places[index % m_ahead] = std::move(topic);
-            next = index == m_taken;
+            wake = m_analysisWaiting && index == m_taken;
         }
-        if (next)
+        if (wake)
             m_ready.notify_one();
     }
 }
@@ -118,12 +123,20 @@ PreparedTopic TopicReader::Next()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     std::optional<PreparedTopic>& place = m_places[m_taken % m_ahead];
-    m_ready.wait(lock, [&place] { return place.has_value(); });
+    if (!place) {
+        m_analysisWaiting = true;
+        m_ready.wait(lock, [&place] { return place.has_value(); });
+        m_analysisWaiting = false;
+    }
     PreparedTopic topic = std::move(*place);
     place.reset();
     ++m_taken;
+    // Waiting workers are woken once half the places are free, not for each one: a wake-up
+    // costs more than preparing a topic.
+    const bool wake = m_waitingWorkers > 0 && m_started - m_taken <= m_ahead / 2;
     lock.unlock();
-    m_room.notify_one();
+    if (wake)
+        m_room.notify_all();
     return topic;
 }
 

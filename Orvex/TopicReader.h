@@ -107,6 +107,8 @@ private:
     std::vector<std::optional<PreparedTopic>> m_places; // topic i at i % m_ahead
     std::size_t m_taken = 0;                            // topics handed out
     std::size_t m_started = 0;                          // topics a worker took on
+    unsigned m_waitingWorkers = 0;
+    bool m_analysisWaiting = false;
     bool m_stop = false;
     std::vector<std::thread> m_workers;
 };
