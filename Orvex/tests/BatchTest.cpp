@@ -420,6 +420,12 @@ TEST_F(OrvexBatch, AStaleDecompileFolderIsReplacedAndAPartialDecompileSaysSo)
     test::WriteBytes(path("outside/keep.htm"), "keep");
     ASSERT_TRUE(QFile::link(path("outside"), path("chm/TEMPGuide.chm/sub")));
     ASSERT_TRUE(QFile::link(path("outside/keep.htm"), path("chm/TEMPGuide.chm/keep.htm")));
+    // Enough files, above and in a folder, that several threads share their removal.
+    for (int i = 0; i < 2100; ++i) {
+        test::WriteBytes(path(QString("chm/TEMPGuide.chm/old_%1.txt").arg(i)), "x");
+        if (i % 2 == 0)
+            test::WriteBytes(path(QString("chm/TEMPGuide.chm/deep/er/old_%1.txt").arg(i)), "x");
+    }
     auto r = orvex(standardArgs());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(readReport(path("out/report.xml")).findings.isEmpty());

@@ -119,6 +119,8 @@ def main():
     hh = os.path.join(bin_dir, "skelder-hh")
     orvex = os.path.join(bin_dir, "orvex")
     env = dict(os.environ, SKELDER_EVENT_LOG="stderr", XDG_CONFIG_HOME=os.path.join(work, "config"))
+    # Orvex prepares topics and removes files on as many cores as it may use (up to four).
+    print(f"cores this run may use: {len(os.sched_getaffinity(0))}")
     print(f"{'topics':>7} {'what':>22} {'seconds':>8} {'ratio':>6} {'peak MiB':>9}  findings")
     for topics in sizes:
         base, src, chm_dir, chm, vorn, truth = build(work, topics)
