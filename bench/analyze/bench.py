@@ -3,6 +3,8 @@
 every decompiled file), in the same run, and scores its findings against the planted faults.
 At the smallest size it also runs other checkers on the decompiled folder, where they can be had.
 
+Times are the fastest of five rounds in which the three take turns; peak memory is the largest.
+
 usage: bench.py BUILD_BIN WORKDIR [TOPICS ...]   (default 1000 10000)
 """
 import csv
@@ -54,15 +56,26 @@ def planted(truth, titles):
     return {(t["source"].upper(), kinds[t["kind"]], t["text"]) for t in truth if t["kind"] in kinds}
 
 
-def best_of(runs, argv, env=None, before=None):
-    best = None
-    for _ in range(runs):
-        if before:
-            before()
-        t, rss, rc = timed(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        if best is None or t < best[0]:
-            best = (t, rss, rc)
-    return best
+ROUNDS = 5
+
+
+def best_of_rounds(commands):
+    """Each command's fastest of ROUNDS rounds, the commands taking turns within a round, so that
+    a busy spell of the machine weighs on all of them alike; with its largest peak memory and its
+    exit status. commands: (argv, env, before)."""
+    times = [[] for _ in commands]
+    peaks = [0.0] * len(commands)
+    codes = [None] * len(commands)
+    for _ in range(ROUNDS):
+        for i, (argv, env, before) in enumerate(commands):
+            if before:
+                before()
+            t, rss, rc = timed(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=env)
+            times[i].append(t)
+            peaks[i] = max(peaks[i], rss)
+            codes[i] = rc
+    return [(min(t), peak, rc) for t, peak, rc in zip(times, peaks, codes)]
 
 
 def compare_others(work, src, chm_dir, chm, truth, hh):
@@ -130,14 +143,16 @@ def main():
             shutil.rmtree(dest, ignore_errors=True)
             os.makedirs(dest)
 
-        floor = best_of(3, ["sh", "-c", f'"{hh}" -decompile "{dest}" "{chm}" && '
-                            f'find "{dest}" -type f -exec cat {{}} + > /dev/null'], before=fresh)
+        floor_argv = ["sh", "-c", f'"{hh}" -decompile "{dest}" "{chm}" && '
+                      f'find "{dest}" -type f -exec cat {{}} + > /dev/null']
+        reports = [os.path.join(base, f"report-{titles}.xml") for titles in (False, True)]
+        runs = best_of_rounds([(floor_argv, None, fresh)] + [
+            ([orvex, f"CHMDIR={chm_dir}", f"REPORTFILE={report}", f"VORNFILE={vorn}",
+              f"NAMECHECK={'TRUE' if titles else 'FALSE'}"], env, None)
+            for titles, report in zip((False, True), reports)])
+        floor = runs[0]
         print(f"{topics:>7} {'floor':>22} {floor[0]:>8.3f} {1:>6.2f} {floor[1]:>9.1f}")
-        for titles in (False, True):
-            report = os.path.join(base, f"report-{titles}.xml")
-            argv = [orvex, f"CHMDIR={chm_dir}", f"REPORTFILE={report}", f"VORNFILE={vorn}",
-                    f"NAMECHECK={'TRUE' if titles else 'FALSE'}"]
-            t, rss, rc = best_of(3, argv, env=env)
+        for titles, report, (t, rss, rc) in zip((False, True), reports, runs[1:]):
             got, want = findings(report), planted(truth, titles)
             name = "orvex, title check" if titles else "orvex"
             print(f"{topics:>7} {name:>22} {t:>8.3f} {t / floor[0]:>6.2f} {rss:>9.1f}  "
