@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <thread>
 
 namespace orvex {
 
@@ -141,7 +142,20 @@ void LinkAnalysis::RunAnalysis()
     LinkReport->setDuration(skelder::FormatDuration(start.secsTo(end)));
     LinkReport->setReportDate(
         QLocale::system().toString(end.date(), QStringLiteral("MMMM dd, yyyy")));
-    DeleteDecompileFolders();
+    {
+        // The run's look-ups are let go on a thread of their own while the folders are deleted:
+        // nothing after the analysis needs them.
+        std::thread release([facts = std::move(m_facts), indexes = std::move(m_indexes),
+                             chmFiles = std::move(m_chmFiles),
+                             listings = std::move(m_listings)]() mutable {
+            facts.reset();
+            indexes.reset();
+            chmFiles.reset();
+            listings.clear();
+        });
+        DeleteDecompileFolders();
+        release.join();
+    }
     bool writeFailed = false;
     try {
         LinkReport->WriteReport();
@@ -159,10 +173,6 @@ void LinkAnalysis::RunAnalysis()
         skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
                                failure,
                            skelder::vbExclamation, QStringLiteral("Error"));
-    m_indexes.reset();
-    m_facts.reset();
-    m_chmFiles.reset();
-    m_listings.clear();
 
     m_view->SetRunning(false);
     m_view->SetTotalLabel(QString());
