@@ -46,12 +46,12 @@ public:
 private:
     /** Adds the files below an open folder (the descriptor is closed), names after prefix. */
     void addBelow(int folderFd, const QString& prefix, bool recursive);
-    std::optional<File> locateExact(const QString& relativePath) const;
-
-    QString m_folder;
     void add(const QString& relative);
+    std::optional<File> locateExact(const QString& relativePath) const;
     /** The entry whose key is the path lower-cased, or -1. */
     qsizetype entryOf(QStringView path) const;
+
+    QString m_folder;
 
     // An open-addressing table of the lower-cased relative paths, each slot with its key's hash:
     // most probes then end without touching a key, and ASCII paths are looked up without making

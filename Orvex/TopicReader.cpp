@@ -3,6 +3,7 @@
 #include "Orvex/modMain.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace orvex {
 
@@ -19,8 +20,16 @@ TopicReader::TopicReader(std::vector<skelder::FileHandle> topics, const FolderIn
       m_ahead(kAheadPerWorker * m_workerCount), m_places(m_ahead)
 {
     m_workers.reserve(m_workerCount);
-    for (unsigned i = 0; i < m_workerCount; ++i)
-        m_workers.emplace_back(&TopicReader::work, this);
+    for (unsigned i = 0; i < m_workerCount; ++i) {
+        try {
+            m_workers.emplace_back(&TopicReader::work, this);
+        } catch (const std::system_error&) {
+            // Fewer workers do the same; without any the analysis cannot go on.
+            if (m_workers.empty())
+                throw;
+            break;
+        }
+    }
 }
 
 TopicReader::~TopicReader()

@@ -103,7 +103,7 @@ private:
     const std::size_t m_ahead; // topics prepared or in preparation beyond the one taken last
     std::mutex m_mutex;
     std::condition_variable m_ready;                    // a topic is in its place
-    std::condition_variable m_room;                     // the analysis took one
+    std::condition_variable m_room;                     // places are free again
     std::vector<std::optional<PreparedTopic>> m_places; // topic i at i % m_ahead
     std::size_t m_taken = 0;                            // topics handed out
     std::size_t m_started = 0;                          // topics a worker took on

@@ -20,6 +20,7 @@
 
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -92,8 +93,15 @@ void removeBelow(int folderFd, QString& error)
         }
     };
     std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(removeShare, t);
+    std::size_t share = 1;
+    try {
+        for (; share < threads; ++share)
+            helpers.emplace_back(removeShare, share);
+    } catch (const std::system_error&) {
+        // The shares without a thread are removed here.
+    }
+    for (std::size_t mine = share; mine < threads; ++mine)
+        removeShare(mine);
     removeShare(0);
     for (std::thread& helper : helpers)
         helper.join();

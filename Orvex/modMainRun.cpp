@@ -11,6 +11,8 @@
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace orvex {
@@ -145,16 +147,23 @@ void LinkAnalysis::RunAnalysis()
     {
         // The run's look-ups are let go on a thread of their own while the folders are deleted:
         // nothing after the analysis needs them.
-        std::thread release([facts = std::move(m_facts), indexes = std::move(m_indexes),
-                             chmFiles = std::move(m_chmFiles),
-                             listings = std::move(m_listings)]() mutable {
+        auto release = [facts = std::move(m_facts), indexes = std::move(m_indexes),
+                        chmFiles = std::move(m_chmFiles),
+                        listings = std::move(m_listings)]() mutable {
             facts.reset();
             indexes.reset();
             chmFiles.reset();
             listings.clear();
-        });
+        };
+        std::optional<std::thread> releasing;
+        try {
+            releasing.emplace(std::move(release));
+        } catch (const std::system_error&) {
+            release(); // no thread to be had: let go here
+        }
         DeleteDecompileFolders();
-        release.join();
+        if (releasing)
+            releasing->join();
     }
     bool writeFailed = false;
     try {
