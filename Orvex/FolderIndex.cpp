@@ -1,6 +1,7 @@
 #include "Orvex/FolderIndex.h"
 
 #include "Orvex/modMain.h"
+#include "common/FolderListing.h"
 #include "common/TextCodec.h"
 
 #include <QDir>
@@ -145,38 +146,31 @@ FolderIndex::FolderIndex(const QString& folder, bool recursive) : m_folder(folde
 
 void FolderIndex::addBelow(int folderFd, const QString& prefix, bool recursive)
 {
-    DIR* listing = fdopendir(folderFd); // owns the descriptor from here
-    if (!listing) {
-        ::close(folderFd);
-        return;
-    }
-    while (const dirent* entry = readdir(listing)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        // The type the listing gave; only a link is followed to see what it points to, and a
-        // folder is entered only when it is one itself.
-        unsigned char type = entry->d_type;
+    std::vector<skelder::FolderEntry> entries;
+    QString ignored; // a folder that cannot be listed holds no file to find
+    skelder::ListOpenFolder(folderFd, entries, ignored);
+    for (const skelder::FolderEntry& entry : entries) {
+        // Only a link is followed to see what it points to, and a folder is entered only when
+        // it is one itself.
+        unsigned char type = entry.type;
         struct stat info
         {
         };
-        if (type == DT_UNKNOWN && fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-            type = S_ISDIR(info.st_mode)   ? DT_DIR
-                   : S_ISLNK(info.st_mode) ? DT_LNK
-                   : S_ISREG(info.st_mode) ? DT_REG
-                                           : DT_UNKNOWN;
         if (type == DT_LNK)
-            type = fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? DT_REG
-                                                                                   : DT_UNKNOWN;
+            type = fstatat(folderFd, entry.name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)
+                       ? DT_REG
+                       : DT_UNKNOWN;
+        const QString name = QFile::decodeName(entry.name.c_str());
         if (type == DT_REG) {
-            add(prefix + QFile::decodeName(name));
+            add(prefix + name);
         } else if (type == DT_DIR && recursive) {
-            const int sub = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int sub = openat(folderFd, entry.name.c_str(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (sub >= 0)
-                addBelow(sub, prefix + QFile::decodeName(name) + QLatin1Char('/'), true);
+                addBelow(sub, prefix + name + QLatin1Char('/'), true);
         }
     }
-    closedir(listing);
+    ::close(folderFd);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)

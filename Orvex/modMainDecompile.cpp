@@ -28,46 +28,19 @@ namespace orvex {
 
 namespace {
 
-// The entries of an open folder: its files and links, and its folders.
-bool listBelow(int folderFd, std::vector<std::string>& files, std::vector<std::string>& folders,
-               QString& error)
-{
-    const int listFd = dup(folderFd);
-    DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
-    if (!listing) {
-        if (listFd >= 0)
-            close(listFd);
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    while (const dirent* entry = readdir(listing)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        bool folder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat info
-            {
-            };
-            folder =
-                fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
-        }
-        (folder ? folders : files).emplace_back(name);
-    }
-    closedir(listing);
-    return true;
-}
-
 // Removes what is below an open folder, each entry relative to its own folder's descriptor: a
 // link is removed as the link and never followed, so nothing outside is touched even when a
 // folder is swapped meanwhile. A folder of many files is emptied by several threads: much of
 // a removal's work is done outside the folder's lock.
 void removeBelow(int folderFd, QString& error)
 {
+    std::vector<skelder::FolderEntry> entries;
+    if (!skelder::ListOpenFolder(folderFd, entries, error))
+        return;
     std::vector<std::string> files;
     std::vector<std::string> folders;
-    if (!listBelow(folderFd, files, folders, error))
-        return;
+    for (skelder::FolderEntry& entry : entries)
+        (entry.type == DT_DIR ? folders : files).push_back(std::move(entry.name));
     for (const std::string& name : folders) {
         const int sub =
             openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

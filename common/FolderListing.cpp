@@ -5,8 +5,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace skelder {
 
@@ -64,6 +70,37 @@ std::optional<QString> SelectFolderFiles(const QString& folder,
         return QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error;
     selected.insert(selected.end(), files.begin(), files.end());
     return std::nullopt;
+}
+
+bool ListOpenFolder(int folderFd, std::vector<FolderEntry>& entries, QString& error)
+{
+    entries.clear();
+    const int listFd = dup(folderFd);
+    DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (!listing) {
+        if (listFd >= 0)
+            close(listFd);
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        // The type the listing gave; only where it gives none is the entry itself looked at.
+        unsigned char type = entry->d_type;
+        struct stat info
+        {
+        };
+        if (type == DT_UNKNOWN && fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(info.st_mode)   ? DT_DIR
+                   : S_ISLNK(info.st_mode) ? DT_LNK
+                   : S_ISREG(info.st_mode) ? DT_REG
+                                           : DT_UNKNOWN;
+        entries.push_back({name, type});
+    }
+    closedir(listing);
+    return true;
 }
 
 bool IsRegularFile(const QString& path)
