@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
+#include "common/Termination.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,6 +26,9 @@ MergeEngine::~MergeEngine() = default;
 bool MergeEngine::cancelled()
 {
     m_progress->ProcessEvents();
+    // SIGINT and SIGTERM stop the run as Cancel does.
+    if (skelder::SignalReceived())
+        CancelRequested = true;
     return CancelRequested;
 }
 
@@ -56,6 +60,7 @@ int MergeEngine::RunMerge()
 {
     // Whole seconds of the wall clock, so that a run across midnight still counts forward.
     const QDateTime start = QDateTime::currentDateTime();
+    const skelder::CancelOnSignals signals; // so that a signalled run still cleans up
     m_reportWritten = false;
     MergeReport = TavReportObjects::CreateTavReport();
     // The scratch database has one name in the temporary folder: one run at a time uses it.

@@ -1,6 +1,7 @@
 #include "Orvex/FolderIndex.h"
 
 #include "Orvex/modMain.h"
+#include "common/FileNames.h"
 #include "common/FolderListing.h"
 #include "common/TextCodec.h"
 
@@ -88,7 +89,15 @@ bool equalsFolded(QStringView text, const QString& key)
 
 void FolderIndex::add(const QString& relative)
 {
-    QString key = relative.toLower();
+    File file{m_folder + QLatin1Char('/') + relative, m_count++};
+    // A name that is not UTF-8 is also found as a topic in Windows-1252 spells it.
+    if (skelder::HoldsRawBytes(relative))
+        addKey(skelder::Windows1252Name(relative).toLower(), file);
+    addKey(relative.toLower(), std::move(file));
+}
+
+void FolderIndex::addKey(QString key, File file)
+{
     const std::uint32_t hash = foldedHash(key);
     if ((m_entries.size() + 1) * 2 > m_slots.size()) {
         // Grown to twice the size, every entry placed anew.
@@ -106,7 +115,6 @@ void FolderIndex::add(const QString& relative)
     }
     const std::size_t mask = m_slots.size() - 1;
     std::size_t i = hash & mask;
-    File file{m_folder + QLatin1Char('/') + relative, m_count++};
     for (; m_slots[i].entry != 0; i = (i + 1) & mask) {
         Entry& known = m_entries[m_slots[i].entry - 1];
         if (m_slots[i].hash == hash && known.key == key) {
@@ -139,9 +147,16 @@ qsizetype FolderIndex::entryOf(QStringView path) const
 FolderIndex::FolderIndex(const QString& folder, bool recursive) : m_folder(folder)
 {
     const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::open(skelder::EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
         addBelow(fd, QString(), recursive);
+}
+
+FolderIndex::FolderIndex(int folderFd, const QString& folder) : m_folder(folder)
+{
+    const int fd = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0)
+        addBelow(fd, QString(), true);
 }
 
 void FolderIndex::addBelow(int folderFd, const QString& prefix, bool recursive)
@@ -160,7 +175,8 @@ void FolderIndex::addBelow(int folderFd, const QString& prefix, bool recursive)
             type = fstatat(folderFd, entry.name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode)
                        ? DT_REG
                        : DT_UNKNOWN;
-        const QString name = QFile::decodeName(entry.name.c_str());
+        const QString name =
+            skelder::DecodeFileName(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
         if (type == DT_REG) {
             add(prefix + name);
         } else if (type == DT_DIR && recursive) {
@@ -175,7 +191,9 @@ void FolderIndex::addBelow(int folderFd, const QString& prefix, bool recursive)
 
 bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waits on a named pipe or a device that took a file's place.
+    const int fd =
+        ::open(skelder::EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -183,12 +201,17 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
     struct stat info
     {
     };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QStringLiteral("Not a regular file");
+        ::close(fd);
+        bytes.clear();
+        return false;
+    }
     // Read straight into the result, sized by the file; a file that grows meanwhile is read on.
     // A reused buffer that an earlier, large file grew is let go.
     if (bytes.capacity() > (1 << 20))
         bytes = QByteArray();
-    const qsizetype expected =
-        ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0;
+    const qsizetype expected = info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0;
     bytes.resize(expected + 1);
     qsizetype size = 0;
     for (;;) {
@@ -215,7 +238,9 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error)
 
 std::optional<FolderIndex::File> FolderIndex::locateExact(const QString& relativePath) const
 {
-    const QString path = normalised(relativePath);
+    // A leading "/" starts at the folder's root, as the help viewer resolves it.
+    const QString path =
+        normalised(relativePath.startsWith(QLatin1Char('/')) ? relativePath.mid(1) : relativePath);
     if (path.isEmpty() || path == QLatin1String(".") || path.startsWith(QLatin1String("../")) ||
         path == QLatin1String("..") || path.startsWith(QLatin1Char('/')))
         return std::nullopt;
@@ -242,11 +267,13 @@ std::optional<QString> FolderIndex::Find(const QString& relativePath) const
     return std::nullopt;
 }
 
-const FolderIndex& FolderIndexCache::Of(const QString& folder)
+const FolderIndex& FolderIndexCache::Of(const QString& folder, int folderFd)
 {
     auto it = m_indexes.find(folder);
     if (it == m_indexes.end())
-        it = m_indexes.insert(folder, std::make_shared<FolderIndex>(folder));
+        it =
+            m_indexes.insert(folder, folderFd >= 0 ? std::make_shared<FolderIndex>(folderFd, folder)
+                                                   : std::make_shared<FolderIndex>(folder));
     return *it.value();
 }
 

@@ -24,6 +24,8 @@ class FolderIndex
 public:
     /** Indexes the files directly in the folder, and with recursive those of its subfolders. */
     explicit FolderIndex(const QString& folder, bool recursive = true);
+    /** Indexes everything below an open folder (the descriptor stays the caller's), at folder. */
+    FolderIndex(int folderFd, const QString& folder);
 
     /**
      * The full path of the file at a relative path ("/" or "\" between folders), letter case
@@ -47,6 +49,7 @@ private:
     /** Adds the files below an open folder (the descriptor is closed), names after prefix. */
     void addBelow(int folderFd, const QString& prefix, bool recursive);
     void add(const QString& relative);
+    void addKey(QString key, File file);
     std::optional<File> locateExact(const QString& relativePath) const;
     /** The entry whose key is the path lower-cased, or -1. */
     qsizetype entryOf(QStringView path) const;
@@ -75,7 +78,8 @@ private:
 class FolderIndexCache
 {
 public:
-    const FolderIndex& Of(const QString& folder);
+    /** The index of a folder, made the first time from the open folder when one is given. */
+    const FolderIndex& Of(const QString& folder, int folderFd = -1);
 
 private:
     QHash<QString, std::shared_ptr<FolderIndex>> m_indexes;

@@ -7,6 +7,7 @@
 #include "Orvex/Bookmark.h"
 #include "Orvex/FolderIndex.h"
 #include "Orvex/clsHREF.h"
+#include "common/FileDescriptor.h"
 #include "common/FileHandle.h"
 #include "common/Progress.h"
 #include "common/SkError.h"
@@ -15,6 +16,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+
+#include <sys/types.h>
 
 #include <array>
 #include <memory>
@@ -127,9 +130,21 @@ struct ProcessOutcome
     QString firstMessage;
 };
 
-/** Starts a program with arguments, never through a shell, and waits for it in 300 ms slices. */
+/** What a started program gets besides its arguments. */
+struct ChildSetup
+{
+    /** Its working folder, as an open folder (-1: the caller's). */
+    int workingFolderFd = -1;
+    /** A descriptor it inherits under its own number (-1: none). */
+    int passedFd = -1;
+};
+
+/**
+ * Starts a program with arguments, never through a shell, and waits for it in 300 ms slices. The
+ * program ends with its parent; a SIGINT or SIGTERM to the parent ends it at once.
+ */
 ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
-                          AnalysisView& view);
+                          AnalysisView& view, const ChildSetup& setup = {});
 
 /** The decompiler beside the running program, else on PATH; empty when there is none. */
 QString FindDecompiler();
@@ -209,7 +224,35 @@ public:
     /** Whether the last run's report file was written whole. */
     bool ReportWritten() const { return m_reportWritten; }
 
+    /**
+     * Whether a decompile folder of the run is still the folder that was made at its path (one
+     * of an earlier run: always).
+     */
+    bool FolderIntact(const QString& folder) const;
+
 private:
+    /** A decompile folder this run made, held open, with what identifies it. */
+    struct MadeFolder
+    {
+        QString path;
+        QByteArray name; // in the CHM folder
+        skelder::FileDescriptor fd;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    const MadeFolder* madeFolder(const QString& folder) const;
+    static QString replacedFolder(const QString& folder);
+    /** Opens the CHM folder for the run and takes its lock; false when cancelled meanwhile. */
+    bool holdChmFolder();
+    /** Whether the run is to stop: Cancel, or a signal (which the report then records). */
+    bool cancelled();
+    /** The run's set-up: the VORN file, the report, the CHM folder; false when cancelled. */
+    bool setUpRun(bool& reportOpen);
+    /** Decompiles every selected CHM and analyses every folder. */
+    void analyzeAll();
+    /** Writes the report and says why when it could not be written. */
+    void writeReport(bool reportOpen);
+
     struct FolderState;
     void verifyLink(const PreparedLink& prepared, FolderState& state);
     /** Says why a file's links could not be scanned, and keeps it for the folder's comment. */
@@ -240,6 +283,10 @@ private:
     QHash<QString, std::vector<skelder::FileHandle>> m_listings;
     QHash<QString, QString> m_listingErrors;
     std::unique_ptr<TopicFactsCache> m_facts;
+    skelder::FileDescriptor m_chmFolderFd; // held, and locked, for the run
+    QString m_chmFolderError;              // why it could not be opened
+    std::vector<MadeFolder> m_madeFolders;
+    std::optional<skelder::SkError> m_decompileFailure;
 };
 
 /**

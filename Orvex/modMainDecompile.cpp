@@ -3,11 +3,11 @@
 #include "Orvex/modMain.h"
 
 #include "common/Errors.h"
+#include "common/FileNames.h"
 #include "common/FolderListing.h"
 #include "common/ShowError.h"
+#include "common/Termination.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -15,8 +15,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <mutex>
 #include <string>
@@ -80,31 +83,29 @@ void removeBelow(int folderFd, QString& error)
         helper.join();
 }
 
-// Removes a folder with everything in it; a link in its place is removed as the link.
-bool removeTree(const QString& path, QString& error)
+// The system's reason for the last failure.
+QString lastReason()
 {
-    const QByteArray native = QFile::encodeName(path);
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Removes a folder of an earlier run, named name in the open folder parentFd, with everything in
+// it. Only a folder is removed: a file or a link of that name stays.
+void removeStaleFolder(int parentFd, const QByteArray& name)
+{
     struct stat info
     {
     };
-    if (lstat(native.constData(), &info) != 0)
-        return errno == ENOENT;
-    if (!S_ISDIR(info.st_mode)) {
-        if (unlink(native.constData()) == 0)
-            return true;
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    const int fd = open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    removeBelow(fd, error);
-    close(fd);
-    if (rmdir(native.constData()) != 0 && error.isEmpty())
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    return error.isEmpty();
+    if (fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(info.st_mode))
+        return;
+    const skelder::FileDescriptor fd(
+        openat(parentFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return;
+    QString ignored; // what cannot be removed makes the folder's creation fail, with its reason
+    removeBelow(fd.Get(), ignored);
+    unlinkat(parentFd, name.constData(), AT_REMOVEDIR);
 }
 
 } // namespace
@@ -115,7 +116,10 @@ const std::vector<skelder::FileHandle>& LinkAnalysis::filesOf(const QString& fol
     if (it == m_listings.end()) {
         std::vector<skelder::FileHandle> files;
         QString error;
-        if (!skelder::ListFolderFiles(folder, files, error))
+        // A folder this run made is listed through the folder it holds open.
+        const MadeFolder* made = madeFolder(folder);
+        if (!(made ? skelder::ListOpenFolderFiles(made->fd.Get(), folder, files, error)
+                   : skelder::ListFolderFiles(folder, files, error)))
             m_listingErrors.insert(folder, error);
         it = m_listings.emplace(folder, std::move(files));
     }
@@ -132,7 +136,7 @@ std::optional<std::vector<std::optional<QString>>> LinkAnalysis::DecompileAll()
     std::vector<std::optional<QString>> folders;
     try {
         for (const skelder::FileHandle& file : SelectedFiles) {
-            if (CancelRequested)
+            if (cancelled())
                 break;
             folders.push_back(DecompileCHM(file));
             m_view->ProcessEvents();
@@ -142,6 +146,7 @@ std::optional<std::vector<std::optional<QString>>> LinkAnalysis::DecompileAll()
             QStringLiteral("An error occurred while decompiling files for analysis : ") +
                 e.Description(),
             skelder::vbExclamation, QStringLiteral("Error"));
+        m_decompileFailure = e; // the run's failure carries the reason
         return std::nullopt;
     }
     return folders;
@@ -160,22 +165,65 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         m_incomplete = true;
         return std::nullopt;
     }
-    const QString folder = *CHMFolder + QStringLiteral("/TEMP") + chm.Name;
-    QString ignored;
-    removeTree(folder, ignored); // a stale folder of an earlier run
-    if (!QDir().mkdir(folder))
+    const QString name = QStringLiteral("TEMP") + chm.Name;
+    const QString folder = *CHMFolder + QLatin1Char('/') + name;
+    if (!m_chmFolderFd.IsOpen())
         throw skelder::errors::PathFileAccessError(
-            kComponent, QStringLiteral("cannot create the folder ") + folder);
+            kComponent, QStringLiteral("cannot create the folder ") + folder +
+                            QStringLiteral(": ") + m_chmFolderError);
+    // Made, entered and removed only through the CHM folder held open for the run, and used
+    // only as the folder made: a name swapped for a link or another folder is never followed.
+    const QByteArray native = skelder::EncodeFileName(name);
+    removeStaleFolder(m_chmFolderFd.Get(), native);
+    if (mkdirat(m_chmFolderFd.Get(), native.constData(), 0777) != 0)
+        throw skelder::errors::PathFileAccessError(
+            kComponent, QStringLiteral("cannot create the folder ") + folder +
+                            QStringLiteral(": ") + lastReason());
+    MadeFolder made;
+    made.path = folder;
+    made.name = native;
+    made.fd.Reset(openat(m_chmFolderFd.Get(), native.constData(),
+                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info
+    {
+    };
+    if (!made.fd.IsOpen() || fstat(made.fd.Get(), &info) != 0)
+        throw skelder::errors::PathFileAccessError(
+            kComponent, QStringLiteral("cannot open the folder ") + folder + QStringLiteral(": ") +
+                            lastReason());
+    made.device = info.st_dev;
+    made.inode = info.st_ino;
+    const int folderFd = made.fd.Get();
+    m_madeFolders.push_back(std::move(made));
 
     if (!skelder::BatchMode()) {
         m_view->StartFolderWatch(folder, chm.Name);
         m_view->ProcessEvents();
     }
-    const ProcessOutcome outcome = RunAndWait(
-        DecompilerPath, {QStringLiteral("-decompile"), folder, chm.Path}, false, *m_view);
+    // The decompiler writes into the folder made, as its working folder; a CHM whose name is
+    // not UTF-8 reaches it as an open file, since an argument could not carry the bytes.
+    ChildSetup setup;
+    setup.workingFolderFd = folderFd;
+    const QString chmFile = QFileInfo(chm.Path).absoluteFilePath();
+    QString chmArgument = chmFile;
+    skelder::FileDescriptor chmFd;
+    if (skelder::HoldsRawBytes(chmFile)) {
+        chmFd.Reset(open(skelder::EncodeFileName(chmFile).constData(), O_RDONLY | O_CLOEXEC));
+        setup.passedFd = chmFd.Get();
+        chmArgument = QStringLiteral("/dev/fd/") + QString::number(chmFd.Get());
+    }
+    const ProcessOutcome outcome =
+        RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), QStringLiteral("."), chmArgument},
+                   false, *m_view, setup);
     DecompileFolders.push_back(folder);
     m_listings.remove(folder);
-    if (filesOf(folder).empty()) {
+    if (cancelled()) {
+        // Stopped by a signal while it decompiled: nothing to say of this CHM.
+    } else if (!FolderIntact(folder)) {
+        comment(QStringLiteral("Decompile failed for ") + chm.Name + QStringLiteral(" : ") +
+                replacedFolder(folder));
+        m_incomplete = true;
+    } else if (filesOf(folder).empty()) {
         comment(QStringLiteral("Decompile failed for ") + chm.Name);
         m_incomplete = true;
     } else if (outcome.exitCode != 0) {
@@ -189,13 +237,93 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     return folder;
 }
 
+const LinkAnalysis::MadeFolder* LinkAnalysis::madeFolder(const QString& folder) const
+{
+    for (const MadeFolder& made : m_madeFolders)
+        if (made.path == folder)
+            return &made;
+    return nullptr;
+}
+
+bool LinkAnalysis::FolderIntact(const QString& folder) const
+{
+    const MadeFolder* made = madeFolder(folder);
+    if (!made)
+        return true; // a folder of an earlier run, used as it is
+    struct stat info
+    {
+    };
+    return fstatat(m_chmFolderFd.Get(), made->name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_dev == made->device && info.st_ino == made->inode;
+}
+
+QString LinkAnalysis::replacedFolder(const QString& folder)
+{
+    return QStringLiteral("the folder ") + folder +
+           QStringLiteral(" was replaced while in use; nothing in its place was read or removed");
+}
+
+bool LinkAnalysis::holdChmFolder()
+{
+    m_chmFolderError.clear();
+    m_chmFolderFd.Reset(CHMFolder && !CHMFolder->isEmpty()
+                            ? open(skelder::EncodeFileName(*CHMFolder).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                            : -1);
+    if (!m_chmFolderFd.IsOpen()) {
+        m_chmFolderError = lastReason();
+        return true; // the decompilation says why it cannot make its folders
+    }
+    // Runs that would use the same decompile folders take turns: the lock is the folder's own,
+    // held for the run and let go by the system when the process ends, however it ends.
+    bool waiting = false;
+    while (flock(m_chmFolderFd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // a file system without locks: no turns to take
+        if (!waiting) {
+            const QString text = QStringLiteral("Waiting for another Orvex run to finish with ") +
+                                 skelder::DisplayName(*CHMFolder);
+            if (skelder::BatchMode()) {
+                const QByteArray line =
+                    (skelder::ProgramName() + QStringLiteral(": ") + text).toUtf8();
+                std::fprintf(stderr, "%s\n", line.constData());
+                std::fflush(stderr);
+            } else {
+                m_view->SetFileLabel(text);
+                m_view->RepaintLabels();
+            }
+            waiting = true;
+        }
+        m_view->ProcessEvents();
+        if (cancelled())
+            return false;
+        usleep(100 * 1000);
+    }
+    if (waiting)
+        m_view->SetFileLabel(QString());
+    return true;
+}
+
 void LinkAnalysis::DeleteDecompileFolders()
 {
     m_view->SetFileLabel(QStringLiteral("Deleting temporary files..."));
     m_view->RepaintLabels();
     for (const QString& folder : DecompileFolders) {
         QString error;
-        if (!removeTree(folder, error)) {
+        const MadeFolder* made = madeFolder(folder);
+        if (made) {
+            // Emptied through the folder held open; the name removed only while it is still
+            // that folder.
+            removeBelow(made->fd.Get(), error);
+            if (!FolderIntact(folder)) {
+                if (error.isEmpty())
+                    error = replacedFolder(folder);
+            } else if (unlinkat(m_chmFolderFd.Get(), made->name.constData(), AT_REMOVEDIR) != 0 &&
+                       error.isEmpty()) {
+                error = lastReason();
+            }
+        }
+        if (!error.isEmpty()) {
             comment(QStringLiteral("One or more decompile folders could not be deleted. : ") +
                     error +
                     QStringLiteral("\r\nall decompile folder must be manually removed before "
@@ -207,6 +335,7 @@ void LinkAnalysis::DeleteDecompileFolders()
         m_view->RepaintLabels();
     }
     DecompileFolders.clear();
+    m_madeFolders.clear();
 }
 
 } // namespace orvex

@@ -4,6 +4,8 @@
 
 #include "Orvex/modMain.h"
 
+#include <QSet>
+
 #include <memory>
 
 namespace orvex {
@@ -25,6 +27,8 @@ struct LinkAnalysis::FolderState
     // from many others.
     QHash<QString, std::optional<QString>> localTargets;
     const FolderIndex* localIndex = nullptr;
+    // The decompile folders its links were checked in.
+    QSet<QString> usedFolders;
 };
 
 } // namespace orvex

@@ -6,6 +6,7 @@
 #include "common/Errors.h"
 #include "common/FolderListing.h"
 #include "common/ShowError.h"
+#include "common/Termination.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -57,8 +58,99 @@ void LinkAnalysis::StepProgress()
         m_view->ProcessEvents();
 }
 
+bool LinkAnalysis::cancelled()
+{
+    if (!CancelRequested && skelder::SignalReceived()) {
+        CancelRequested = true;
+        comment(QStringLiteral("ANALYSIS CANCELLED"));
+    }
+    return CancelRequested;
+}
+
+bool LinkAnalysis::setUpRun(bool& reportOpen)
+{
+    bool go = true;
+    if (!LoadVornFile()) {
+        skelder::ShowError(QStringLiteral("Unable to open VORN ini file"), skelder::vbExclamation,
+                           QStringLiteral("No VORN file"));
+        CancelRequested = true;
+        go = false;
+    }
+    reportOpen = LinkReport->OpenReport(ReportFilePath);
+    if (!reportOpen) {
+        skelder::ShowError(QStringLiteral("Unable to open Report file"), skelder::vbExclamation,
+                           QStringLiteral("No report file"));
+        CancelRequested = true;
+        go = false;
+    }
+    if (go && !holdChmFolder())
+        go = false;
+    return go;
+}
+
+void LinkAnalysis::analyzeAll()
+{
+    m_chmFiles = std::make_unique<FolderIndex>(CHMFolder.value_or(QString()), false);
+
+    const auto folders = DecompileAll();
+    if (!folders) {
+        // The decompilation's own failure, with its reason, where it had one.
+        if (m_decompileFailure)
+            throw *m_decompileFailure;
+        throw skelder::errors::ObjectVariableNotSet(kComponent,
+                                                    QStringLiteral("no decompile folders"));
+    }
+    LinkReport->setNoOfFiles(QString::number(folders->size()));
+    for (std::size_t i = 0; i < folders->size(); ++i) {
+        if ((*folders)[i])
+            m_projectFolders.insert(SelectedFiles[i].Name.toLower(), *(*folders)[i]);
+    }
+    double total = 0;
+    for (const auto& folder : *folders) {
+        if (!folder)
+            throw skelder::errors::ObjectVariableNotSet(
+                kComponent, QStringLiteral("a CHM file without decompile folder"));
+        total += static_cast<double>(filesOf(*folder).size());
+    }
+    if (total != 0) {
+        m_totalMax = total;
+        m_view->SetTotalBar(m_totalMax, m_totalValue);
+    }
+    for (const auto& folder : *folders) {
+        if (cancelled())
+            break;
+        ResetFileProgress(static_cast<int>(filesOf(*folder).size()));
+        m_currentChmName = QFileInfo(*folder).fileName().mid(4);
+        AnalyzeFolder(*folder);
+        m_view->ProcessEvents();
+    }
+}
+
+void LinkAnalysis::writeReport(bool reportOpen)
+{
+    bool writeFailed = false;
+    try {
+        LinkReport->WriteReport();
+    } catch (const skelder::SkError& e) {
+        writeFailed = true;
+        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
+                               e.Description(),
+                           skelder::vbExclamation, QStringLiteral("Error"));
+    }
+    LinkReport->CloseReport();
+    const QString failure = RvReportObjects::LastReportFailure();
+    m_reportWritten = reportOpen && failure.isEmpty();
+    // A failure the write already reported is not reported again.
+    if (reportOpen && !failure.isEmpty() && !writeFailed)
+        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
+                               failure,
+                           skelder::vbExclamation, QStringLiteral("Error"));
+}
+
 void LinkAnalysis::RunAnalysis()
 {
+    // SIGINT and SIGTERM stop the run as Cancel does, so that it still cleans up.
+    const skelder::CancelOnSignals signals;
     AnalysisRunning = true;
     m_view->SetRunning(true);
     m_fileMax = m_totalMax = 1;
@@ -67,6 +159,8 @@ void LinkAnalysis::RunAnalysis()
     m_view->SetTotalBar(m_totalMax, m_totalValue);
     CancelRequested = false;
     DecompileFolders.clear();
+    m_madeFolders.clear();
+    m_decompileFailure.reset();
     m_outcome = RunOutcome::NotRun;
     m_incomplete = false;
     m_reportWritten = false;
@@ -83,51 +177,10 @@ void LinkAnalysis::RunAnalysis()
     bool cancelledBySetup = false;
 
     try {
-        if (!LoadVornFile()) {
-            skelder::ShowError(QStringLiteral("Unable to open VORN ini file"),
-                               skelder::vbExclamation, QStringLiteral("No VORN file"));
-            CancelRequested = true;
-            cancelledBySetup = true;
-        }
-        reportOpen = LinkReport->OpenReport(ReportFilePath);
-        if (!reportOpen) {
-            skelder::ShowError(QStringLiteral("Unable to open Report file"), skelder::vbExclamation,
-                               QStringLiteral("No report file"));
-            CancelRequested = true;
-            cancelledBySetup = true;
-        }
+        cancelledBySetup = !setUpRun(reportOpen);
         LinkReport->setReportTime(start.time().toString(QStringLiteral("HH:mm:ss")));
-        m_chmFiles = std::make_unique<FolderIndex>(CHMFolder.value_or(QString()), false);
-
-        const auto folders = DecompileAll();
-        if (!folders)
-            throw skelder::errors::ObjectVariableNotSet(kComponent,
-                                                        QStringLiteral("no decompile folders"));
-        LinkReport->setNoOfFiles(QString::number(folders->size()));
-        for (std::size_t i = 0; i < folders->size(); ++i) {
-            if ((*folders)[i])
-                m_projectFolders.insert(SelectedFiles[i].Name.toLower(), *(*folders)[i]);
-        }
-        double total = 0;
-        for (const auto& folder : *folders) {
-            if (!folder)
-                throw skelder::errors::ObjectVariableNotSet(
-                    kComponent, QStringLiteral("a CHM file without decompile folder"));
-            total += static_cast<double>(filesOf(*folder).size());
-        }
-        if (total != 0) {
-            m_totalMax = total;
-            m_view->SetTotalBar(m_totalMax, m_totalValue);
-        }
-        for (const auto& folder : *folders) {
-            if (CancelRequested)
-                break;
-            ResetFileProgress(static_cast<int>(filesOf(*folder).size()));
-            m_currentChmName = QFileInfo(*folder).fileName().mid(4);
-            AnalyzeFolder(*folder);
-            m_view->ProcessEvents();
-        }
-        m_outcome = CancelRequested ? RunOutcome::Cancelled : RunOutcome::Completed;
+        analyzeAll();
+        m_outcome = cancelled() ? RunOutcome::Cancelled : RunOutcome::Completed;
     } catch (const std::exception& e) {
         // The run cannot go on; it still cleans up, says so in its report and gives the window
         // back, so that a new run can start.
@@ -165,23 +218,8 @@ void LinkAnalysis::RunAnalysis()
         if (releasing)
             releasing->join();
     }
-    bool writeFailed = false;
-    try {
-        LinkReport->WriteReport();
-    } catch (const skelder::SkError& e) {
-        writeFailed = true;
-        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
-                               e.Description(),
-                           skelder::vbExclamation, QStringLiteral("Error"));
-    }
-    LinkReport->CloseReport();
-    const QString failure = RvReportObjects::LastReportFailure();
-    m_reportWritten = reportOpen && failure.isEmpty();
-    // A failure the write already reported is not reported again.
-    if (reportOpen && !failure.isEmpty() && !writeFailed)
-        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
-                               failure,
-                           skelder::vbExclamation, QStringLiteral("Error"));
+    writeReport(reportOpen);
+    m_chmFolderFd.Reset(); // the next run on this folder may start
 
     m_view->SetRunning(false);
     m_view->SetTotalLabel(QString());
@@ -192,6 +230,7 @@ void LinkAnalysis::RunAnalysis()
     m_view->SetFileBar(m_fileMax, m_fileValue);
     m_view->ReportPathChanged();
     if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
+        m_reportWritten &&
         skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
                         skelder::vbYesNo + skelder::vbQuestion,
                         QStringLiteral("Success")) == skelder::vbYes)

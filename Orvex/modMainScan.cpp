@@ -149,6 +149,9 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
     state.folder = folder;
     const QString folderName = QFileInfo(folder).fileName();
     try {
+        // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
+        if (!FolderIntact(folder))
+            throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
         const std::vector<skelder::FileHandle>& files = filesOf(folder);
         if (const auto error = m_listingErrors.constFind(folder);
             error != m_listingErrors.constEnd())
@@ -162,7 +165,7 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
                 topics.push_back(file);
         TopicReader reader(std::move(topics), indexOf(folder), CheckTitles);
         for (const skelder::FileHandle& file : files) {
-            if (CancelRequested)
+            if (cancelled())
                 return;
             StepProgress();
             if (!IsTopicFile(file.Name))
@@ -185,11 +188,16 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
                 throw *topic.scanFailure;
             }
             for (const PreparedLink& link : topic.links) {
-                if (CancelRequested)
+                if (cancelled())
                     break;
                 verifyLink(link, state);
             }
         }
+        // Nor are findings kept that were read through a folder swapped while it was read.
+        state.usedFolders.insert(folder);
+        for (const QString& used : std::as_const(state.usedFolders))
+            if (!FolderIntact(used))
+                throw skelder::errors::PathNotFound(kComponent, replacedFolder(used));
     } catch (const skelder::SkError& e) {
         m_incomplete = true;
         comment(QStringLiteral("An error occurred during analysis of folder ") +

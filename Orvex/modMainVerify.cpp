@@ -4,9 +4,13 @@
 #include "Orvex/modMainInternal.h"
 
 #include "common/Errors.h"
+#include "common/FileNames.h"
+#include "common/FolderListing.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <dirent.h>
 
 namespace orvex {
 
@@ -22,7 +26,9 @@ void LinkAnalysis::recordBrokenLink(RvReportObjects::RvHTMFile& entry, const cls
 
 const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
 {
-    return m_indexes->Of(folder);
+    // A folder this run made is indexed through the folder it holds open.
+    const MadeFolder* made = madeFolder(folder);
+    return m_indexes->Of(folder, made ? made->fd.Get() : -1);
 }
 
 TopicFacts& LinkAnalysis::factsOf(const QString& path)
@@ -38,11 +44,18 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
     if (const auto known = m_projectFolders.constFind(key); known != m_projectFolders.constEnd())
         return known.value();
     if (m_leftoverFolders.isEmpty()) {
-        const QDir chmFolder(*CHMFolder);
-        for (const QString& name :
-             chmFolder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            if (name.startsWith(QLatin1String("TEMP")))
-                m_leftoverFolders.insert(name.mid(4).toLower(), chmFolder.filePath(name));
+        // Folders only: a link of such a name is not followed.
+        std::vector<skelder::FolderEntry> entries;
+        QString ignored;
+        if (m_chmFolderFd.IsOpen())
+            skelder::ListOpenFolder(m_chmFolderFd.Get(), entries, ignored);
+        for (const skelder::FolderEntry& entry : entries) {
+            const QString name = skelder::DecodeFileName(entry.name.data(),
+                                                         static_cast<qsizetype>(entry.name.size()));
+            if (entry.type == DT_DIR && name.startsWith(QLatin1String("TEMP")))
+                m_leftoverFolders.insert(name.mid(4).toLower(),
+                                         *CHMFolder + QLatin1Char('/') + name);
+        }
         m_leftoverFolders.insert(QString(), QString()); // listed
     }
     std::optional<QString> folder;
@@ -90,6 +103,8 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
         state.lastTargetFolder.reset();
         if (state.lastChmFile)
             state.lastTargetFolder = targetFolderFor(QFileInfo(*state.lastChmFile).fileName());
+        if (state.lastTargetFolder)
+            state.usedFolders.insert(*state.lastTargetFolder);
     }
     if (!state.lastChmFile) {
         recordBrokenLink(*state.htm, link, target, project);

@@ -2,15 +2,22 @@
 
 #include "Orvex/modMain.h"
 
+#include "common/Termination.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace orvex {
 
 ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
-                          AnalysisView& view)
+                          AnalysisView& view, const ChildSetup& setup)
 {
     (void)hidden; // a child without a window of its own either way
     ProcessOutcome outcome;
@@ -19,6 +26,21 @@ ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, 
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
+    const pid_t parent = getpid();
+    // In the child, between fork and exec: only calls that are safe there.
+    process.setChildProcessModifier([setup, parent]() {
+        // Ends when its parent does, however the parent ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        if (setup.workingFolderFd >= 0 && fchdir(setup.workingFolderFd) != 0) {
+            static const char message[] = "cannot enter its destination folder\n";
+            (void)!write(STDERR_FILENO, message, sizeof message - 1);
+            _exit(1);
+        }
+        if (setup.passedFd >= 0)
+            fcntl(setup.passedFd, F_SETFD, 0);
+    });
     process.start();
     if (!process.waitForStarted(10000))
         return outcome;
@@ -27,6 +49,15 @@ ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, 
     while (!process.waitForFinished(300)) {
         if (process.state() == QProcess::NotRunning)
             break;
+        if (skelder::SignalReceived()) {
+            // The run is to stop: so is what it started.
+            process.terminate();
+            if (!process.waitForFinished(2000)) {
+                process.kill();
+                process.waitForFinished(2000);
+            }
+            break;
+        }
         view.ProcessEvents();
     }
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -33,6 +33,12 @@ public:
 
     bool IsOpen() const { return m_fd >= 0; }
     bool Failed() const { return m_failed; }
+    /**
+     * Removes the temporary files that runs which died left beside path: only names of this
+     * class's exact pattern for that file, and only those no live run holds locked.
+     */
+    static void RemoveStale(const QString& path);
+
     /** The system's reason for the last failure. */
     QString ErrorString() const { return m_error; }
 

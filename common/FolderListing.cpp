@@ -1,7 +1,8 @@
 #include "common/FolderListing.h"
 
+#include "common/FileNames.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -22,23 +23,42 @@ bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files, QStr
 {
     files.clear();
     error.clear();
-    std::error_code ec;
-    const fs::path root(QFile::encodeName(folder).toStdString());
-    fs::directory_iterator it(root, ec);
+    const int fd = ::open(EncodeFileName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool listed = ListOpenFolderFiles(fd, folder, files, error);
+    ::close(fd);
+    return listed;
+}
+
+bool ListOpenFolderFiles(int folderFd, const QString& folder, std::vector<FileHandle>& files,
+                         QString& error)
+{
+    files.clear();
+    error.clear();
+    std::vector<FolderEntry> entries;
+    if (!ListOpenFolder(folderFd, entries, error))
+        return false;
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     std::vector<std::pair<QString, FileHandle>> keyed; // case-folded name first, for the order
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
+    keyed.reserve(entries.size());
+    for (const FolderEntry& entry : entries) {
         // The type the listing gives; only a link costs a look at what it points to. A link to
         // a file counts, a dangling one does not.
-        if (!it->is_regular_file(typeError))
+        bool file = entry.type == DT_REG;
+        struct stat info
+        {
+        };
+        if (entry.type == DT_LNK || entry.type == DT_UNKNOWN)
+            file = fstatat(folderFd, entry.name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode);
+        if (!file)
             continue;
-        const QString name = QFile::decodeName(it->path().filename().native().c_str());
+        // Kept as the bytes the folder holds, whether they are UTF-8 or not.
+        const QString name =
+            DecodeFileName(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
         keyed.push_back({name.toCaseFolded(), {name, prefix + name}});
-    }
-    if (ec) {
-        error = QString::fromStdString(ec.message());
-        return false;
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second.Name < b.second.Name;
@@ -83,6 +103,8 @@ bool ListOpenFolder(int folderFd, std::vector<FolderEntry>& entries, QString& er
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    // A duplicate shares the folder's read position: start from the first entry.
+    rewinddir(listing);
     while (const dirent* entry = readdir(listing)) {
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
@@ -106,7 +128,7 @@ bool ListOpenFolder(int folderFd, std::vector<FolderEntry>& entries, QString& er
 bool IsRegularFile(const QString& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(fs::path(QFile::encodeName(path).toStdString()), ec);
+    return fs::is_regular_file(fs::path(EncodeFileName(path).toStdString()), ec);
 }
 
 QString AbsoluteFolderPath(const QString& folder)

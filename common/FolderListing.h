@@ -21,6 +21,10 @@ namespace skelder {
 SKCOMMON_EXPORT bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files,
                                      QString& error);
 
+/** The same for an open folder (the descriptor stays the caller's); paths start with folder. */
+SKCOMMON_EXPORT bool ListOpenFolderFiles(int folderFd, const QString& folder,
+                                         std::vector<FileHandle>& files, QString& error);
+
 /**
  * The files of a run, appended to selected: the named ones in their order, each the folder's
  * path, "/" and the name, which must be a file; without names every file of the folder. Returns

@@ -1,5 +1,7 @@
 #include "common/ShowError.h"
 
+#include "common/FileNames.h"
+
 #include <QByteArray>
 
 #include <cstdio>
@@ -134,9 +136,11 @@ bool BatchMode()
     return state().batchMode;
 }
 
-void ShowError(const QString& message, int style, const QString& title)
+void ShowError(const QString& rawMessage, int style, const QString& title)
 {
     try {
+        // A file name that is not UTF-8 shows its odd bytes as U+FFFD.
+        const QString message = DisplayName(rawMessage);
         if (BatchMode())
             LogEvent(message);
         else

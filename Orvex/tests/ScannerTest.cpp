@@ -227,8 +227,11 @@ TEST(FolderIndex, FindsFilesIgnoringCaseAndPercentEncoding)
     EXPECT_EQ(index.Find("sub/page.htm"), dir.filePath("Sub/Page.HTM"));
     EXPECT_EQ(index.Find("SUB\\Page.htm"), dir.filePath("Sub/Page.HTM"));
     EXPECT_EQ(index.Find("./sub/x/../page.htm"), dir.filePath("Sub/Page.HTM"));
-    for (const char* missing : {"", "Missing.htm", "../T_12.htm", "/T_12.htm", "Sub", "T_12.htmx",
-                                "T_12.ht", "Many/F_300.htm", "Uber Apfel.htm"})
+    // A leading "/" starts at the folder's root, as in the help viewer.
+    EXPECT_EQ(index.Find("/T_12.htm"), dir.filePath("T_12.htm"));
+    EXPECT_EQ(index.Find("/sub/page.htm"), dir.filePath("Sub/Page.HTM"));
+    for (const char* missing : {"", "Missing.htm", "../T_12.htm", "//T_12.htm", "/../T_12.htm",
+                                "Sub", "T_12.htmx", "T_12.ht", "Many/F_300.htm", "Uber Apfel.htm"})
         EXPECT_FALSE(index.Find(missing).has_value()) << missing;
     EXPECT_FALSE(FolderIndex(dir.path(), false).Find("sub/page.htm").has_value());
 }
