@@ -1,5 +1,6 @@
 #include "Brenvik/frmMain.h"
 
+#include "Brenvik/RunOutputs.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/gui/FileDialog.h"
@@ -170,11 +171,25 @@ void frmMain::SetDestTavFilePath(const QString& path)
     txtDestTavFilePath->setText(path);
 }
 
+QString frmMain::startRefusal() const
+{
+    const auto refusal = RunOutputs(txtReportPath->text(), txtDestTavFilePath->text())
+                             .Refusal(m_files->lvwSelFiles->Files());
+    return refusal.value_or(QString());
+}
+
 void frmMain::ModeCheck(const QString&)
 {
-    cmdStart->setEnabled(!m_files->txtFolder->text().isEmpty() &&
-                         m_files->lvwSelFiles->count() > 0 &&
-                         !txtDestTavFilePath->text().isEmpty() && !txtReportPath->text().isEmpty());
+    const bool filled = !m_files->txtFolder->text().isEmpty() &&
+                        m_files->lvwSelFiles->count() > 0 &&
+                        !txtDestTavFilePath->text().isEmpty() && !txtReportPath->text().isEmpty();
+    // A run that would write over its own result or read it stays off, and says why where the
+    // progress is shown when no run is.
+    const QString refusal = filled ? startRefusal() : QString();
+    cmdStart->setEnabled(filled && refusal.isEmpty());
+    cmdStart->setToolTip(refusal);
+    if (!m_running)
+        lblPBar->setText(refusal);
 }
 
 void frmMain::folderListed(const std::optional<QString>& folder)
@@ -246,6 +261,11 @@ void frmMain::Start()
 {
     if (!m_program || m_running)
         return;
+    // The files may have changed since the inputs were typed (a link made meanwhile).
+    if (!startRefusal().isEmpty()) {
+        ModeCheck();
+        return;
+    }
     MergeEngine& engine = m_program->Engine;
     MainFrame->setEnabled(false);
     cmdStart->setEnabled(false);
@@ -263,7 +283,8 @@ void frmMain::Start()
     const int result = engine.RunMerge();
     m_running = false;
     restore();
-    if (engine.CancelRequested || m_closed)
+    // A report that could not be written was said so; there is no result to show.
+    if (engine.CancelRequested || m_closed || !engine.ReportWritten())
         return;
     QString question;
     switch (result) {

@@ -58,6 +58,8 @@ private:
     void destTavFileChanged();
     void folderListed(const std::optional<QString>& folder);
     void restore();
+    /** Why the inputs must not be run (the report is the destination, say), or an empty text. */
+    QString startRefusal() const;
 
     Program* m_program = nullptr;
     bool m_running = false;

@@ -28,7 +28,8 @@ const char* const kUsage =
     "  TAVDIR=folder          the folder of the Tav files (required)\n"
     "  REPORTFILE=path        the XML report to write (required)\n"
     "  DESTTAVFILE=path       the combined Tav file to write (required)\n"
-    "  TAVFILES=a.tav;b.tav   only these files of TAVDIR, in this order (default: every file)\n"
+    "  TAVFILES=a.tav;b.tav   only these files of TAVDIR, in this order (default: every file\n"
+    "                         but the run's own report and destination)\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
     "\n"
     "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else.\n";

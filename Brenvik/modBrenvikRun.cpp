@@ -2,6 +2,8 @@
 
 #include "Brenvik/modBrenvik.h"
 
+#include "Brenvik/RunOutputs.h"
+#include "common/AtomicFile.h"
 #include "common/Errors.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
@@ -16,6 +18,22 @@
 namespace brenvik {
 
 using skelder::SkError;
+
+namespace {
+
+/**
+ * Why the report library could not open a report at path, which it does not say: the system's
+ * reason, found by making the file the same way. Nothing of the attempt stays.
+ */
+QString reportOpenFailure(const QString& path)
+{
+    skelder::AtomicFile attempt;
+    if (attempt.Open(path) && attempt.Write("\xFF\xFE", 2))
+        return QStringLiteral("Unknown error");
+    return attempt.ErrorString();
+}
+
+} // namespace
 
 MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(&progress)
 {
@@ -63,6 +81,13 @@ int MergeEngine::RunMerge()
     const skelder::CancelOnSignals signals; // so that a signalled run still cleans up
     m_reportWritten = false;
     MergeReport = TavReportObjects::CreateTavReport();
+    // Refused before anything is read: a report written over the destination, or a run that
+    // reads its own outputs.
+    if (const auto refusal = RunOutputs(ReportFilePath, TavDest).Refusal(SelectedFiles)) {
+        skelder::ShowError(*refusal, skelder::vbExclamation,
+                           QStringLiteral("Error while running Brenvik"));
+        return -1;
+    }
     // The scratch database has one name in the temporary folder: one run at a time uses it.
     QLockFile lock(QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName)) +
                    QStringLiteral(".lock"));
@@ -126,7 +151,13 @@ int MergeEngine::RunMerge()
                 MergeReport->Files()->Add(file.Name, entries);
             }
             m_reportWritten = MergeReport->OpenReport(ReportFilePath);
-            MergeReport->WriteReport();
+            if (m_reportWritten)
+                MergeReport->WriteReport();
+            else
+                skelder::ShowError(
+                    QStringLiteral("There was an error while generating the report : ") +
+                        reportOpenFailure(ReportFilePath),
+                    skelder::vbExclamation, QStringLiteral("Error"));
             MergeReport->CloseReport();
             // The report is put in place only when written whole; say why it is not.
             const QString failure = TavReportObjects::LastReportFailure();

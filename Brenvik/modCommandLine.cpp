@@ -1,5 +1,6 @@
 #include "Brenvik/modCommandLine.h"
 
+#include "Brenvik/RunOutputs.h"
 #include "DLLs/Tessary/Tessary.h"
 #include "common/CommandLineChecks.h"
 #include "common/FolderListing.h"
@@ -69,9 +70,21 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (!program.TavFolder)
             throw ParameterFailure{QStringLiteral("No Tav directory specified")};
 
+        // Refused before anything is read: a report written over the destination would be the
+        // run's only result.
+        const RunOutputs outputs(program.Engine.ReportFilePath, program.Engine.TavDest);
+        if (const auto conflict = outputs.Conflict())
+            throw ParameterFailure{*conflict};
+
         if (const auto failure = skelder::SelectFolderFiles(*program.TavFolder, tavFiles,
                                                             program.Engine.SelectedFiles))
             throw ParameterFailure{*failure};
+        // Every file of the folder means every file but the run's own outputs, which an earlier
+        // run of the same command left there; named ones are a mistake to say.
+        if (!tavFiles)
+            outputs.LeaveOut(program.Engine.SelectedFiles);
+        else if (const auto named = outputs.SelectedOutput(program.Engine.SelectedFiles))
+            throw ParameterFailure{*named};
         program.MergeResult = program.Engine.RunMerge();
         return true;
     } catch (const ParameterFailure& failure) {

@@ -4,6 +4,7 @@
 #include "Orvex/modMain.h"
 
 #include "common/Errors.h"
+#include "common/ReadIniFile.h"
 #include "common/TextCodec.h"
 
 #include <QDir>
@@ -44,10 +45,18 @@ bool isH(char c)
 
 bool LinkAnalysis::LoadVornFile()
 {
-    skelder::LineReader reader;
-    if (!reader.Open(VORNFilePath))
+    // Read whole and only when it is a regular file: a named pipe would wait for a writer.
+    QStringList lines;
+    QString why;
+    if (skelder::ReadIniLines(VORNFilePath, lines, why) != skelder::IniReadFailure::None)
         return false;
-    std::optional<QString> line = reader.ReadLine();
+    qsizetype next = 0;
+    const auto readLine = [&]() -> std::optional<QString> {
+        if (next >= lines.size())
+            return std::nullopt;
+        return lines.at(next++);
+    };
+    std::optional<QString> line = readLine();
     while (line) {
         const Section* section = nullptr;
         const QString upper = line->toUpper();
@@ -55,15 +64,15 @@ bool LinkAnalysis::LoadVornFile()
             if (upper == QLatin1String(candidate.header))
                 section = &candidate;
         if (!section) {
-            line = reader.ReadLine();
+            line = readLine();
             continue;
         }
         // The section's heading line: the first that starts with "heading". A section that
         // reaches the next header without one keeps its template; that header is read next.
-        line = reader.ReadLine();
+        line = readLine();
         while (line && !line->startsWith(QLatin1String("heading"), Qt::CaseInsensitive) &&
                !line->startsWith(QLatin1Char('[')))
-            line = reader.ReadLine();
+            line = readLine();
         if (!line)
             return false; // the file ends inside the section
         if (line->startsWith(QLatin1Char('[')))
@@ -84,9 +93,9 @@ bool LinkAnalysis::LoadVornFile()
             row.prefix = text.left(at);
             row.suffix = text.mid(at + placeholder.size()).section(placeholder, 0, 0);
         }
-        line = reader.ReadLine();
+        line = readLine();
     }
-    return !reader.HasError();
+    return true;
 }
 
 int LinkAnalysis::ObjectTypeOfFile(const QString& fileName)

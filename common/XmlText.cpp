@@ -91,6 +91,14 @@ QString escape(const QString& text, bool attribute)
             out += QStringLiteral("&amp;");
         else if (attribute && c == QLatin1Char('"'))
             out += QStringLiteral("&quot;");
+        // A parser reads a raw tab, LF or CR in an attribute value as a blank; as references
+        // they read back as written.
+        else if (attribute && c == QLatin1Char('\t'))
+            out += QStringLiteral("&#9;");
+        else if (attribute && c == QLatin1Char('\n'))
+            out += QStringLiteral("&#10;");
+        else if (attribute && c == QLatin1Char('\r'))
+            out += QStringLiteral("&#13;");
         else
             i = appendChecked(out, text, i);
     }

@@ -13,7 +13,11 @@ namespace skelder {
  * character XML 1.0 can hold. Characters XML 1.0 cannot hold become U+FFFD.
  */
 SKCOMMON_EXPORT QString EscapeXmlText(const QString& text);
-/** As EscapeXmlText, and the double quote too, for attribute values in double quotes. */
+/**
+ * As EscapeXmlText, for attribute values in double quotes: the double quote too, and tab, LF
+ * and CR as character references ("&#9;", "&#10;", "&#13;"), which a parser would otherwise
+ * read as blanks.
+ */
 SKCOMMON_EXPORT QString EscapeXmlAttribute(const QString& text);
 /**
  * The text with every character XML 1.0 cannot hold (controls other than tab, LF and CR, lone

@@ -2,6 +2,7 @@
 #include "common/testsupport/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -60,6 +62,12 @@ protected:
     }
 
     static QStringList lines(const QByteArray& err) { return test::ErrorLines(err); }
+
+    /** A text of a table row: "@" stands for the test's folder with a "/" after it. */
+    QString expand(const char* text) const
+    {
+        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
+    }
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
@@ -183,11 +191,6 @@ struct BadParametersRow : test::Row
 
 class BatchBadParameters : public Batch, public ::testing::WithParamInterface<BadParametersRow>
 {
-protected:
-    QString expand(const char* text) const
-    {
-        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
-    }
 };
 
 const char* const kSummary = "Brenvik failed to complete analysis";
@@ -201,6 +204,11 @@ TEST_P(BatchBadParameters, GiveTheirMessagesAndNoRun)
     test::WriteBytes(path("inifile0.ini"), "INIFILE\r\n");
     test::WriteBytes(path("emptyline.ini"), "\r\n");
     test::WriteBytes(path("unknown.ini"), "TAVDIR=" + path("tav").toUtf8() + "\r\nbogus=1\r\n");
+    // Other names of the destination: links to it, written or not yet, and a linked folder.
+    test::WriteBytes(path("out/all.tav"), "earlier");
+    ASSERT_TRUE(QFile::link(path("out/all.tav"), path("out/link.xml")));
+    ASSERT_TRUE(QFile::link(path("out/new.tav"), path("out/new.xml")));
+    ASSERT_TRUE(QFile::link(path("out"), path("linked")));
     QStringList args;
     for (const char* arg : GetParam().args)
         args << expand(arg);
@@ -212,6 +220,11 @@ TEST_P(BatchBadParameters, GiveTheirMessagesAndNoRun)
     EXPECT_FALSE(r.crashed);
     EXPECT_EQ(lines(r.err), expected);
     EXPECT_FALSE(QFile::exists(path("out/r.xml"))); // no run
+    EXPECT_FALSE(QFile::exists(path("tmp/TavCombiner.mdb")));
+    EXPECT_EQ(test::ReadBytes(path("out/all.tav")), "earlier");
+    EXPECT_FALSE(QFile::exists(path("out/new.tav")));
+    EXPECT_EQ(test::ReadBytes(path("tav/System.tav")),
+              test::ReadBytes(kExamples + "/help/System.tav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,9 +270,150 @@ INSTANTIATE_TEST_SUITE_P(
         BadParametersRow{{"UnknownParameterInIniFile"},
                          {"INIFILE=@unknown.ini"},
                          {"\"bogus\" is not a valid parameter", kSummary}},
+        BadParametersRow{{"ReportIsTheDestination"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/all.tav", "DESTTAVFILE=@out/all.tav"},
+                         {"The report file and the destination Tav file are the same file: "
+                          "@out/all.tav and @out/all.tav",
+                          kSummary}},
+        BadParametersRow{
+            {"ReportIsTheDestinationSpelledOtherwise"},
+            {"TAVDIR=@tav", "REPORTFILE=@out/all.tav", "DESTTAVFILE=@tav/../out/./all.tav"},
+            {"The report file and the destination Tav file are the same file: "
+             "@out/all.tav and @tav/../out/./all.tav",
+             kSummary}},
+        BadParametersRow{{"ReportIsALinkToTheDestination"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/link.xml", "DESTTAVFILE=@out/all.tav"},
+                         {"The report file and the destination Tav file are the same file: "
+                          "@out/link.xml and @out/all.tav",
+                          kSummary}},
+        BadParametersRow{{"ReportIsALinkToTheDestinationNotYetWritten"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/new.xml", "DESTTAVFILE=@out/new.tav"},
+                         {"The report file and the destination Tav file are the same file: "
+                          "@out/new.xml and @out/new.tav",
+                          kSummary}},
+        BadParametersRow{{"ReportInALinkedFolderIsTheDestination"},
+                         {"TAVDIR=@tav", "REPORTFILE=@linked/new.tav", "DESTTAVFILE=@out/new.tav"},
+                         {"The report file and the destination Tav file are the same file: "
+                          "@linked/new.tav and @out/new.tav",
+                          kSummary}},
+        BadParametersRow{
+            {"TavFilesNamesTheDestination"},
+            {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@linked/../tav/Orders.tav",
+             "TAVFILES=Stock.tav;Orders.tav"},
+            {"\"@tav/Orders.tav\" is this run's destination Tav file, not a file to merge",
+             kSummary}},
+        BadParametersRow{
+            {"TavFilesNamesTheReport"},
+            {"TAVDIR=@tav", "REPORTFILE=@tav/System.tav", "DESTTAVFILE=@out/d.tav",
+             "TAVFILES=System.tav"},
+            {"\"@tav/System.tav\" is this run's report file, not a file to merge", kSummary}},
         BadParametersRow{{"UnmatchedQuote"},
                          {"A=\"x"},
                          {"ApplicationError: Brenvik failed to complete analysis"}}),
+    test::RowName());
+
+namespace {
+
+/**
+ * Where a run puts its report and destination, in the folder it merges ("@" as above); link,
+ * when set, is a further name of the destination in the folder.
+ */
+struct OwnOutputsRow : test::Row
+{
+    const char* report;
+    const char* destination;
+    const char* link;
+};
+
+class BatchOwnOutputs : public Batch, public ::testing::WithParamInterface<OwnOutputsRow>
+{
+};
+
+} // namespace
+
+TEST_P(BatchOwnOutputs, AreLeftOutWhenTheWholeFolderIsMerged)
+{
+    copyExample("help");
+    ASSERT_TRUE(QFile::link(path("tav"), path("linked")));
+    const QString report = expand(GetParam().report);
+    const QString destination = expand(GetParam().destination);
+    if (GetParam().link)
+        ASSERT_TRUE(QFile::link(destination, expand(GetParam().link)));
+    const QStringList args = {"TAVDIR=" + path("tav"), "REPORTFILE=" + report,
+                              "DESTTAVFILE=" + destination};
+    // The second run finds the first one's outputs in the folder and merges the same files.
+    QByteArray combined;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const auto r = brenvik(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QStringList files;
+        for (const QString& line : test::SplitCrLf(test::ReadUtf16File(report)))
+            if (line.contains("<File Name="))
+                files << line.section('"', 1, 1);
+        EXPECT_EQ(files, QStringList({"Customers.tav", "Orders.tav", "Stock.tav", "System.tav"}));
+        EXPECT_EQ(test::XmlLintErrors(report), "");
+        if (run == 1)
+            combined = test::ReadBytes(destination);
+        EXPECT_EQ(test::ReadBytes(destination), combined);
+    }
+    EXPECT_FALSE(combined.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BatchOwnOutputs,
+    ::testing::Values(
+        OwnOutputsRow{{"BothInTheFolder"}, "@tav/report.xml", "@tav/all.tav", nullptr},
+        OwnOutputsRow{{"ThroughALinkedFolder"}, "@linked/report.xml", "@linked/all.tav", nullptr},
+        OwnOutputsRow{{"SpelledOtherwise"}, "@tav/./report.xml", "@out/../tav/all.tav", nullptr},
+        OwnOutputsRow{{"ALinkInTheFolderToTheDestination"},
+                      "@out/report.xml",
+                      "@out/all.tav",
+                      "@tav/all.tav"}),
+    test::RowName());
+
+namespace {
+
+/** A report path the report library cannot open, and the system's reason for it. */
+struct UnopenedReportRow : test::Row
+{
+    const char* report;
+    const char* reason;
+};
+
+class BatchUnopenedReport : public Batch, public ::testing::WithParamInterface<UnopenedReportRow>
+{
+};
+
+} // namespace
+
+TEST_P(BatchUnopenedReport, SaysTheSystemsReason)
+{
+    copyExample("help");
+    QDir().mkpath(path("out/folder.xml"));
+    QDir().mkpath(path("locked"));
+    ASSERT_TRUE(
+        QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList command = test::WithoutPermissionOverride(
+        BRENVIK_BIN, {"TAVDIR=" + path("tav"), "REPORTFILE=" + expand(GetParam().report),
+                      "DESTTAVFILE=" + path("out/all.tav")});
+    const auto r = test::Run(command.first(), command.mid(1), m_env);
+    QFile::setPermissions(path("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err),
+              QStringList({"brenvik: There was an error while generating the report : " +
+                           QString::fromUtf8(GetParam().reason)}));
+    EXPECT_TRUE(QFile::exists(path("out/all.tav"))); // the merge itself was done
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, BatchUnopenedReport,
+    ::testing::Values(
+        UnopenedReportRow{{"FolderMissing"}, "@none/report.xml", "No such file or directory"},
+        UnopenedReportRow{{"AFolder"}, "@out/folder.xml", "Is a directory"},
+        UnopenedReportRow{{"FolderNotWritable"}, "@locked/report.xml", "Permission denied"}),
     test::RowName());
 
 TEST_F(Batch, IniFilesAndParameterOrder)
@@ -313,7 +467,7 @@ TEST_F(Batch, FailuresOnTheWayKeepEarlierFilesAndSaySo)
     r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("none/r.xml"),
                  "DESTTAVFILE=" + path("out/all.tav")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Error: There was an error while generating the report : "))
+    EXPECT_TRUE(r.err.contains("There was an error while generating the report : "))
         << r.err.toStdString();
     EXPECT_NE(test::ReadBytes(path("out/all.tav")), QByteArray("earlier"));
     // A PRIORITY that is no number passes the check and stops the load.
@@ -563,3 +717,95 @@ TEST_F(Batch, ARunWaitsForAnotherOneUsingTheScratchDatabase)
                   test::ReadBytes(path("out/all.tav")));
     }
 }
+
+namespace {
+
+/** An ini file that is no regular file; "@" stands for the test's folder with "/" after it. */
+struct SpecialIniRow : test::Row
+{
+    const char* file;
+};
+
+class BatchSpecialIniFile : public Batch, public ::testing::WithParamInterface<SpecialIniRow>
+{
+};
+
+} // namespace
+
+TEST_P(BatchSpecialIniFile, IsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(path("pipe.ini"), path("link.ini")));
+    const QString file = QString::fromUtf8(GetParam().file).replace('@', m_dir.path() + '/');
+    // A run that waits on the pipe is ended after some seconds, and fails.
+    const auto r = test::Run(BRENVIK_BIN, {"INIFILE=" + file}, m_env, 20000);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err),
+              QStringList({"brenvik: Unable to parse inifile", QString("brenvik: ") + kSummary}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BatchSpecialIniFile,
+                         ::testing::Values(SpecialIniRow{{"NamedPipe"}, "@pipe.ini"},
+                                           SpecialIniRow{{"LinkToANamedPipe"}, "@link.ini"},
+                                           SpecialIniRow{{"Device"}, "/dev/null"}),
+                         test::RowName());
+
+namespace {
+
+// SIGINT and SIGTERM cancel a merge as Cancel does: no temporary file stays, an earlier
+// destination is kept.
+struct MergeSignalRow : test::Row
+{
+    int signal;
+    const char* stage; // the file whose appearance marks the stage: "@" the test's folder
+};
+
+class BatchSignal : public Batch, public ::testing::WithParamInterface<MergeSignalRow>
+{
+};
+
+} // namespace
+
+TEST_P(BatchSignal, CancelsTheMergeAndLeavesNoTemporaryFile)
+{
+    for (int f = 0; f < 4; ++f) {
+        QByteArray out = "<EVENTS>\r\n";
+        for (int e = 0; e < 15000; ++e)
+            out += "<EVENT SOURCE=\"s\">\r\n<ID>E" + QByteArray::number(f * 100000 + e) +
+                   "</ID>\r\n<MASTER>m.chm</MASTER>\r\n<TOPIC>t.htm</TOPIC>\r\n</EVENT>\r\n";
+        test::WriteBytes(path(QString("tav/F_%1.tav").arg(f)), out + "</EVENTS>\r\n");
+    }
+    test::WriteBytes(path("out/all.tav"), "earlier");
+    QProcess run;
+    run.setProcessEnvironment(m_env);
+    run.start(BRENVIK_BIN, standardArgs());
+    ASSERT_TRUE(run.waitForStarted(10000));
+    const QString stage = QString::fromUtf8(GetParam().stage).replace('@', m_dir.path() + '/');
+    const auto stageReached = [&]() {
+        const QFileInfo info(stage);
+        if (!info.fileName().contains('*'))
+            return info.exists();
+        return !QDir(info.path())
+                    .entryList({info.fileName()}, QDir::Files | QDir::Hidden)
+                    .isEmpty();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!stageReached() && run.state() == QProcess::Running && clock.elapsed() < 60000)
+        run.waitForFinished(2);
+    ASSERT_EQ(run.state(), QProcess::Running) << "the merge ended before the signal";
+    ::kill(static_cast<pid_t>(run.processId()), GetParam().signal);
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1) << run.readAllStandardError().toStdString();
+    EXPECT_EQ(test::ReadBytes(path("out/all.tav")), "earlier");
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"all.tav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, BatchSignal,
+    ::testing::Values(MergeSignalRow{{"InterruptWhileLoading"}, SIGINT, "@tmp/TavCombiner.mdb"},
+                      MergeSignalRow{{"TerminateWhileCombining"}, SIGTERM, "@out/.all.tav.*.tmp"}),
+    test::RowName());

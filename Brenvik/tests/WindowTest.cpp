@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace brenvik {
 namespace {
 
@@ -233,6 +235,7 @@ struct ModeRow : test::Row
     const char* destination;
     const char* report;
     bool start;
+    const char* reason; // why Start is off, shown below the inputs and as Start's tooltip
 };
 
 class BrenvikModeCheck : public BrenvikWindow, public ::testing::WithParamInterface<ModeRow>
@@ -252,17 +255,84 @@ TEST_P(BrenvikModeCheck, StartNeedsAFolderAFileADestinationAndAReport)
     box("txtReportPath")->setText(row.report);
     window.ModeCheck();
     EXPECT_EQ(button("cmdStart")->isEnabled(), row.start);
+    EXPECT_EQ(label("lblPBar")->text(), row.reason);
+    EXPECT_EQ(button("cmdStart")->toolTip(), row.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, BrenvikModeCheck,
-    ::testing::Values(ModeRow{{"all four"}, "/t", true, "d.tav", "r.xml", true},
-                      ModeRow{{"blanks count as text"}, " ", true, " ", " ", true},
-                      ModeRow{{"no folder"}, "", true, "d.tav", "r.xml", false},
-                      ModeRow{{"no file selected"}, "/t", false, "d.tav", "r.xml", false},
-                      ModeRow{{"no destination"}, "/t", true, "", "r.xml", false},
-                      ModeRow{{"no report"}, "/t", true, "d.tav", "", false}),
+    ::testing::Values(
+        ModeRow{{"all four"}, "/t", true, "d.tav", "r.xml", true, ""},
+        ModeRow{{"blanks count as text"}, " ", true, " ", "  ", true, ""},
+        ModeRow{{"no folder"}, "", true, "d.tav", "r.xml", false, ""},
+        ModeRow{{"no file selected"}, "/t", false, "d.tav", "r.xml", false, ""},
+        ModeRow{{"no destination"}, "/t", true, "", "r.xml", false, ""},
+        ModeRow{{"no report"}, "/t", true, "d.tav", "", false, ""},
+        ModeRow{{"report is the destination"},
+                "/t",
+                true,
+                "d.tav",
+                "d.tav",
+                false,
+                "The report file and the destination Tav file are the same file: d.tav and d.tav"},
+        ModeRow{{"one file spelled twice"},
+                "/t",
+                true,
+                "./d.tav",
+                "x/../d.tav",
+                false,
+                "The report file and the destination Tav file are the same file: x/../d.tav and "
+                "./d.tav"}),
     test::RowName());
+
+TEST_F(BrenvikWindow, AReportThatIsTheDestinationOrASelectedFileKeepsStartOffAndSaysWhy)
+{
+    listFolder(folderWith("t", {"a.tav", "b.tav"}));
+    button("cmdAddAll")->click();
+    // A link to the destination, which is not written yet.
+    ASSERT_TRUE(QFile::link(path("all.tav"), path("link.xml")));
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    box("txtReportPath")->setText(path("link.xml"));
+    const QString same =
+        "The report file and the destination Tav file are the same file: " + path("link.xml") +
+        " and " + path("all.tav");
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(), same);
+    EXPECT_EQ(button("cmdStart")->toolTip(), same);
+
+    // A selected file as the destination or as the report.
+    box("txtReportPath")->setText(path("r.xml"));
+    box("txtDestTavFilePath")->setText(path("t/b.tav"));
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(),
+              "\"" + path("t/b.tav") +
+                  "\" is this run's destination Tav file, not a file to merge");
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    box("txtReportPath")->setText(path("t/./a.tav"));
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(),
+              "\"" + path("t/a.tav") + "\" is this run's report file, not a file to merge");
+
+    // Two files of their own: Start is on and nothing is said.
+    box("txtReportPath")->setText(path("r.xml"));
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(), "");
+    EXPECT_EQ(button("cmdStart")->toolTip(), "");
+
+    // The report made a link to the destination after Start was enabled: no run, no question.
+    test::WriteBytes(path("all.tav"), "earlier");
+    ASSERT_TRUE(QFile::link(path("all.tav"), path("r.xml")));
+    boxes.box->answers["Brenvik"] = skelder::vbYes; // replace the destination, if asked
+    button("cmdStart")->click();
+    EXPECT_EQ(boxes.box->Texts().filter("Display report?"), QStringList());
+    EXPECT_EQ(boxes.box->Texts().filter("already exists"), QStringList());
+    EXPECT_EQ(test::ReadBytes(path("all.tav")), "earlier");
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(), "The report file and the destination Tav file are the "
+                                        "same file: " +
+                                            path("r.xml") + " and " + path("all.tav"));
+    EXPECT_TRUE(find<QFrame>("MainFrame")->isEnabled());
+}
 
 TEST_F(BrenvikWindow, StartRunsARealMergeWithProgressAndAsksToShowTheReport)
 {
@@ -405,6 +475,71 @@ TEST_F(BrenvikWindow, ResultQuestionsFollowTheResultAndYesShowsTheReport)
     EXPECT_EQ(boxes.box->shown[0].text, "File not found");
     EXPECT_EQ(boxes.box->shown[0].title, "Could not display report");
 }
+
+/** A report that cannot be written: where it goes, whether an earlier one is there, the disk. */
+struct UnwrittenReportRow : test::Row
+{
+    const char* report;
+    bool earlier;
+    long long fileSizeLimit; // 0: none
+    const char* message;     // a message the run shows
+};
+
+class BrenvikUnwrittenReport : public BrenvikWindow,
+                               public ::testing::WithParamInterface<UnwrittenReportRow>
+{
+};
+
+TEST_P(BrenvikUnwrittenReport, GivesNoResultQuestionAndShowReportFollowsTheFile)
+{
+    const UnwrittenReportRow& row = GetParam();
+    // Duplicates with long values: the report (UTF-16) outgrows the scratch database.
+    QDir().mkpath(path("t"));
+    QByteArray tav = "<EVENTS>\r\n";
+    for (int i = 0; i < 40; ++i)
+        tav += "<EVENT SOURCE=\"s\">\r\n<ID>SAME</ID>\r\n<MASTER>m.chm</MASTER>\r\n<TOPIC>" +
+               QByteArray(600, 't') + "</TOPIC>\r\n</EVENT>\r\n";
+    test::WriteBytes(path("t/a.tav"), tav + "</EVENTS>\r\n");
+    listFolder(path("t"));
+    button("cmdAddAll")->click();
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    if (row.earlier)
+        test::WriteBytes(path(row.report), "earlier");
+    box("txtReportPath")->setText(path(row.report));
+    {
+        std::optional<test::ScopedFileSizeLimit> limit;
+        if (row.fileSizeLimit > 0)
+            limit.emplace(row.fileSizeLimit);
+        button("cmdStart")->click();
+    }
+    EXPECT_TRUE(boxes.box->Texts().contains(row.message))
+        << boxes.box->Texts().join("|").toStdString();
+    EXPECT_EQ(boxes.box->Texts().filter("Display report?"), QStringList());
+    EXPECT_EQ(boxes.box->Texts().filter("Object variable"), QStringList());
+    EXPECT_EQ(button("cmdReport")->isEnabled(), row.earlier);
+    if (row.earlier)
+        EXPECT_EQ(test::ReadBytes(path(row.report)), "earlier");
+    else
+        EXPECT_FALSE(QFile::exists(path(row.report)));
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, BrenvikUnwrittenReport,
+    ::testing::Values(
+        UnwrittenReportRow{{"folder missing"},
+                           "none/report.xml",
+                           false,
+                           0,
+                           "There was an error while generating the report : No such file or "
+                           "directory"},
+        UnwrittenReportRow{{"full disk keeps the earlier report"},
+                           "report.xml",
+                           true,
+                           64 * 1024,
+                           "Error # 57 was generated by TavReportObjects\rDevice I/O error: File "
+                           "too large"}),
+    test::RowName());
 
 TEST_F(BrenvikWindow, TheBrowseDialogsAskAsTheyShouldAndACancelChangesNothing)
 {

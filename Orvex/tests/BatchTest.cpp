@@ -1,5 +1,5 @@
 // Batch runs of the real orvex program over CHM files compiled in the test with chmcmd.
-#include "common/testsupport/TestSupport.h"
+#include "Orvex/tests/BatchFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,120 +12,9 @@
 
 #include <unistd.h>
 
-namespace test = skelder::test;
+using namespace orvex::tests;
 
 namespace {
-
-const QString kVorn =
-    QStringLiteral("[TABLE]\r\nHeading=\"<table> Table\"\r\n[TABLE FIELD]\r\nHeading=\"<field> "
-                   "Field\"\r\n[FORM]\r\nHeading=\"<form> Form\"\r\n[REPORT]\r\nHeading=\"Report "
-                   "<report>\"\r\n[BATCH JOB]\r\nHeading=\"<batch job> Batch Job\"\r\n");
-
-/** A report's contents: its header texts, comments, projects and one line per finding. */
-struct Report
-{
-    QString noOfFiles;
-    QStringList comments;
-    QStringList projects; // "NAME Files=N"
-    QStringList htmFiles; // "PROJECT/FILE" of every file with findings
-    QStringList findings; // "PROJECT/FILE Type Arg=value|Arg=value..."
-    bool parsed = false;
-};
-
-Report readReport(const QString& path)
-{
-    Report report;
-    const QString text = test::ReadUtf16File(path);
-    QXmlStreamReader xml(text);
-    QString project, file, finding;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const QString name = xml.name().toString();
-            if (name == "NoOfFiles") {
-                report.noOfFiles = xml.readElementText();
-            } else if (name == "Section") {
-                report.comments << xml.readElementText();
-            } else if (name == "Project") {
-                project = xml.attributes().value("Name").toString();
-                report.projects << project + " Files=" + xml.attributes().value("Files").toString();
-            } else if (name == "File") {
-                file = xml.attributes().value("Name").toString();
-                report.htmFiles << project + "/" + file;
-            } else if (name == "Error") {
-                finding = project + "/" + file + " " + xml.attributes().value("Type").toString();
-            } else if (!finding.isEmpty() && name != "Errors") {
-                finding += (finding.contains('=') ? "|" : " ") + name + "=" + xml.readElementText();
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("Error")) {
-            report.findings << finding;
-            finding.clear();
-        }
-    }
-    report.parsed = !xml.hasError();
-    return report;
-}
-
-class OrvexBatch : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"out", "chm", "src"})
-            QDir(m_dir.path()).mkpath(sub);
-        m_env = test::SealedEnvironment(m_dir.path());
-        test::WriteBytes(path("ObjectNames.ini"), kVorn.toUtf8());
-    }
-
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-
-    test::ProcessResult orvex(const QStringList& args) { return test::Run(ORVEX_BIN, args, m_env); }
-
-    /** Compiles a CHM into the CHM folder. */
-    void makeChm(const QString& name, const std::vector<test::HelpFile>& files)
-    {
-        const QString built = test::MakeChm(path("src"), name, files);
-        ASSERT_FALSE(built.isEmpty());
-        QFile::remove(path("chm/" + name));
-        ASSERT_TRUE(QFile::rename(built, path("chm/" + name)));
-    }
-
-    QStringList standardArgs(bool titles = false) const
-    {
-        return {"CHMDIR=" + path("chm"), "REPORTFILE=" + path("out/report.xml"),
-                "VORNFILE=" + path("ObjectNames.ini"),
-                QString("NAMECHECK=") + (titles ? "TRUE" : "FALSE")};
-    }
-
-    QString setting(const char* name) const
-    {
-        QSettings s(path("config/Quorvel Skelder/Orvex.conf"), QSettings::IniFormat);
-        return s.value(QLatin1String(name)).toString();
-    }
-
-    static QStringList lines(const QByteArray& err) { return test::ErrorLines(err); }
-
-    /** What is left in the CHM folder besides the CHM files. */
-    QStringList leftovers() const
-    {
-        QStringList left;
-        for (const QString& name :
-             QDir(path("chm")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-            if (!name.endsWith(".chm"))
-                left << name;
-        return left;
-    }
-
-    QTemporaryDir m_dir;
-    QProcessEnvironment m_env;
-};
-
-QByteArray page(const QByteArray& heading, const QByteArray& body)
-{
-    return "<html><head><title>t</title></head><body>\r\n<h1>" + heading + "</h1>\r\n" + body +
-           "\r\n</body></html>\r\n";
-}
 
 // The links of the link-form table: each a unique text, so its finding can be found again.
 const QByteArray kIndexLinks =
@@ -140,7 +29,9 @@ const QByteArray kIndexLinks =
     "<a href=\"Other.chm::/Nope.htm\">L17</a> <a href=\"Missing.chm::/T.htm\">L18</a>\r\n"
     "<a href=\"http://example.com/x\">L19</a> <a href=\"mailto:a@b.example\">L20</a>\r\n"
     "<a href=\"ms-its:Other.chm::/O_1.htm\">L21</a> <a href=\"\">L22</a>\r\n"
-    "<a href=\"Other.chm::/O_1.htm#Nope\">L23</a> <a href=\"sub/Deep.htm#deep\">L24</a></p>";
+    "<a href=\"Other.chm::/O_1.htm#Nope\">L23</a> <a href=\"sub/Deep.htm#deep\">L24</a>\r\n"
+    "<a href=\"/sub/Deep.htm\">L25</a> <a href=\"/index.htm#top\">L26</a>\r\n"
+    "<a href=\"/Missing.htm\">L27</a> <a href=\"/sub/Deep.htm#nope\">L28</a></p>";
 
 /** Runs the link-form help set once for all rows. */
 class LinkForms : public OrvexBatch
@@ -249,7 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         LinkFormRow{{"OtherChmMissingAnchor"},
                     "L23",
                     "BrokenLink LinkText=L23|TargetFile=O_1.htm|TargetProject=Other.chm"},
-        LinkFormRow{{"AnchorInASubfolderFile"}, "L24", ""}),
+        LinkFormRow{{"AnchorInASubfolderFile"}, "L24", ""},
+        LinkFormRow{{"FromTheChmsRoot"}, "L25", ""},
+        LinkFormRow{{"FromTheChmsRootWithAnchor"}, "L26", ""},
+        LinkFormRow{{"FromTheChmsRootMissing"},
+                    "L27",
+                    "BrokenLink LinkText=L27|TargetFile=/Missing.htm|TargetProject=GUIDE.CHM"},
+        LinkFormRow{{"FromTheChmsRootMissingAnchor"},
+                    "L28",
+                    "BrokenLink LinkText=L28|TargetFile=/sub/Deep.htm|TargetProject=GUIDE.CHM"}),
     test::RowName());
 
 TEST_F(LinkForms, TheRunItselfIsWholeAndCleansUp)
@@ -262,7 +161,7 @@ TEST_F(LinkForms, TheRunItselfIsWholeAndCleansUp)
     // Files directly in the folder: four topics' files and chmcmd's _#_README_#_, which has no
     // dot and is counted and skipped.
     EXPECT_EQ(r.projects, QStringList({"GUIDE.CHM Files=4"}));
-    EXPECT_EQ(r.findings.size(), 9);
+    EXPECT_EQ(r.findings.size(), 11);
     EXPECT_TRUE(r.comments.isEmpty()) << r.comments.join("; ").toStdString();
     // Other.chm was decompiled on demand; no decompile folder is left behind.
     EXPECT_EQ(s_leftovers, QStringList());
@@ -694,3 +593,77 @@ TEST_F(OrvexBatch, TheExamplesGiveWhatTheirReadmeLists)
     found.sort();
     EXPECT_EQ(found, listed);
 }
+
+namespace {
+
+/** A VORN or ini file that is no regular file; "@" stands for the test's folder with "/". */
+struct SpecialFileRow : test::Row
+{
+    const char* parameter; // "VORNFILE" or "INIFILE"
+    const char* file;
+    std::vector<const char*> messages; // after "orvex: "
+    bool runs;                         // the run starts, cancels and writes its report
+};
+
+class OrvexSpecialFile : public OrvexBatch, public ::testing::WithParamInterface<SpecialFileRow>
+{
+};
+
+} // namespace
+
+TEST_P(OrvexSpecialFile, IsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(test::Run("mkfifo", {path("pipe.ini")}).exitCode, 0);
+    ASSERT_TRUE(QFile::link(path("pipe.ini"), path("link.ini")));
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"Missing.htm\">m</a>")}});
+    const QString file = QString::fromUtf8(GetParam().file).replace('@', m_dir.path() + '/');
+    const QString parameter = QString::fromLatin1(GetParam().parameter);
+    const QStringList args =
+        parameter == "INIFILE"
+            ? QStringList{"INIFILE=" + file}
+            : QStringList{"CHMDIR=" + path("chm"), "REPORTFILE=" + path("out/report.xml"),
+                          "VORNFILE=" + file};
+    // A run that waits on the pipe is ended after some seconds, and fails.
+    const auto r = test::Run(ORVEX_BIN, args, m_env, 20000);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 1);
+    QStringList expected;
+    for (const char* message : GetParam().messages)
+        expected << QStringLiteral("orvex: ") + message;
+    EXPECT_EQ(lines(r.err), expected);
+    EXPECT_EQ(QFileInfo::exists(path("out/report.xml")), GetParam().runs);
+    if (GetParam().runs) {
+        EXPECT_EQ(readReport(path("out/report.xml")).noOfFiles, "0");
+        EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+    }
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OrvexSpecialFile,
+                         ::testing::Values(SpecialFileRow{{"VornFileIsANamedPipe"},
+                                                          "VORNFILE",
+                                                          "@pipe.ini",
+                                                          {"Unable to open VORN ini file"},
+                                                          true},
+                                           SpecialFileRow{{"VornFileLinksToANamedPipe"},
+                                                          "VORNFILE",
+                                                          "@link.ini",
+                                                          {"Unable to open VORN ini file"},
+                                                          true},
+                                           SpecialFileRow{{"VornFileIsADevice"},
+                                                          "VORNFILE",
+                                                          "/dev/null",
+                                                          {"Unable to open VORN ini file"},
+                                                          true},
+                                           SpecialFileRow{{"IniFileIsANamedPipe"},
+                                                          "INIFILE",
+                                                          "@pipe.ini",
+                                                          {"Unable to parse inifile", kSummary},
+                                                          false},
+                                           SpecialFileRow{{"IniFileIsADevice"},
+                                                          "INIFILE",
+                                                          "/dev/null",
+                                                          {"Unable to parse inifile", kSummary},
+                                                          false}),
+                         test::RowName());

@@ -3,9 +3,18 @@
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skelder;
 
@@ -44,20 +53,86 @@ INSTANTIATE_TEST_SUITE_P(
                              QString::fromUtf8(" DESTTAVFILE=/tmp/café.tav")}),
     test::RowName());
 
-TEST(ReadIniFile, UnreadableFileShowsItsMessageAndFails)
+namespace {
+
+/** A path the ini reader must refuse: made in the test's folder, or a fixed one. */
+struct UnreadableRow : test::Row
+{
+    QString (*make)(const QTemporaryDir& dir);
+};
+
+class ReadIniFileUnreadable : public ::testing::TestWithParam<UnreadableRow>
+{
+};
+
+QString namedPipe(const QTemporaryDir& dir)
+{
+    const QString path = dir.filePath("pipe.ini");
+    EXPECT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0) << std::strerror(errno);
+    return path;
+}
+
+/**
+ * ReadIniFile on a thread of its own. While it still waits on a named pipe after some seconds,
+ * the pipe gets writers that close at once, so each open of it ends (reading nothing) and the
+ * test fails instead of hanging.
+ */
+std::future<QString> readInOwnThread(const QString& path, bool& waited)
+{
+    auto reading = std::async(std::launch::async, [path] { return ReadIniFile(path); });
+    waited = reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    for (int i = 0; waited && i < 100; ++i) {
+        const int writer = open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            close(writer);
+        if (reading.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
+            break;
+    }
+    return reading;
+}
+
+} // namespace
+
+TEST_P(ReadIniFileUnreadable, ShowsItsMessageAndFailsWithoutWaiting)
 {
     QTemporaryDir dir;
     test::ScopedRecordingMessageBox recorder;
     SetBatchMode(false);
-    for (const QString& path : {dir.filePath("missing.ini"), dir.path()}) {
-        recorder.box->shown.clear();
-        EXPECT_THROW(ReadIniFile(path), SkError) << path.toStdString();
-        ASSERT_EQ(recorder.box->shown.size(), 1u);
-        EXPECT_EQ(recorder.box->shown[0].text, "Unable to parse inifile");
-        EXPECT_EQ(recorder.box->shown[0].title, "Error");
-        EXPECT_EQ(recorder.box->shown[0].style, 48);
-    }
+    const QString path = GetParam().make(dir);
+    bool waited = false;
+    auto reading = readInOwnThread(path, waited);
+    EXPECT_FALSE(waited) << "ReadIniFile waited on " << path.toStdString();
+    EXPECT_THROW(reading.get(), SkError) << path.toStdString();
+    ASSERT_EQ(recorder.box->shown.size(), 1u);
+    EXPECT_EQ(recorder.box->shown[0].text, "Unable to parse inifile");
+    EXPECT_EQ(recorder.box->shown[0].title, "Error");
+    EXPECT_EQ(recorder.box->shown[0].style, 48);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.ini"))); // not created
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReadIniFileUnreadable,
+    ::testing::Values(
+        UnreadableRow{{"Missing"},
+                      [](const QTemporaryDir& dir) { return dir.filePath("missing.ini"); }},
+        UnreadableRow{{"Folder"}, [](const QTemporaryDir& dir) { return dir.path(); }},
+        UnreadableRow{{"NamedPipe"}, namedPipe},
+        UnreadableRow{{"LinkToANamedPipe"},
+                      [](const QTemporaryDir& dir) {
+                          const QString link = dir.filePath("link.ini");
+                          EXPECT_TRUE(QFile::link(namedPipe(dir), link));
+                          return link;
+                      }},
+        UnreadableRow{{"Device"},
+                      [](const QTemporaryDir&) { return QStringLiteral("/dev/null"); }}),
+    test::RowName());
+
+TEST(ReadIniFile, ALinkToAFileIsRead)
+{
+    QTemporaryDir dir;
+    test::WriteBytes(dir.filePath("real.ini"), "A=1\r\nB=2\r\n");
+    ASSERT_TRUE(QFile::link(dir.filePath("real.ini"), dir.filePath("link.ini")));
+    EXPECT_EQ(ReadIniFile(dir.filePath("link.ini")), " A=1 B=2");
 }
 
 TEST(JoinArguments, QuotesWordsWithBlanks)

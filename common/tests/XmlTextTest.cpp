@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "&amp;#99999999999999999999;",
                   "&amp;#1; &amp;#x0; &amp;#xD800; &amp;#xFFFE; &amp;#1114112; "
                   "&amp;#99999999999999999999;"},
-        EscapeRow{{"EndOfCData"}, "]]>", "]]&gt;", "]]&gt;"}),
+        EscapeRow{{"EndOfCData"}, "]]>", "]]&gt;", "]]&gt;"},
+        // A parser reads a raw tab, LF or CR in an attribute as a blank; element text keeps them.
+        EscapeRow{{"TabLfCr"},
+                  "tab\tLF\nCR\rCRLF\r\n",
+                  "tab\tLF\nCR\rCRLF\r\n",
+                  "tab&#9;LF&#10;CR&#13;CRLF&#13;&#10;"}),
     test::RowName());
 
 TEST_P(XmlCharacters, WhatXmlCannotHoldBecomesTheReplacementCharacter)
@@ -95,7 +100,6 @@ INSTANTIATE_TEST_SUITE_P(
                      QString("a") + QChar(1) + "b" + QChar(0x1F) + "c",
                      QString("a") + kBad + "b" + kBad + "c"},
         CharacterRow{{"Nul"}, QString(QChar(0)), QString(kBad)},
-        CharacterRow{{"TabLfCrStay"}, "tab\tLF\nCR\r", "tab\tLF\nCR\r"},
         CharacterRow{
             {"NonCharacters"}, QString(QChar(0xFFFE)) + QChar(0xFFFF), QString(kBad) + kBad},
         CharacterRow{
@@ -110,4 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XmlText, TheCharacterCheckReachesIntoReferences)
 {
     EXPECT_EQ(EscapeXmlText(QString("&") + QChar(1) + ";"), QString("&amp;") + kBad + ";");
+}
+
+TEST(XmlText, TextForASerializerKeepsTabLfAndCr)
+{
+    EXPECT_EQ(XmlCharactersOnly("tab\tLF\nCR\r"), "tab\tLF\nCR\r");
 }

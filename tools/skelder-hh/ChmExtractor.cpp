@@ -570,10 +570,24 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(chmSize));
     sys.totalLimit = limits.total;
 
-    const Fd destFd(open(dest.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The destination itself is not followed when it is a link: whatever the link points to is
+    // no folder this run was given. Trailing slashes would make the system follow it anyway.
+    std::string destPath = dest;
+    while (destPath.size() > 1 && destPath.back() == '/')
+        destPath.pop_back();
+    const Fd destFd(open(destPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (destFd.get() < 0) {
-        result.messages.push_back("cannot open destination folder " + dest + ": " +
-                                  std::strerror(errno));
+        const int openError = errno;
+        struct stat destStat
+        {
+        };
+        if ((openError == ELOOP || openError == ENOTDIR) &&
+            lstat(destPath.c_str(), &destStat) == 0 && S_ISLNK(destStat.st_mode))
+            result.messages.push_back("the destination folder " + dest +
+                                      " is a symbolic link; nothing written");
+        else
+            result.messages.push_back("cannot open destination folder " + dest + ": " +
+                                      std::strerror(openError));
         return result;
     }
     sys.destFd = destFd.get();

@@ -38,7 +38,8 @@ ExtractLimits DefaultLimits(std::uint64_t chmSize);
  * case and subfolders. Internal entries ("#...", "$...", "::...") are not written; no entry is
  * written outside dest, no symbolic link is created or followed, no existing file is replaced.
  * A CHM that cannot be read leaves dest as it was; a directory that declares more entries than
- * can be read is reported as damaged.
+ * can be read is reported as damaged. A dest that is itself a symbolic link is refused and
+ * nothing is written ("." and other paths whose last part is no link are used as they are).
  */
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest);
 /** As above, with other limits than the default ones. */

@@ -14,8 +14,9 @@ const char* const kUsage =
     "Writes every content file of the CHM file CHM into the existing folder DEST, keeping the\n"
     "names, their letter case and the CHM's subfolders. The CHM's internal entries (#SYSTEM,\n"
     "$FIftiMain, ::DataSpace, ...) are not written. Entries whose names would leave DEST are\n"
-    "skipped with a warning. Exit status 0 when every content file was written, 1 otherwise,\n"
-    "2 for a wrong command line.\n";
+    "skipped with a warning. A DEST that is a symbolic link is refused and nothing is written.\n"
+    "Exit status 0 when every content file was written, 1 otherwise, 2 for a wrong command\n"
+    "line.\n";
 
 } // namespace
 

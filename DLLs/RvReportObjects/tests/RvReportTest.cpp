@@ -32,6 +32,17 @@ std::shared_ptr<RvReport> filledReport()
     return report;
 }
 
+/** An XPath expression's value in a written report, as xmllint reads it. */
+QString xmllintValue(const QString& file, const QString& xpath)
+{
+    const auto r = test::Run(SKELDER_XMLLINT, {"--xpath", "string(" + xpath + ")", file});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QString value = QString::fromUtf8(r.out);
+    if (value.endsWith('\n'))
+        value.chop(1); // the line end xmllint puts after the value
+    return value;
+}
+
 class RvWriter : public ::testing::Test
 {
 protected:
@@ -127,6 +138,19 @@ TEST_F(RvWriter, FilledReportMatchesExpectedBytesAndParses)
     const QByteArray html = test::ReadBytes(path("filled.html"));
     EXPECT_NE(html.indexOf("Fish &amp; &lt;Chips&gt;"), -1);
     EXPECT_NE(html.indexOf("GUIDE.CHM"), -1);
+}
+
+TEST_F(RvWriter, TabsAndLineEndsInAttributesReadBackAsWritten)
+{
+    auto report = CreateRvReport();
+    auto chm = report->CHMS()->Add("Two\nLines.chm", 1);
+    chm->HTMFiles()->Add("tab\there\r\n.htm")->Errors()->Add("Broken\nLink");
+    const QString file = path("blanks.xml");
+    write(report, file);
+    EXPECT_EQ(test::XmlLintErrors(file), "");
+    EXPECT_EQ(xmllintValue(file, "/Orvex/Projects/Project/@Name"), QString("TWO\nLINES.CHM"));
+    EXPECT_EQ(xmllintValue(file, "//File/@Name"), QString("TAB\tHERE\r\n.HTM"));
+    EXPECT_EQ(xmllintValue(file, "//Error/@Type"), QString("Broken\nLink"));
 }
 
 TEST_F(RvWriter, InvalidArgumentNameEndsWithTheMarkerLine)

@@ -1,27 +1,42 @@
 // Feeds arbitrary bytes to the extractor as a CHM file: it must end, write only below its
-// destination folder and never crash. It works in a folder of its own below the current
-// folder (the test's work folder) and removes it when the run ends.
+// destination folder and never crash. Each process works in a folder of its own, made with
+// mkdtemp in the temporary folder and removed when the process ends, so that fuzzing workers
+// run side by side (-workers=N -jobs=N) never touch each other's files.
 #include "tools/skelder-hh/ChmExtractor.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+fs::path g_root; // this process's folder, removed at exit
+
+void removeRoot()
+{
+    std::error_code ignored;
+    fs::remove_all(g_root, ignored);
+}
+
 const fs::path& root()
 {
-    static const fs::path folder = [] {
-        const fs::path made = fs::current_path() / "chm-fuzz";
-        fs::remove_all(made);
-        fs::create_directory(made);
-        std::atexit([] { fs::remove_all(fs::current_path() / "chm-fuzz"); });
-        return made;
+    [[maybe_unused]] static const bool made = [] {
+        std::error_code ec;
+        const fs::path tmp = fs::temp_directory_path(ec);
+        std::string name = ((ec ? fs::path("/tmp") : tmp) / "skelder-hh-fuzz-XXXXXX").string();
+        if (!mkdtemp(name.data())) {
+            std::perror("skelder_hh_fuzz: mkdtemp");
+            std::abort();
+        }
+        g_root = name;
+        std::atexit(removeRoot);
+        return true;
     }();
-    return folder;
+    return g_root;
 }
 
 } // namespace

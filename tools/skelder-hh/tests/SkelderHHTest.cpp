@@ -281,6 +281,65 @@ TEST_F(SkelderHH, SymbolicLinksInTheDestinationAreNotFollowed)
     EXPECT_EQ(test::ReadBytes(dest + "/index.htm"), kSources[0].bytes);
 }
 
+namespace {
+
+/** A destination given as a symbolic link, as a decompile folder swapped for one would be. */
+struct LinkedDestinationRow : test::Row
+{
+    const char* dest; // below the test's folder
+};
+
+class SkelderHHLinkedDestination : public SkelderHH,
+                                   public ::testing::WithParamInterface<LinkedDestinationRow>
+{
+};
+
+} // namespace
+
+TEST_P(SkelderHHLinkedDestination, IsRefusedAndNothingIsWritten)
+{
+    const QString chm = test::MakeChm(mkdir("CHMDIR"), "Help.chm", kSources);
+    ASSERT_FALSE(chm.isEmpty());
+    const QString victim = mkdir("victim");
+    ASSERT_TRUE(QFile::link(victim, path("CHMDIR/TEMPHelp.chm")));
+    ASSERT_TRUE(QFile::link(path("gone"), path("CHMDIR/TEMPGone.chm")));
+    const auto before = tree(m_dir.path());
+    const QString dest = path(QString::fromUtf8(GetParam().dest));
+    const auto r = hh(dest, chm);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "skelder-hh: the destination folder " + QFile::encodeName(dest) +
+                         " is a symbolic link; nothing written\n");
+    EXPECT_TRUE(QDir(victim).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path("gone")));
+    EXPECT_EQ(tree(m_dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SkelderHHLinkedDestination,
+    ::testing::Values(LinkedDestinationRow{{"LinkToAFolder"}, "CHMDIR/TEMPHelp.chm"},
+                      LinkedDestinationRow{{"LinkWithTrailingSlashes"}, "CHMDIR/TEMPHelp.chm//"},
+                      LinkedDestinationRow{{"DanglingLink"}, "CHMDIR/TEMPGone.chm"}),
+    test::RowName());
+
+TEST_F(SkelderHH, TheWorkingDirectoryIsADestination)
+{
+    const QString chm = test::MakeChm(mkdir("src"), "Help.chm", kSources);
+    ASSERT_FALSE(chm.isEmpty());
+    const QString work = mkdir("work");
+    const auto r = test::Run(SKELDER_HH, {"-decompile", ".", chm},
+                             QProcessEnvironment::systemEnvironment(), 60000, QByteArray(), work);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QByteArray());
+    auto written = tree(work);
+    EXPECT_FALSE(written["_#_README_#_"].isEmpty());
+    written.erase("_#_README_#_");
+    std::map<QString, QByteArray> expected;
+    for (const auto& file : kSources)
+        expected[file.path] = file.bytes;
+    EXPECT_EQ(written, expected);
+}
+
 TEST_F(SkelderHH, ExampleHelpSetsDecompileToTheirSources)
 {
     for (const char* project : {"Sales", "Stock"}) {

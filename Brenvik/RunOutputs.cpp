@@ -1,0 +1,100 @@
+#include "Brenvik/RunOutputs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace brenvik {
+
+namespace {
+
+bool statPath(const QString& path, struct stat& info)
+{
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+} // namespace
+
+RunOutputs::RunOutputs(const QString& reportFilePath, const QString& tavDest)
+    : m_report(reportFilePath), m_dest(tavDest), m_reportIdentity(identifyOutput(reportFilePath)),
+      m_destIdentity(identifyOutput(tavDest))
+{
+}
+
+std::optional<RunOutputs::Identity> RunOutputs::identifyOutput(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFileInfo info(path);
+    // A link whose target is not there yet stands for that target: a file written through it
+    // once the target exists goes there.
+    for (int depth = 0; depth < 40 && info.isSymLink() && !info.exists(); ++depth)
+        info = QFileInfo(info.symLinkTarget());
+    // Cleaned as the writers clean it, so "a/../b" is "b" here as it is there.
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    struct stat st
+    {
+    };
+    if (statPath(absolute, st))
+        return Identity{st.st_dev, st.st_ino, QString(), QString()};
+    const QFileInfo cleaned(absolute);
+    if (statPath(cleaned.absolutePath(), st))
+        return Identity{st.st_dev, st.st_ino, cleaned.fileName(), QString()};
+    return Identity{0, 0, QString(), absolute};
+}
+
+std::optional<QString> RunOutputs::Conflict() const
+{
+    if (!m_reportIdentity || m_reportIdentity != m_destIdentity)
+        return std::nullopt;
+    return QStringLiteral("The report file and the destination Tav file are the same file: ") +
+           m_report + QStringLiteral(" and ") + m_dest;
+}
+
+std::optional<QString> RunOutputs::outputMessage(const skelder::FileHandle& file) const
+{
+    // A file to read exists; it is what the system finds at its path.
+    struct stat st
+    {
+    };
+    if (!statPath(file.Path, st))
+        return std::nullopt;
+    const Identity identity{st.st_dev, st.st_ino, QString(), QString()};
+    if (identity == m_destIdentity)
+        return QLatin1Char('"') + file.Path +
+               QStringLiteral("\" is this run's destination Tav file, not a file to merge");
+    if (identity == m_reportIdentity)
+        return QLatin1Char('"') + file.Path +
+               QStringLiteral("\" is this run's report file, not a file to merge");
+    return std::nullopt;
+}
+
+std::optional<QString>
+RunOutputs::SelectedOutput(const std::vector<skelder::FileHandle>& files) const
+{
+    for (const skelder::FileHandle& file : files)
+        if (auto message = outputMessage(file))
+            return message;
+    return std::nullopt;
+}
+
+std::optional<QString> RunOutputs::Refusal(const std::vector<skelder::FileHandle>& files) const
+{
+    if (auto conflict = Conflict())
+        return conflict;
+    return SelectedOutput(files);
+}
+
+void RunOutputs::LeaveOut(std::vector<skelder::FileHandle>& files) const
+{
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [this](const skelder::FileHandle& file) {
+                                   return outputMessage(file).has_value();
+                               }),
+                files.end());
+}
+
+} // namespace brenvik

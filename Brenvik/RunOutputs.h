@@ -1,0 +1,52 @@
+#pragma once
+
+// The two files a merge run writes, recognised whatever their spelling or the links on the way:
+// a run never writes its report over its destination, nor reads either as a Tav file.
+
+#include "common/FileHandle.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace brenvik {
+
+class RunOutputs
+{
+public:
+    RunOutputs(const QString& reportFilePath, const QString& tavDest);
+
+    /** Why the run must not start because its report and its destination are one file. */
+    std::optional<QString> Conflict() const;
+    /** Why the run must not read these files: the first of them that is one of its outputs. */
+    std::optional<QString> SelectedOutput(const std::vector<skelder::FileHandle>& files) const;
+    /** Conflict, else SelectedOutput: why a run of these files must not start, or none. */
+    std::optional<QString> Refusal(const std::vector<skelder::FileHandle>& files) const;
+    /** Removes the run's outputs from a selection (every file of a folder that holds them). */
+    void LeaveOut(std::vector<skelder::FileHandle>& files) const;
+
+private:
+    /**
+     * What an output path names: the device and inode of the file where it exists, else those
+     * of its folder and its name, else its cleaned absolute path.
+     */
+    struct Identity
+    {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        QString name;
+        QString path;
+        bool operator==(const Identity&) const = default;
+    };
+    static std::optional<Identity> identifyOutput(const QString& path);
+    /** Whether a file to read is one of the outputs. */
+    std::optional<QString> outputMessage(const skelder::FileHandle& file) const;
+
+    QString m_report;
+    QString m_dest;
+    std::optional<Identity> m_reportIdentity;
+    std::optional<Identity> m_destIdentity;
+};
+
+} // namespace brenvik
