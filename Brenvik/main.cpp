@@ -32,6 +32,9 @@ const char* const kUsage =
     "                         but the run's own report and destination)\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
     "\n"
+    "A report and a destination that are one file are refused. SIGINT or SIGTERM cancels a\n"
+    "run: an earlier destination stays as it was and no temporary file is left.\n"
+    "\n"
     "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else.\n";
 
 } // namespace

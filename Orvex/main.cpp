@@ -32,6 +32,9 @@ const char* const kUsage =
     "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file)\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
     "\n"
+    "Runs that use one CHM folder take turns (a run that waits says so). SIGINT or SIGTERM\n"
+    "cancels a run: it removes its decompile folders and writes its report.\n"
+    "\n"
     "Exit status: 0 no broken link or title mismatch, 3 the report lists some, 1 anything else.\n";
 
 } // namespace

@@ -1,7 +1,32 @@
 """What the benchmark scripts share."""
+import csv
 import os
+import shutil
 import subprocess
+import sys
 import time
+
+HELPSET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpset.py")
+
+
+def help_set(work, topics):
+    """A help set of topics compiled once into WORK/set-N: its CHM alone in a folder, the
+    project, the VORN file and the planted faults."""
+    base = os.path.join(work, f"set-{topics}")
+    src = os.path.join(base, f"help{topics}")
+    chm_dir = os.path.join(base, "chm")
+    chm = os.path.join(chm_dir, f"help{topics}.chm")
+    if not os.path.exists(chm):
+        shutil.rmtree(base, ignore_errors=True)
+        os.makedirs(chm_dir)
+        subprocess.run([sys.executable, HELPSET, str(topics), src], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["chmcmd", f"help{topics}.hhp"], cwd=src, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.rename(os.path.join(src, f"help{topics}.chm"), chm)
+    with open(os.path.join(base, f"help{topics}.truth.tsv")) as f:
+        truth = list(csv.DictReader(f, delimiter="\t"))
+    return base, src, chm_dir, chm, os.path.join(base, f"help{topics}.vorn.ini"), truth
 
 
 def timed(argv, **kw):

@@ -337,8 +337,9 @@ TEST_P(BatchOwnOutputs, AreLeftOutWhenTheWholeFolderIsMerged)
     ASSERT_TRUE(QFile::link(path("tav"), path("linked")));
     const QString report = expand(GetParam().report);
     const QString destination = expand(GetParam().destination);
-    if (GetParam().link)
+    if (GetParam().link) {
         ASSERT_TRUE(QFile::link(destination, expand(GetParam().link)));
+    }
     const QStringList args = {"TAVDIR=" + path("tav"), "REPORTFILE=" + report,
                               "DESTTAVFILE=" + destination};
     // The second run finds the first one's outputs in the folder and merges the same files.

@@ -402,16 +402,16 @@ TEST_F(OrvexBatch, AChmFolderThatCannotBeWrittenEndsTheRunButCleansUp)
     QFile::setPermissions(path("chm"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(r.exitCode, 1);
-    const QStringList err = lines(r.err);
-    ASSERT_EQ(err.size(), 2) << r.err.toStdString();
-    EXPECT_TRUE(
-        err[0].startsWith("orvex: An error occurred while decompiling files for analysis : "));
-    EXPECT_TRUE(err[1].startsWith("orvex: Could not complete analysis : "));
+    // Both messages carry the system's reason.
+    const QString why = "Path/File access error: cannot create the folder " +
+                        path("chm/TEMPGuide.chm") + ": Permission denied";
+    EXPECT_EQ(lines(r.err),
+              QStringList({"orvex: An error occurred while decompiling files for analysis : " + why,
+                           "orvex: Could not complete analysis : " + why}));
     // The report is written whole and says the analysis did not complete.
     const Report report = readReport(path("out/report.xml"));
     EXPECT_TRUE(report.parsed);
-    ASSERT_EQ(report.comments.size(), 1);
-    EXPECT_TRUE(report.comments[0].startsWith("Could not complete analysis : "));
+    EXPECT_EQ(report.comments, QStringList({"Could not complete analysis : " + why}));
     EXPECT_EQ(leftovers(), QStringList());
 }
 

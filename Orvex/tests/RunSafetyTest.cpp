@@ -130,12 +130,13 @@ TEST_P(InTheWay, StaysAndTheRunSaysWhyItCannotDecompile)
     const Report report = readReport(path("out/report.xml"));
     EXPECT_EQ(report.comments,
               QStringList({"Could not complete analysis : Path/File access error: " + reason}));
-    if (GetParam().kind == InTheWayRow::File)
+    if (GetParam().kind == InTheWayRow::File) {
         EXPECT_EQ(test::ReadBytes(name), "notes");
-    else
+    } else {
         EXPECT_EQ(
             QFileInfo(name).symLinkTarget(),
             path(GetParam().kind == InTheWayRow::LinkToFolder ? "outside" : "outside/keep.htm"));
+    }
     EXPECT_EQ(test::ReadBytes(path("outside/keep.htm")), "keep");
     EXPECT_EQ(QDir(path("outside")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({"keep.htm"}));

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace orvex {
 namespace {
 
@@ -267,6 +269,27 @@ TEST_F(OrvexWindow, CancelDuringTheAnalysisStopsItAndSaysSoInTheReport)
     EXPECT_TRUE(report().contains("ANALYSIS CANCELLED"));
     EXPECT_EQ(leftovers(), QStringList());
     EXPECT_TRUE(button("cmdStart")->isEnabled());
+}
+
+TEST_F(OrvexWindow, ASignalDuringTheAnalysisCancelsItWithoutAQuestion)
+{
+    prepareRun();
+    bool signalled = false;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!signalled && label("lblPBar")->text().startsWith("Processing")) {
+                signalled = true;
+                ::raise(SIGTERM);
+            }
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_TRUE(signalled);
+    EXPECT_EQ(boxes.box->Texts(), QStringList()); // neither a cancel nor a success question
+    EXPECT_TRUE(report().contains("ANALYSIS CANCELLED"));
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(program.Engine.LastOutcome(), orvex::RunOutcome::Cancelled);
 }
 
 struct CloseRow : test::Row

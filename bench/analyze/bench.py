@@ -7,7 +7,6 @@ Times are the fastest of five rounds in which the three take turns; peak memory 
 
 usage: bench.py BUILD_BIN WORKDIR [TOPICS ...]   (default 1000 10000)
 """
-import csv
 import os
 import shutil
 import subprocess
@@ -17,27 +16,7 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
-from benchlib import timed  # noqa: E402
-GEN = os.path.join(os.path.dirname(HERE), "helpset.py")
-
-
-def build(work, topics):
-    """The help project, its CHM alone in a folder, the VORN file and the planted faults."""
-    base = os.path.join(work, f"set-{topics}")
-    src = os.path.join(base, f"help{topics}")
-    chm_dir = os.path.join(base, "chm")
-    chm = os.path.join(chm_dir, f"help{topics}.chm")
-    if not os.path.exists(chm):
-        shutil.rmtree(base, ignore_errors=True)
-        os.makedirs(chm_dir)
-        subprocess.run([sys.executable, GEN, str(topics), src], check=True,
-                       stdout=subprocess.DEVNULL)
-        subprocess.run(["chmcmd", f"help{topics}.hhp"], cwd=src, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.rename(os.path.join(src, f"help{topics}.chm"), chm)
-    with open(os.path.join(base, f"help{topics}.truth.tsv")) as f:
-        truth = list(csv.DictReader(f, delimiter="\t"))
-    return base, src, chm_dir, chm, os.path.join(base, f"help{topics}.vorn.ini"), truth
+from benchlib import help_set, timed  # noqa: E402
 
 
 def findings(report):
@@ -136,7 +115,7 @@ def main():
     print(f"cores this run may use: {len(os.sched_getaffinity(0))}")
     print(f"{'topics':>7} {'what':>22} {'seconds':>8} {'ratio':>6} {'peak MiB':>9}  findings")
     for topics in sizes:
-        base, src, chm_dir, chm, vorn, truth = build(work, topics)
+        base, src, chm_dir, chm, vorn, truth = help_set(work, topics)
         dest = os.path.join(work, f"floor-{topics}")
 
         def fresh():

@@ -68,6 +68,17 @@ QStringList WithoutPermissionOverride(const QString& program, const QStringList&
            arguments;
 }
 
+QString XmlLintValue(const QString& path, const QString& xpath)
+{
+    const auto r = Run(QStringLiteral(SKELDER_XMLLINT),
+                       {QStringLiteral("--xpath"), QStringLiteral("string(") + xpath + ')', path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QString value = QString::fromUtf8(r.out);
+    if (value.endsWith(QLatin1Char('\n')))
+        value.chop(1); // the line end xmllint puts after the value
+    return value;
+}
+
 QString XmlLintErrors(const QString& path)
 {
     const ProcessResult r = Run(QStringLiteral(SKELDER_XMLLINT), {QStringLiteral("--noout"), path});

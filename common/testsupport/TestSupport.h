@@ -47,6 +47,10 @@ QStringList ErrorLines(const QByteArray& err);
 /** xmllint's verdict on a file: an empty text when it is well-formed, else its complaint. */
 QString XmlLintErrors(const QString& path);
 
+/** An XPath expression's value in an XML file, as xmllint reads it (the test fails if it cannot).
+ */
+QString XmlLintValue(const QString& path, const QString& xpath);
+
 /** A UTF-16LE file with byte-order mark decoded; fails the test when the mark is missing. */
 QString ReadUtf16File(const QString& path);
 

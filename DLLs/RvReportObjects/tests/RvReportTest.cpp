@@ -32,17 +32,6 @@ std::shared_ptr<RvReport> filledReport()
     return report;
 }
 
-/** An XPath expression's value in a written report, as xmllint reads it. */
-QString xmllintValue(const QString& file, const QString& xpath)
-{
-    const auto r = test::Run(SKELDER_XMLLINT, {"--xpath", "string(" + xpath + ")", file});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QString value = QString::fromUtf8(r.out);
-    if (value.endsWith('\n'))
-        value.chop(1); // the line end xmllint puts after the value
-    return value;
-}
-
 class RvWriter : public ::testing::Test
 {
 protected:
@@ -148,9 +137,9 @@ TEST_F(RvWriter, TabsAndLineEndsInAttributesReadBackAsWritten)
     const QString file = path("blanks.xml");
     write(report, file);
     EXPECT_EQ(test::XmlLintErrors(file), "");
-    EXPECT_EQ(xmllintValue(file, "/Orvex/Projects/Project/@Name"), QString("TWO\nLINES.CHM"));
-    EXPECT_EQ(xmllintValue(file, "//File/@Name"), QString("TAB\tHERE\r\n.HTM"));
-    EXPECT_EQ(xmllintValue(file, "//Error/@Type"), QString("Broken\nLink"));
+    EXPECT_EQ(test::XmlLintValue(file, "/Orvex/Projects/Project/@Name"), QString("TWO\nLINES.CHM"));
+    EXPECT_EQ(test::XmlLintValue(file, "//File/@Name"), QString("TAB\tHERE\r\n.HTM"));
+    EXPECT_EQ(test::XmlLintValue(file, "//Error/@Type"), QString("Broken\nLink"));
 }
 
 TEST_F(RvWriter, InvalidArgumentNameEndsWithTheMarkerLine)

@@ -14,17 +14,6 @@ namespace test = skelder::test;
 
 namespace {
 
-/** An XPath expression's value in a written report, as xmllint reads it. */
-QString xmllintValue(const QString& file, const QString& xpath)
-{
-    const auto r = test::Run(SKELDER_XMLLINT, {"--xpath", "string(" + xpath + ")", file});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    QString value = QString::fromUtf8(r.out);
-    if (value.endsWith('\n'))
-        value.chop(1); // the line end xmllint puts after the value
-    return value;
-}
-
 class TavWriter : public ::testing::Test
 {
 protected:
@@ -213,8 +202,8 @@ TEST_F(TavWriter, TabsAndLineEndsInAttributesReadBackAsWritten)
     const QString file = path("blanks.xml");
     write(report, file);
     EXPECT_EQ(test::XmlLintErrors(file), "");
-    EXPECT_EQ(xmllintValue(file, "/Brenvik/Files/File/@Name"), QString("Two\nLines.tav"));
-    EXPECT_EQ(xmllintValue(file, "//Duplicates/@EventID"), QString("E\t1\r\n"));
+    EXPECT_EQ(test::XmlLintValue(file, "/Brenvik/Files/File/@Name"), QString("Two\nLines.tav"));
+    EXPECT_EQ(test::XmlLintValue(file, "//Duplicates/@EventID"), QString("E\t1\r\n"));
     EXPECT_TRUE(m_box.box->shown.empty());
 }
 

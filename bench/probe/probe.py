@@ -1,0 +1,243 @@
+#!/usr/bin/env python3
+"""Raced, concurrent and signalled Orvex and Brenvik runs, repeated, and how many went wrong.
+
+usage: probe.py BIN_DIR WORK [--rounds R] [--topics N] [--only SCENARIO ...]
+
+Scenarios, each R rounds on one help set of N topics (bench/helpset.py, compiled with chmcmd):
+  swap        the decompile folder renamed away and replaced by a link to a victim folder as
+              soon as it appears; wrong: a file in the victim, or a normal-looking report
+              (no remark) whose findings are not the planted ones
+  concurrent  four runs at once on one CHM folder, each its own report; wrong: any run whose
+              exit status, remarks or findings differ from a lone run's, or anything left over
+  signal      SIGINT or SIGTERM at a random moment; wrong: a decompile folder or temporary
+              report file left, a decompiler still running, an exit status other than 1
+              (cancelled: the report says so) or 3 (ended first), a report that is not whole
+  kill        SIGKILL at a random moment, then a normal run; wrong: a decompiler of the killed
+              run still writing, or the next run not exact and clean
+  merge       Brenvik, SIGINT or SIGTERM at a random moment; wrong: a temporary file left
+              beside the destination or report, an earlier destination changed
+Prints one line per scenario: runs, how many went wrong, and how many signals came after the
+run had ended (those runs are still checked).
+"""
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from benchlib import help_set  # noqa: E402
+ENV = dict(os.environ, SKELDER_EVENT_LOG="stderr")
+ENV.pop("DISPLAY", None)
+ENV.pop("WAYLAND_DISPLAY", None)
+
+
+def read_report(path):
+    """(remarks, findings), or None when the report is missing or not whole."""
+    try:
+        root = ET.fromstring(open(path, "rb").read().decode("utf-16"))
+    except (OSError, ET.ParseError, UnicodeDecodeError):
+        return None
+    remarks = [s.text or "" for s in root.iter("Section")]
+    found = set()
+    for f in root.iter("File"):
+        for e in f.iter("Error"):
+            found.add((f.get("Name"), e.get("Type"), e.findtext("LinkText")))
+    return remarks, found
+
+
+def decompilers(chm_dir):
+    """Decompilers whose CHM lies in chm_dir."""
+    pids = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            words = open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")
+        except OSError:
+            continue
+        if b"-decompile" in words and any(w.startswith(chm_dir.encode() + b"/") for w in words):
+            pids.append(int(pid))
+    return pids
+
+
+class Probe:
+    def __init__(self, bin_dir, work, chm, vorn, truth):
+        self.orvex = os.path.join(bin_dir, "orvex")
+        self.brenvik = os.path.join(bin_dir, "brenvik")
+        self.work, self.chm, self.vorn, self.truth = work, chm, vorn, truth
+        self.rng = random.Random(1)
+        self.late = 0
+
+    def fresh(self, name):
+        case = os.path.join(self.work, name)
+        shutil.rmtree(case, ignore_errors=True)
+        for sub in ("chm", "out", "victim", "tmp"):
+            os.makedirs(os.path.join(case, sub))
+        shutil.copy(self.chm, os.path.join(case, "chm", "Help.chm"))
+        open(os.path.join(case, "victim", "mine.txt"), "w").write("mine")
+        return case
+
+    def args(self, case, report="report.xml"):
+        return [self.orvex, f"CHMDIR={case}/chm", f"REPORTFILE={case}/out/{report}",
+                f"VORNFILE={self.vorn}", "NAMECHECK=FALSE"]
+
+    def start(self, argv, case):
+        env = dict(ENV, TMPDIR=f"{case}/tmp", XDG_CONFIG_HOME=f"{case}/tmp")
+        return subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE)
+
+    @staticmethod
+    def leftovers(case):
+        left = [n for n in os.listdir(f"{case}/chm") if n != "Help.chm"]
+        left += [n for n in os.listdir(f"{case}/out") if n.endswith(".tmp")]
+        return left
+
+    def exact(self, case, status, report="report.xml"):
+        got = read_report(f"{case}/out/{report}")
+        return status == 3 and got is not None and not got[0] and got[1] == self.truth
+
+    def swap(self):
+        case = self.fresh("swap")
+        folder = f"{case}/chm/TEMPHelp.chm"
+        run = self.start(self.args(case), case)
+        swapped = False
+        while run.poll() is None and not swapped:
+            if os.path.isdir(folder) and not os.path.islink(folder):
+                try:
+                    os.rename(folder, folder + ".moved")
+                    os.symlink(f"{case}/victim", folder)
+                    swapped = True
+                except OSError:
+                    pass
+        run.communicate()
+        victim_ok = os.listdir(f"{case}/victim") == ["mine.txt"]
+        got = read_report(f"{case}/out/report.xml")
+        if not swapped:
+            self.late += 1
+        normal_looking = got is not None and not got[0]
+        return not victim_ok or (got is None) or (normal_looking and got[1] != self.truth)
+
+    def concurrent(self):
+        case = self.fresh("concurrent")
+        runs = [self.start(self.args(case, f"r{i}.xml"), case) for i in range(4)]
+        statuses = [r.wait() for r in runs]
+        for r in runs:
+            r.stderr.close()
+        if self.leftovers(case):
+            return len(runs)
+        return sum(1 for i, s in enumerate(statuses) if not self.exact(case, s, f"r{i}.xml"))
+
+    def signal(self):
+        case = self.fresh("signal")
+        run = self.start(self.args(case), case)
+        time.sleep(self.rng.uniform(0.0, self.span))
+        ended_first = run.poll() is not None
+        if ended_first:
+            self.late += 1
+        else:
+            run.send_signal(self.rng.choice([signal.SIGINT, signal.SIGTERM]))
+        run.communicate()
+        status = run.returncode
+        got = read_report(f"{case}/out/report.xml")
+        if status == 1:
+            ok = got is not None and got[0] == ["ANALYSIS CANCELLED"]
+        else:
+            ok = self.exact(case, status)
+        time.sleep(0.05)
+        return not ok or bool(self.leftovers(case)) or bool(decompilers(f"{case}/chm"))
+
+    def kill(self):
+        case = self.fresh("kill")
+        run = self.start(self.args(case), case)
+        time.sleep(self.rng.uniform(0.0, self.span))
+        if run.poll() is not None:
+            self.late += 1
+        run.kill()
+        run.communicate()
+        time.sleep(0.2)
+        still = decompilers(f"{case}/chm")
+        nxt = self.start(self.args(case), case)
+        nxt.communicate()
+        return bool(still) or not self.exact(case, nxt.returncode) or bool(self.leftovers(case))
+
+    def merge(self):
+        case = os.path.join(self.work, "merge")
+        if not os.path.isdir(f"{case}/tav"):
+            os.makedirs(f"{case}/tav")
+            for f in range(4):
+                with open(f"{case}/tav/F_{f}.tav", "w") as out:
+                    out.write("<EVENTS>\n" + "".join(
+                        f'<EVENT SOURCE="s">\n<ID>E{f}_{e}</ID>\n<MASTER>m.chm</MASTER>\n'
+                        f"<TOPIC>t.htm</TOPIC>\n</EVENT>\n" for e in range(20000)) + "</EVENTS>\n")
+        shutil.rmtree(f"{case}/out", ignore_errors=True)
+        os.makedirs(f"{case}/out")
+        os.makedirs(f"{case}/tmp", exist_ok=True)
+        open(f"{case}/out/all.tav", "w").write("earlier")
+        run = self.start([self.brenvik, f"TAVDIR={case}/tav", f"REPORTFILE={case}/out/r.xml",
+                          f"DESTTAVFILE={case}/out/all.tav"], case)
+        time.sleep(self.rng.uniform(0.0, self.merge_span))
+        if run.poll() is not None:
+            self.late += 1
+        else:
+            run.send_signal(self.rng.choice([signal.SIGINT, signal.SIGTERM]))
+        run.communicate()
+        temps = [n for n in os.listdir(f"{case}/out") if n.endswith(".tmp")]
+        dest = open(f"{case}/out/all.tav").read()
+        if run.returncode == 0:
+            return bool(temps) or dest == "earlier"
+        return bool(temps) or dest != "earlier" or run.returncode != 1
+
+    def time_runs(self):
+        case = self.fresh("timing")
+        start = time.perf_counter()
+        self.start(self.args(case), case).communicate()
+        self.span = (time.perf_counter() - start) * 1.2
+        self.merge_span = 0.0
+        if not os.path.exists(self.brenvik):
+            return
+        self.merge()  # makes the Tav files
+        start = time.perf_counter()
+        case = os.path.join(self.work, "merge")
+        self.start([self.brenvik, f"TAVDIR={case}/tav", f"REPORTFILE={case}/out/t.xml",
+                    f"DESTTAVFILE={case}/out/t.tav"], case).communicate()
+        self.merge_span = time.perf_counter() - start
+
+
+SCENARIOS = ("swap", "concurrent", "signal", "kill", "merge")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("bin_dir")
+    ap.add_argument("work")
+    ap.add_argument("--rounds", type=int, default=200)
+    ap.add_argument("--topics", type=int, default=2000)
+    ap.add_argument("--only", nargs="*", default=list(SCENARIOS), choices=SCENARIOS)
+    args = ap.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    _, _, _, chm, vorn, planted = help_set(args.work, args.topics)
+    truth = {(t["source"].upper(), "BrokenLink", t["text"])
+             for t in planted if t["kind"] != "title_mismatch"}
+    probe = Probe(os.path.abspath(args.bin_dir), os.path.abspath(args.work), chm, vorn, truth)
+    probe.time_runs()
+    print(f"{args.topics} topics, {len(truth)} planted broken links; a run takes "
+          f"{probe.span / 1.2:.2f} s, a merge {probe.merge_span / 1.2:.2f} s")
+    total_wrong = 0
+    for name in args.only:
+        probe.late = 0
+        wrong = sum(int(getattr(probe, name)()) for _ in range(args.rounds))
+        total_wrong += wrong
+        runs = args.rounds * (4 if name == "concurrent" else 1)
+        print(f"  {name:>10}: {runs:4d} runs, {wrong} went wrong, {probe.late} signals or swaps "
+              "came after the run had ended")
+    return 1 if total_wrong else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

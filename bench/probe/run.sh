@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the programs without sanitizers and repeats raced, concurrent and signalled runs on one
+# CHM folder (and signalled merges), printing how many went wrong. Exit status 1 if any did.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target orvex brenvik skelder-hh
+work=${BENCH_WORK:-$(pwd)/build-bench/probe-data}
+mkdir -p "$work"
+python3 bench/probe/probe.py "$(pwd)/build-bench/bin" "$work" "$@"
