@@ -6,12 +6,14 @@
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
+#include "common/Termination.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
 #include <QCoreApplication>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -57,6 +59,11 @@ int main(int argc, char** argv)
     program.CommandLineText = commandLine;
     skelder::SetBatchMode(false);
 
+    // A batch run is cancelled by SIGINT or SIGTERM from its start to its end, so that a signal
+    // never leaves half its work behind; the window keeps the default until a run starts.
+    std::optional<skelder::CancelOnSignals> signals;
+    if (!commandLine.isEmpty())
+        signals.emplace();
     if (brenvik::ProcessCommandLine(program)) {
         skelder::SetBatchMode(true);
         brenvik::EndProgram(program);
@@ -65,6 +72,7 @@ int main(int argc, char** argv)
 
     // Interactive start: the main window with the stored settings. An ini file without lines
     // asks for it too, after a start that expected batch mode and made no window toolkit.
+    signals.reset();
     return skelder::RunMainWindow(app, argc, argv, "brenvik", [&program]() {
         auto window = std::make_unique<brenvik::frmMain>();
         program.Engine.SetProgress(*window);

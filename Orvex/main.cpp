@@ -6,12 +6,14 @@
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
+#include "common/Termination.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
 #include <QCoreApplication>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,11 @@ int main(int argc, char** argv)
     program.Engine.DecompilerPath = orvex::FindDecompiler();
     skelder::SetBatchMode(false);
 
+    // A batch run is cancelled by SIGINT or SIGTERM from its start to its end, so that a signal
+    // never leaves half its work behind; the window keeps the default until a run starts.
+    std::optional<skelder::CancelOnSignals> signals;
+    if (!commandLine.isEmpty())
+        signals.emplace();
     bool batch = false;
     try {
         batch = orvex::ProcessCommandLine(program);
@@ -78,6 +85,7 @@ int main(int argc, char** argv)
 
     // Interactive start: the main window with the stored settings, the progress window loaded
     // hidden. An ini file without lines asks for it too.
+    signals.reset();
     return skelder::RunMainWindow(app, argc, argv, "orvex", [&program]() {
         auto window = std::make_unique<orvex::frmMain>();
         program.Engine.SetView(*window);

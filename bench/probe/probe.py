@@ -17,7 +17,8 @@ Scenarios, each R rounds on one help set of N topics (bench/helpset.py, compiled
   merge       Brenvik, SIGINT or SIGTERM at a random moment; wrong: a temporary file left
               beside the destination or report, an earlier destination changed
 Prints one line per scenario: runs, how many went wrong, and how many signals came after the
-run had ended (those runs are still checked).
+run had ended or before the program had set up its handlers (those runs are still checked:
+ended by the signal, they must have made nothing).
 """
 import argparse
 import os
@@ -73,6 +74,7 @@ class Probe:
         self.work, self.chm, self.vorn, self.truth = work, chm, vorn, truth
         self.rng = random.Random(1)
         self.late = 0
+        self.early = 0
 
     def fresh(self, name):
         case = os.path.join(self.work, name)
@@ -141,11 +143,16 @@ class Probe:
         if ended_first:
             self.late += 1
         else:
-            run.send_signal(self.rng.choice([signal.SIGINT, signal.SIGTERM]))
+            sent = self.rng.choice([signal.SIGINT, signal.SIGTERM])
+            run.send_signal(sent)
         run.communicate()
         status = run.returncode
         got = read_report(f"{case}/out/report.xml")
-        if status == 1:
+        if status < 0:
+            # Ended by the signal itself: only before it had begun, with nothing made.
+            self.early += 1
+            ok = not ended_first and status == -sent and not os.listdir(f"{case}/out")
+        elif status == 1:
             ok = got is not None and got[0] == ["ANALYSIS CANCELLED"]
         else:
             ok = self.exact(case, status)
@@ -182,11 +189,17 @@ class Probe:
         run = self.start([self.brenvik, f"TAVDIR={case}/tav", f"REPORTFILE={case}/out/r.xml",
                           f"DESTTAVFILE={case}/out/all.tav"], case)
         time.sleep(self.rng.uniform(0.0, self.merge_span))
+        sent = 0
         if run.poll() is not None:
             self.late += 1
         else:
-            run.send_signal(self.rng.choice([signal.SIGINT, signal.SIGTERM]))
+            sent = self.rng.choice([signal.SIGINT, signal.SIGTERM])
+            run.send_signal(sent)
         run.communicate()
+        if run.returncode < 0:
+            self.early += 1
+            return run.returncode != -sent or open(f"{case}/out/all.tav").read() != "earlier" \
+                or os.listdir(f"{case}/out") != ["all.tav"]
         temps = [n for n in os.listdir(f"{case}/out") if n.endswith(".tmp")]
         dest = open(f"{case}/out/all.tav").read()
         if run.returncode == 0:
@@ -231,11 +244,12 @@ def main():
     total_wrong = 0
     for name in args.only:
         probe.late = 0
+        probe.early = 0
         wrong = sum(int(getattr(probe, name)()) for _ in range(args.rounds))
         total_wrong += wrong
         runs = args.rounds * (4 if name == "concurrent" else 1)
-        print(f"  {name:>10}: {runs:4d} runs, {wrong} went wrong, {probe.late} signals or swaps "
-              "came after the run had ended")
+        print(f"  {name:>10}: {runs:4d} runs, {wrong} went wrong ({probe.late} signals or swaps "
+              f"came after the run had ended, {probe.early} before it had begun)")
     return 1 if total_wrong else 0
 
 
