@@ -1,7 +1,7 @@
 #include "Orvex/Bookmark.h"
 
-#include "Orvex/FolderIndex.h"
-#include "Orvex/modMain.h"
+#include "Orvex/Component.h"
+#include "Orvex/TopicFacts.h"
 #include "common/Errors.h"
 
 namespace orvex {

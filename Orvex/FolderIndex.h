@@ -1,17 +1,18 @@
 #pragma once
 
-// Case-insensitive look-ups of the files below a folder, made once per folder, and what the
-// anchor and heading checks need of a topic, read once and kept in a bounded cache.
+// Case-insensitive look-ups of the files below a folder, made once per folder.
 
-#include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace skelder {
+class Folder;
+}
 
 namespace orvex {
 
@@ -24,8 +25,8 @@ class FolderIndex
 public:
     /** Indexes the files directly in the folder, and with recursive those of its subfolders. */
     explicit FolderIndex(const QString& folder, bool recursive = true);
-    /** Indexes everything below an open folder (the descriptor stays the caller's), at folder. */
-    FolderIndex(int folderFd, const QString& folder);
+    /** Indexes everything below a folder held open, whose path is folder. */
+    FolderIndex(const skelder::Folder& open, const QString& folder);
 
     /**
      * The full path of the file at a relative path ("/" or "\" between folders), letter case
@@ -46,8 +47,8 @@ public:
     qsizetype FileCount() const { return m_count; }
 
 private:
-    /** Adds the files below an open folder (the descriptor is closed), names after prefix. */
-    void addBelow(int folderFd, const QString& prefix, bool recursive);
+    /** Adds the files below a folder, their names after prefix. */
+    void addBelow(const skelder::Folder& folder, const QString& prefix, bool recursive);
     void add(const QString& relative);
     void addKey(QString key, File file);
     std::optional<File> locateExact(const QString& relativePath) const;
@@ -78,70 +79,11 @@ private:
 class FolderIndexCache
 {
 public:
-    /** The index of a folder, made the first time from the open folder when one is given. */
-    const FolderIndex& Of(const QString& folder, int folderFd = -1);
+    /** The index of a folder, made the first time through the folder held open when given. */
+    const FolderIndex& Of(const QString& folder, const skelder::Folder* open = nullptr);
 
 private:
     QHash<QString, std::shared_ptr<FolderIndex>> m_indexes;
 };
-
-/** What the checks need of one topic file. */
-struct TopicFacts
-{
-    bool readable = false;
-    QString error;                  // why the file could not be read
-    QSet<QString> anchors;          // lower-cased names and ids
-    std::optional<QString> heading; // the first heading; none when its closing tag is missing
-    /** The heading as the title check compares it, worked out on first use. */
-    std::optional<QString> comparedHeading;
-};
-
-/** The anchors of a topic: name attributes of <a> tags and id attributes of any tag. */
-QSet<QString> FindAnchors(const QByteArray& bytes);
-QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8);
-
-/**
- * The facts of the topics of one run, read once each and kept up to a number of topics; beyond
- * it, one not used since the last sweep makes room (a clock sweep: a look-up moves nothing).
- */
-class TopicFactsCache
-{
-public:
-    explicit TopicFactsCache(std::size_t capacity = 20000) : m_capacity(capacity) {}
-    /** The facts of the file at path, read now unless they are kept. */
-    TopicFacts& Of(const QString& path);
-    /** Keeps facts found elsewhere, unless the file's are kept already. */
-    void Keep(const QString& path, TopicFacts facts);
-
-private:
-    struct Slot
-    {
-        QString path;
-        TopicFacts facts;
-        bool used = true;
-    };
-    TopicFacts& insert(const QString& path, TopicFacts facts);
-
-    std::size_t m_capacity;
-    std::vector<std::unique_ptr<Slot>> m_slots;
-    std::size_t m_hand = 0; // the next slot the sweep looks at
-    QHash<QString, Slot*> m_byPath;
-    Slot* m_last = nullptr; // the slot of the last look-up: a link's anchor and title checks
-};
-
-/** What the checks need of a topic, found in its scannable bytes. */
-TopicFacts FactsOfBytes(const QByteArray& bytes, bool utf8);
-/** The same read from the file; not readable, with the reason, when it cannot be read. */
-TopicFacts ReadTopicFacts(const QString& path);
-
-/** Reads a whole file with one open and as few reads as its size allows; false with the reason. */
-bool ReadWholeFile(const QString& path, QByteArray& bytes, QString& error);
-
-/** A topic's bytes made readable by the byte scanners: UTF-16 becomes UTF-8. */
-QByteArray ScannableBytes(const QByteArray& bytes);
-/** Text taken from a topic's bytes, in the topic's encoding (UTF-8, else Windows-1252). */
-QString TopicText(QByteArrayView bytes, bool utf8);
-/** Whether a topic's scannable bytes are UTF-8. */
-bool IsUtf8Topic(const QByteArray& bytes);
 
 } // namespace orvex

@@ -4,16 +4,15 @@
 // its anchors and heading, and its links, ready in the order the analysis takes them.
 
 #include "Orvex/FolderIndex.h"
-#include "Orvex/modMain.h"
+#include "Orvex/LinkTarget.h"
+#include "Orvex/TopicFacts.h"
 #include "common/FileHandle.h"
+#include "common/OrderedLookAhead.h"
 #include "common/SkError.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,24 +92,11 @@ public:
                                  bool titles, FactsClaims& claims);
 
 private:
-    void work();
-
     std::vector<skelder::FileHandle> m_topics;
     const FolderIndex& m_folder;
     const bool m_titles;
     FactsClaims m_claims;
-    const unsigned m_workerCount;
-    const std::size_t m_ahead; // topics prepared or in preparation beyond the one taken last
-    std::mutex m_mutex;
-    std::condition_variable m_ready;                    // a topic is in its place
-    std::condition_variable m_room;                     // places are free again
-    std::vector<std::optional<PreparedTopic>> m_places; // topic i at i % m_ahead
-    std::size_t m_taken = 0;                            // topics handed out
-    std::size_t m_started = 0;                          // topics a worker took on
-    unsigned m_waitingWorkers = 0;
-    bool m_analysisWaiting = false;
-    bool m_stop = false;
-    std::vector<std::thread> m_workers;
+    skelder::OrderedLookAhead<PreparedTopic> m_ahead; // last: its workers use the others
 };
 
 } // namespace orvex

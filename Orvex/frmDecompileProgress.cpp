@@ -1,6 +1,6 @@
 #include "Orvex/frmDecompileProgress.h"
 
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -54,7 +54,7 @@ void frmDecompileProgress::EndFolderWatch()
 
 void frmDecompileProgress::tick()
 {
-    if (m_engine.CancelRequested) {
+    if (m_engine.CancelIsRequested()) {
         EndFolderWatch();
         hide();
         close();

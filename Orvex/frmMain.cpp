@@ -126,7 +126,6 @@ frmMain::~frmMain() = default;
 void frmMain::Load(Program& program)
 {
     m_program = &program;
-    program.Engine.DecompileFolders.clear();
     cmdCancel->setEnabled(false);
     cmdReport->setEnabled(false);
     cmdStart->setEnabled(false);
@@ -143,7 +142,7 @@ void frmMain::LoadProgressWindow()
 void frmMain::SetButtonState()
 {
     cmdStart->setEnabled(m_program && !txtReportPath->text().trimmed().isEmpty() &&
-                         !m_program->Engine.VORNFilePath.trimmed().isEmpty() &&
+                         !m_program->Engine.VornFile().trimmed().isEmpty() &&
                          m_files->lvwSelFiles->count() > 0);
 }
 
@@ -151,7 +150,7 @@ void frmMain::folderListed(const std::optional<QString>& folder)
 {
     if (!m_program)
         return;
-    m_program->Engine.CHMFolder = folder;
+    m_program->Engine.SetChmFolder(folder);
     if (folder)
         SetButtonState();
     else
@@ -163,7 +162,7 @@ void frmMain::ReportPathChanged()
     if (m_program) {
         const QString text = txtReportPath->text();
         if (!text.trimmed().isEmpty()) {
-            m_program->Engine.ReportFilePath = text;
+            m_program->Engine.SetReportFile(text);
             cmdReport->setEnabled(QFileInfo(text).isFile());
         } else {
             cmdReport->setEnabled(false);
@@ -174,33 +173,27 @@ void frmMain::ReportPathChanged()
 
 void frmMain::Start()
 {
-    if (!m_program || m_program->Engine.AnalysisRunning)
-        return;
-    LinkAnalysis& engine = m_program->Engine;
-    engine.SelectedFiles = m_files->lvwSelFiles->Files();
-    engine.RunAnalysis();
-    engine.SelectedFiles.clear();
+    if (m_program)
+        m_program->Engine.Analyze(m_files->lvwSelFiles->Files());
 }
 
-void frmMain::cancelAnalysis()
+bool frmMain::askToCancel()
 {
-    m_program->Engine.CancelRequested = true;
-    m_program->Engine.LinkReport->Comments()->Add(QStringLiteral("ANALYSIS CANCELLED"));
+    return skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
+                           QStringLiteral("Cancel?")) == skelder::vbYes;
 }
 
 void frmMain::Cancel()
 {
-    if (m_program && m_program->Engine.AnalysisRunning &&
-        skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
-                        QStringLiteral("Cancel?")) == skelder::vbYes)
-        cancelAnalysis();
+    if (m_program && m_program->Engine.IsRunning() && askToCancel())
+        m_program->Engine.RequestCancel();
 }
 
 void frmMain::ShowReport()
 {
     if (!m_program)
         return;
-    const QString failure = skelder::OpenDocument(m_program->Engine.ReportFilePath);
+    const QString failure = skelder::OpenDocument(m_program->Engine.ReportFile());
     if (!failure.isEmpty())
         skelder::ShowError(failure, skelder::vbExclamation,
                            QStringLiteral("Could not display report"));
@@ -224,19 +217,16 @@ void frmMain::Exit()
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    if (m_program && m_program->Engine.AnalysisRunning && !m_program->Engine.CancelRequested) {
-        const bool yes =
-            skelder::MsgBox(QStringLiteral("Do you wish to cancel the analysis?"), skelder::vbYesNo,
-                            QStringLiteral("Cancel?")) == skelder::vbYes;
+    if (m_program && m_program->Engine.IsRunning() && !m_program->Engine.CancelIsRequested()) {
+        const bool yes = askToCancel();
         // From the menu the program ends whatever the answer: the run stops at its next check
         // and still removes its decompile folders and writes its report before the end.
         if (!yes && !m_exiting) {
             event->ignore();
             return;
         }
-        m_program->Engine.CancelRequested = true;
+        m_program->Engine.RequestCancel();
         QCoreApplication::processEvents();
-        m_program->Engine.LinkReport->Comments()->Add(QStringLiteral("ANALYSIS CANCELLED"));
     }
     event->accept();
     closed();
@@ -247,9 +237,6 @@ void frmMain::closed()
     if (m_closed || !m_program)
         return;
     m_closed = true;
-    // A running analysis still needs its folder list to remove them when it stops.
-    if (!m_program->Engine.AnalysisRunning)
-        m_program->Engine.DecompileFolders.clear();
     EndProgram(*m_program);
     if (m_progress)
         m_progress->close();

@@ -3,7 +3,7 @@
 // Orvex's main window: the CHM folder and its files, the report, the run with its two progress
 // bars, the options dialog and the decompile progress window.
 
-#include "Orvex/modMainStartup.h"
+#include "Orvex/modMain.h"
 
 #include <QMainWindow>
 
@@ -66,7 +66,8 @@ protected:
 
 private:
     void folderListed(const std::optional<QString>& folder);
-    void cancelAnalysis();
+    /** Asks whether the running analysis is to be cancelled. */
+    static bool askToCancel();
     void closed();
 
     Program* m_program = nullptr;

@@ -1,6 +1,6 @@
 #include "Orvex/frmOptions.h"
 
-#include "Orvex/modMainStartup.h"
+#include "Orvex/modMain.h"
 #include "common/gui/FileDialog.h"
 
 #include <QCheckBox>
@@ -49,8 +49,8 @@ frmOptions::frmOptions(Program& program, QWidget* owner) : QDialog(owner), m_pro
     layout->addLayout(buttons);
 
     // Load: the current values, and OK only once something has changed.
-    chkCheckTitles->setChecked(program.Engine.CheckTitles);
-    txtVornPath->setText(program.Engine.VORNFilePath);
+    chkCheckTitles->setChecked(program.Engine.TitleCheck());
+    txtVornPath->setText(program.Engine.VornFile());
     cmdOK->setEnabled(false);
 
     connect(chkCheckTitles, &QCheckBox::clicked, this, [this] { cmdOK->setEnabled(true); });
@@ -75,8 +75,8 @@ void frmOptions::accept()
     // Enter reaches here too: only a changed dialog takes over its values.
     if (!cmdOK->isEnabled())
         return;
-    m_program.Engine.CheckTitles = chkCheckTitles->isChecked();
-    m_program.Engine.VORNFilePath = txtVornPath->text();
+    m_program.Engine.SetTitleCheck(chkCheckTitles->isChecked());
+    m_program.Engine.SetVornFile(txtVornPath->text());
     QDialog::accept();
 }
 

@@ -1,12 +1,13 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
 #include "Orvex/frmMain.h"
-#include "Orvex/modMainStartup.h"
-#include "common/CommandLineChecks.h"
+#include "Orvex/modMain.h"
+#include "Orvex/modSyncShell.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/Termination.h"
+#include "common/commandline/CommandLineChecks.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 

@@ -1,13 +1,13 @@
 // Orvex's command-line processing: parameters or an ini file, checks, file selection, one run.
 
-#include "Orvex/modMainStartup.h"
+#include "Orvex/modMain.h"
 
 #include "DLLs/Tessary/Tessary.h"
-#include "common/CommandLineChecks.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
+#include "common/commandline/CommandLineChecks.h"
 
 #include <QFileInfo>
 

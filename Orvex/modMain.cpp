@@ -1,50 +1,66 @@
 #include "Orvex/modMain.h"
 
-#include <sched.h>
-
-#include <algorithm>
-#include <thread>
+#include "common/modRegistry.h"
 
 namespace orvex {
 
-unsigned UsableCores()
+namespace {
+
+// The names of the stored settings.
+const QString kCHMDirPath = QStringLiteral("CHMDirPath");
+const QString kReportFilePath = QStringLiteral("ReportFilePath");
+const QString kCheckTitles = QStringLiteral("CheckTitles");
+const QString kVORNFilePath = QStringLiteral("VORNFilePath");
+
+} // namespace
+
+void LoadSettings(Program& program, SettingsView& view)
 {
-    // The affinity mask, not the machine's count: a program held to two cores gets two.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1U, std::thread::hardware_concurrency());
+    view.SetCHMDir(skelder::LoadRegSetting(kSettingsKey, kCHMDirPath));
+    view.SetReportPath(skelder::LoadRegSetting(kSettingsKey, kReportFilePath));
+    // A number converts, non-zero being true; anything else leaves the flag as it is.
+    bool number = false;
+    const int checkTitles = skelder::LoadRegSetting(kSettingsKey, kCheckTitles).toInt(&number);
+    if (number)
+        program.Engine.CheckTitles = checkTitles != 0;
+    program.Engine.VORNFilePath = skelder::LoadRegSetting(kSettingsKey, kVORNFilePath);
+    const QString base = skelder::LoadRegSetting(kVornSettingsKey, QStringLiteral("Base Path"));
+    const QString language =
+        skelder::LoadRegSetting(kVornSettingsKey, QStringLiteral("Language/Country"));
+    program.DefaultVornFolder = !base.isEmpty() && !language.isEmpty()
+                                    ? base + QLatin1Char('/') + language + QStringLiteral("/Shared")
+                                    : QString();
 }
 
-LinkAnalysis::LinkAnalysis(AnalysisView& view)
-    : LinkReport(RvReportObjects::CreateRvReport()), m_view(&view)
+void SaveSettings(const Program& program)
 {
+    skelder::CreateRegKey(kSettingsKey, skelder::RegRoot::CurrentUser);
+    const LinkAnalysis& engine = program.Engine;
+    skelder::SaveRegSetting(kSettingsKey, kCHMDirPath, engine.CHMFolder.value_or(QString()),
+                            skelder::RegType::String);
+    skelder::SaveRegSetting(kSettingsKey, kReportFilePath, engine.ReportFilePath,
+                            skelder::RegType::String);
+    skelder::SaveRegSetting(kSettingsKey, kCheckTitles,
+                            engine.CheckTitles ? QStringLiteral("-1") : QStringLiteral("0"),
+                            skelder::RegType::String);
+    skelder::SaveRegSetting(kSettingsKey, kVORNFilePath, engine.VORNFilePath,
+                            skelder::RegType::String);
 }
 
-LinkAnalysis::~LinkAnalysis() = default;
-
-void LinkAnalysis::comment(const QString& text)
+void EndProgram(Program& program)
 {
-    LinkReport->Comments()->Add(text);
+    SaveSettings(program);
 }
 
-void TerminalAnalysisView::SetFileLabel(const QString& text)
+ExitStatus BatchExitStatus(const Program& program)
 {
-    m_file = text;
-    show();
-}
-
-void TerminalAnalysisView::SetTotalLabel(const QString& text)
-{
-    m_total = text;
-    show();
-}
-
-void TerminalAnalysisView::show()
-{
-    m_line.SetCaption(
-        m_total.isEmpty() ? m_file : m_file + QStringLiteral("  (") + m_total + QLatin1Char(')'));
+    const LinkAnalysis& engine = program.Engine;
+    // A run that was cancelled, failed, checked only part of what it was given or could not
+    // write its report has not delivered its result.
+    if (!program.AnalysisRan || engine.LastOutcome() != RunOutcome::Completed ||
+        engine.LastRunIncomplete() || !engine.ReportWritten())
+        return ExitStatus::Failed;
+    return engine.LastRunErrors() > 0 ? ExitStatus::LinkErrors : ExitStatus::Clean;
 }
 
 } // namespace orvex

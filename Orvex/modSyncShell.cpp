@@ -1,6 +1,6 @@
 // Starts the decompiler and waits for it while the window stays alive.
 
-#include "Orvex/modMain.h"
+#include "Orvex/modSyncShell.h"
 
 #include "common/Termination.h"
 
@@ -9,15 +9,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-
 namespace orvex {
 
 ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
-                          AnalysisView& view, const ChildSetup& setup)
+                          AnalysisView& view, const skelder::ChildSetup& setup)
 {
     (void)hidden; // a child without a window of its own either way
     ProcessOutcome outcome;
@@ -26,21 +21,7 @@ ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, 
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    const pid_t parent = getpid();
-    // In the child, between fork and exec: only calls that are safe there.
-    process.setChildProcessModifier([setup, parent]() {
-        // Ends when its parent does, however the parent ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
-        if (setup.workingFolderFd >= 0 && fchdir(setup.workingFolderFd) != 0) {
-            static const char message[] = "cannot enter its destination folder\n";
-            (void)!write(STDERR_FILENO, message, sizeof message - 1);
-            _exit(1);
-        }
-        if (setup.passedFd >= 0)
-            fcntl(setup.passedFd, F_SETFD, 0);
-    });
+    skelder::PrepareChildProcess(process, setup);
     process.start();
     if (!process.waitForStarted(10000))
         return outcome;

@@ -9,14 +9,45 @@ set(SKELDER_TEST_ENV
     "SKELDER_BUILD_DIR=${CMAKE_BINARY_DIR}"
     "SKELDER_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 
-# skelder_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# The test programs that also run under ThreadSanitizer: the tsan preset builds this target and
+# runs the tests labelled tsan, less those that start a program (ThreadSanitizer of clang 14
+# stops in the child that QProcess clones), which its filter names.
+add_custom_target(tsan_tests)
+
+# The discovered tests get their environment from a launcher each test program runs under:
+# gtest_discover_tests of CMake 3.25 splits a list-valued ENVIRONMENT property apart, so every
+# entry but the first would be lost.
+set(SKELDER_TEST_LAUNCHER ${CMAKE_BINARY_DIR}/skelder-test-env)
+set(launcher "#!/bin/sh\n# Runs a test program with the test environment.\n")
+foreach(entry ${SKELDER_TEST_ENV})
+    string(APPEND launcher "export '${entry}'\n")
+endforeach()
+string(APPEND launcher "exec \"$@\"\n")
+file(WRITE ${SKELDER_TEST_LAUNCHER} "${launcher}")
+file(CHMOD ${SKELDER_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# A test program runs under the launcher (and the build's own emulator, where it has one).
+function(skelder_test_launcher name)
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${SKELDER_TEST_LAUNCHER};${CMAKE_CROSSCOMPILING_EMULATOR}")
+endfunction()
+
+# skelder_add_test(<name> [TSAN] SOURCES <files...> LIBS <targets...>)
+# TSAN: its tests are labelled tsan and the program belongs to the tsan_tests target.
 function(skelder_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "TSAN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} SkelderTestSupport GTest::gtest GTest::gtest_main)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    skelder_test_launcher(${name})
+    set(labels "")
+    if(T_TSAN)
+        set(labels LABELS tsan)
+        add_dependencies(tsan_tests ${name})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300 ${labels})
 endfunction()
 
 # skelder_add_widget_test(<name> SOURCES <files...> LIBS <targets...>)
@@ -26,8 +57,9 @@ function(skelder_add_widget_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} SkelderWidgetTestSupport GTest::gtest)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    skelder_test_launcher(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "${SKELDER_TEST_ENV}" TIMEOUT 300)
+        PROPERTIES TIMEOUT 300)
 endfunction()
 
 # skelder_fuzz_instrument(<targets...>)

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace skelder {
@@ -21,10 +20,6 @@ namespace skelder {
 SKCOMMON_EXPORT bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files,
                                      QString& error);
 
-/** The same for an open folder (the descriptor stays the caller's); paths start with folder. */
-SKCOMMON_EXPORT bool ListOpenFolderFiles(int folderFd, const QString& folder,
-                                         std::vector<FileHandle>& files, QString& error);
-
 /**
  * The files of a run, appended to selected: the named ones in their order, each the folder's
  * path, "/" and the name, which must be a file; without names every file of the folder. Returns
@@ -34,21 +29,6 @@ SKCOMMON_EXPORT bool ListOpenFolderFiles(int folderFd, const QString& folder,
 SKCOMMON_EXPORT std::optional<QString> SelectFolderFiles(const QString& folder,
                                                          const std::optional<QStringList>& names,
                                                          std::vector<FileHandle>& selected);
-
-/** An entry of an open folder: its name and its own type (DT_REG, DT_DIR, DT_LNK, ...). */
-struct FolderEntry
-{
-    std::string name;
-    unsigned char type;
-};
-
-/**
- * The entries of an open folder, "." and ".." left out, each with the type of the entry itself:
- * a link is never followed. The descriptor stays the caller's. Returns false with the system's
- * reason when the folder cannot be listed.
- */
-SKCOMMON_EXPORT bool ListOpenFolder(int folderFd, std::vector<FolderEntry>& entries,
-                                    QString& error);
 
 /** Whether a path names a regular file or a link to one. */
 SKCOMMON_EXPORT bool IsRegularFile(const QString& path);

@@ -5,86 +5,45 @@
 #include "common/SkError.h"
 #include "common/TextCodec.h"
 
-#include <QFile>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace skelder {
 namespace {
 
 const QString kComponent = QStringLiteral("ReadIniFile");
 
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 } // namespace
 
-IniReadFailure ReadIniLines(const QString& path, QStringList& lines, QString& why)
+IniLines ReadIniLines(const QString& path)
 {
-    lines.clear();
-    why.clear();
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer. The
-    // descriptor's own type decides, so a file swapped after a look at its name changes nothing.
-    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        why = systemReason(errno);
-        return IniReadFailure::Open;
+    IniLines result;
+    FileBytes read = ReadWholeFile(path);
+    if (!read.Ok()) {
+        result.error = read.error;
+        return result;
     }
-    struct stat info
-    {
-    };
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = S_ISDIR(info.st_mode) ? systemReason(EISDIR) : QStringLiteral("Not a regular file");
-        close(fd);
-        return IniReadFailure::Open;
-    }
-    QByteArray bytes;
-    QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t got = read(fd, chunk.data(), static_cast<std::size_t>(chunk.size()));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            why = systemReason(errno);
-            close(fd);
-            return IniReadFailure::Read;
-        }
-        if (got == 0)
-            break;
-        bytes.append(chunk.constData(), static_cast<qsizetype>(got));
-    }
-    close(fd);
-    const QString text = DecodeAuto(bytes);
+    const QString text = DecodeAuto(read.bytes);
     if (text.isEmpty())
-        return IniReadFailure::None;
-    lines = text.split(QLatin1Char('\n'));
+        return result;
+    result.lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
-        lines.removeLast(); // a last line end has no empty line after it
-    for (QString& line : lines)
+        result.lines.removeLast(); // a last line end has no empty line after it
+    for (QString& line : result.lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-    return IniReadFailure::None;
+    return result;
 }
 
 QString ReadIniFile(const QString& path)
 {
-    QStringList lines;
-    QString why;
-    const IniReadFailure failure = ReadIniLines(path, lines, why);
-    if (failure != IniReadFailure::None) {
+    const IniLines read = ReadIniLines(path);
+    if (!read.Ok()) {
         ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
                   QStringLiteral("Error"));
-        throw failure == IniReadFailure::Open ? skelder::errors::FileNotFound(kComponent, why)
-                                              : skelder::errors::DeviceIOError(kComponent, why);
+        const QString& why = read.error->message;
+        throw read.error->opened ? skelder::errors::DeviceIOError(kComponent, why)
+                                 : skelder::errors::FileNotFound(kComponent, why);
     }
     QString result;
-    for (const QString& line : lines)
+    for (const QString& line : read.lines)
         result += QLatin1Char(' ') + TrimBlanks(line);
     return result;
 }

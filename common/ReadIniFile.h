@@ -1,22 +1,30 @@
 #pragma once
 
+#include "common/ReadFile.h"
 #include "common/SkelderCommonExport.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace skelder {
 
-/** Why the lines of an ini file could not be had. */
-enum class IniReadFailure { None, Open, Read };
+/** The lines of an ini file, or why they could not be had. */
+struct IniLines
+{
+    QStringList lines;
+    std::optional<FileError> error;
+    bool Ok() const { return !error; }
+};
 
 /**
- * The lines of an ini file (an INIFILE or a VORN file) in lines, decoded as every text file is
+ * The lines of an ini file (an INIFILE or a VORN file), decoded as every text file is
  * (byte-order mark, else UTF-8, else Windows-1252); lines end with LF or CR LF. Only a regular
  * file, or a link to one, is read: it is opened without waiting, so a named pipe or a device is
- * refused at once instead of hanging the run. On failure, why holds the system's reason.
+ * refused at once instead of hanging the run.
  */
-SKCOMMON_EXPORT IniReadFailure ReadIniLines(const QString& path, QStringList& lines, QString& why);
+SKCOMMON_EXPORT IniLines ReadIniLines(const QString& path);
 
 /**
  * The ini file's lines, each trimmed of blanks and preceded by one blank, joined into one

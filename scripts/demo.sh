@@ -14,16 +14,28 @@ out="$root/build/examples-out"
 mkdir -p "$out"
 brenvik="$root/build/bin/brenvik"
 
-summary() { # report file -> one line
+summary() { # report file (Brenvik's or Orvex's) -> one line
     python3 - "$1" <<'PY'
 import sys, xml.etree.ElementTree as ET
 root = ET.fromstring(open(sys.argv[1], 'rb').read().decode('utf-16'))
-files = root.findall('./Files/File')
-entries = sum(int(f.get('Entries')) for f in files)
-dups = root.findall('./Errors/Error/Duplicates')
-ids = ', '.join(d.get('EventID') for d in dups)
-print(f"{root.findtext('NoOfFiles')} files, {entries} events, "
-      f"{len(dups)} duplicate IDs{(' (' + ids + ')') if ids else ''}, duration {root.findtext('Duration')}")
+if root.tag == 'Orvex':
+    projects = root.findall('./Projects/Project')
+    files = sum(int(p.get('Files')) for p in projects)
+    errors = root.findall('./Projects/Project/Files/File/Errors/Error')
+    broken = sum(1 for e in errors if e.get('Type') == 'BrokenLink')
+    mismatches = sum(1 for e in errors if e.get('Type') == 'LinkMismatch')
+    with_findings = len(root.findall('./Projects/Project/Files/File'))
+    print(f"{root.findtext('NoOfFiles')} CHM files ({files} files in them, {with_findings} HTM files "
+          f"with findings), {broken} broken links, {mismatches} title mismatches, "
+          f"duration {root.findtext('Duration')}")
+else:
+    files = root.findall('./Files/File')
+    entries = sum(int(f.get('Entries')) for f in files)
+    dups = root.findall('./Errors/Error/Duplicates')
+    ids = ', '.join(d.get('EventID') for d in dups)
+    print(f"{root.findtext('NoOfFiles')} files, {entries} events, "
+          f"{len(dups)} duplicate IDs{(' (' + ids + ')') if ids else ''}, "
+          f"duration {root.findtext('Duration')}")
 PY
 }
 
@@ -61,21 +73,6 @@ set +e
 status=$?
 set -e
 echo "exit status $status (3: the report lists broken links or title mismatches)"
-links_summary() { # report file -> one line
-    python3 - "$1" <<'PY'
-import sys, xml.etree.ElementTree as ET
-root = ET.fromstring(open(sys.argv[1], 'rb').read().decode('utf-16'))
-projects = root.findall('./Projects/Project')
-files = sum(int(p.get('Files')) for p in projects)
-errors = root.findall('./Projects/Project/Files/File/Errors/Error')
-broken = sum(1 for e in errors if e.get('Type') == 'BrokenLink')
-mismatches = sum(1 for e in errors if e.get('Type') == 'LinkMismatch')
-with_findings = len(root.findall('./Projects/Project/Files/File'))
-print(f"{root.findtext('NoOfFiles')} CHM files ({files} files in them, {with_findings} HTM files "
-      f"with findings), {broken} broken links, {mismatches} title mismatches, "
-      f"duration {root.findtext('Duration')}")
-PY
-}
-echo "report:            $out/links-report.xml  ($(links_summary "$out/links-report.xml"))"
+echo "report:            $out/links-report.xml  ($(summary "$out/links-report.xml"))"
 echo "expected findings: $root/examples/chm/EXPECTED.md"
 echo "  xsltproc -o $out/links-report.html $out/links-report.xml"

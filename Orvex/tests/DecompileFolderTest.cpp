@@ -1,6 +1,6 @@
 // A decompile folder swapped while a run uses it: the run writes, reads and removes only the
 // folder it made, and says that the CHM could not be checked.
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/ShowError.h"
 #include "common/testsupport/TestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
 
 #include <QStringList>
 

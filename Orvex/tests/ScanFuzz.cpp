@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the link scanner, the anchor finder and the heading scan, and as a
 // VORN object-name file to its reader: each must end with a result, never crash or hang.
 #include "Orvex/FolderIndex.h"
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
+#include "Orvex/TopicScanner.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/ShowError.h"
 

@@ -1,5 +1,5 @@
 // Orvex's settings and the VORN tool's, read and written through the registry primitives.
-#include "Orvex/modMainStartup.h"
+#include "Orvex/modMain.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/modRegistry.h"
 #include "common/testsupport/TestSupport.h"

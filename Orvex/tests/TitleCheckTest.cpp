@@ -1,7 +1,6 @@
 // The title check's pieces, the VORN object-name file and the progress figures.
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
 #include "Orvex/tests/EngineFixture.h"
-#include "common/Duration.h"
 #include "common/ShowError.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -203,54 +202,3 @@ INSTANTIATE_TEST_SUITE_P(
                       SpacesRow{{"LineBreaksDropped"}, "Widget\r\nCard", "WidgetCard"},
                       SpacesRow{{"TabsStay"}, "a\t\tb", "a\t\tb"}, SpacesRow{{"Empty"}, "", ""}),
     test::RowName());
-
-TEST(FormatDuration, CountsAcrossMidnight)
-{
-    EXPECT_EQ(skelder::FormatDuration(0), "00:00:00");
-    EXPECT_EQ(skelder::FormatDuration(2 * 60 + 13), "00:02:13");
-    EXPECT_EQ(skelder::FormatDuration(9 * 3600 + 5 * 60 + 7), "09:05:07");
-    // 23:59:00 to 00:01:00 on the next day: counted as date-times, two minutes.
-    const QDateTime before(QDate(2026, 12, 18), QTime(23, 59, 0));
-    const QDateTime after(QDate(2026, 12, 19), QTime(0, 1, 0));
-    EXPECT_EQ(skelder::FormatDuration(before.secsTo(after)), "00:02:00");
-}
-
-TEST(StepProgress, PercentagesRoundHalfToEvenWithTheirLabels)
-{
-    RecordingView view;
-    LinkAnalysis engine(view);
-    skelder::SetBatchMode(false);
-    engine.ResetFileProgress(8);
-    EXPECT_EQ(view.fileMax, 8);
-    for (int i = 0; i < 8; ++i)
-        engine.StepProgress();
-    // 1/8 = 12.5 % rounds to 12, 3/8 = 37.5 % to 38, 5/8 = 62.5 % to 62.
-    EXPECT_EQ(view.fileLabels.mid(0, 5),
-              QStringList({"Processing ...  12% finished", "Processing ...  25% finished",
-                           "Processing ...  38% finished", "Processing ...  50% finished",
-                           "Processing ...  62% finished"}));
-    EXPECT_EQ(view.totalLabels.first(), "Total 100% finished"); // the total's maximum is 1
-    EXPECT_EQ(view.fileValue, 8);
-    engine.StepProgress(); // past the maximum: refused
-    EXPECT_EQ(view.fileValue, 8);
-    engine.ResetFileProgress(0);
-    EXPECT_EQ(view.fileMax, 1);
-}
-
-TEST(StepProgress, RepaintsEveryThirtyAndLetsEventsRunEveryTenFiles)
-{
-    RecordingView view;
-    LinkAnalysis engine(view);
-    skelder::SetBatchMode(false);
-    engine.ResetFileProgress(100);
-    for (int i = 0; i < 60; ++i)
-        engine.StepProgress();
-    EXPECT_EQ(view.repaints, 2);
-    EXPECT_EQ(view.eventRuns, 6);
-    skelder::SetBatchMode(true);
-    for (int i = 0; i < 30; ++i)
-        engine.StepProgress();
-    EXPECT_EQ(view.repaints, 2); // no window in batch mode
-    EXPECT_EQ(view.eventRuns, 6);
-    skelder::SetBatchMode(false);
-}

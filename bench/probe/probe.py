@@ -68,6 +68,12 @@ def decompilers(chm_dir):
 
 
 class Probe:
+    def note(self, text):
+        """Says what went wrong in a run, for the first few."""
+        self.notes += 1
+        if self.notes <= 10:
+            print(f"    wrong: {text}", flush=True)
+
     def __init__(self, bin_dir, work, chm, vorn, truth):
         self.orvex = os.path.join(bin_dir, "orvex")
         self.brenvik = os.path.join(bin_dir, "brenvik")
@@ -75,6 +81,7 @@ class Probe:
         self.rng = random.Random(1)
         self.late = 0
         self.early = 0
+        self.notes = 0
 
     def fresh(self, name):
         case = os.path.join(self.work, name)
@@ -123,7 +130,11 @@ class Probe:
         if not swapped:
             self.late += 1
         normal_looking = got is not None and not got[0]
-        return not victim_ok or (got is None) or (normal_looking and got[1] != self.truth)
+        if not victim_ok or got is None or (normal_looking and got[1] != self.truth):
+            self.note(f"swap: victim {os.listdir(f'{case}/victim')}, "
+                      f"remarks {got[0] if got else 'no report'}")
+            return True
+        return False
 
     def concurrent(self):
         case = self.fresh("concurrent")
@@ -132,8 +143,12 @@ class Probe:
         for r in runs:
             r.stderr.close()
         if self.leftovers(case):
+            self.note(f"concurrent: left {self.leftovers(case)}")
             return len(runs)
-        return sum(1 for i, s in enumerate(statuses) if not self.exact(case, s, f"r{i}.xml"))
+        wrong = [i for i, s in enumerate(statuses) if not self.exact(case, s, f"r{i}.xml")]
+        if wrong:
+            self.note(f"concurrent: runs {wrong} not exact, exits {statuses}")
+        return len(wrong)
 
     def signal(self):
         case = self.fresh("signal")
@@ -157,7 +172,12 @@ class Probe:
         else:
             ok = self.exact(case, status)
         time.sleep(0.05)
-        return not ok or bool(self.leftovers(case)) or bool(decompilers(f"{case}/chm"))
+        left, running = self.leftovers(case), decompilers(f"{case}/chm")
+        if not ok or left or running:
+            self.note(f"signal: exit {status}, remarks {got[0] if got else 'no report'}, "
+                      f"left {left}, decompilers {running}")
+            return True
+        return False
 
     def kill(self):
         case = self.fresh("kill")
@@ -171,7 +191,11 @@ class Probe:
         still = decompilers(f"{case}/chm")
         nxt = self.start(self.args(case), case)
         nxt.communicate()
-        return bool(still) or not self.exact(case, nxt.returncode) or bool(self.leftovers(case))
+        if still or not self.exact(case, nxt.returncode) or self.leftovers(case):
+            self.note(f"kill: decompilers {still}, next exit {nxt.returncode}, "
+                      f"left {self.leftovers(case)}")
+            return True
+        return False
 
     def merge(self):
         case = os.path.join(self.work, "merge")
@@ -198,13 +222,19 @@ class Probe:
         run.communicate()
         if run.returncode < 0:
             self.early += 1
-            return run.returncode != -sent or open(f"{case}/out/all.tav").read() != "earlier" \
+            wrong = run.returncode != -sent or open(f"{case}/out/all.tav").read() != "earlier" \
                 or os.listdir(f"{case}/out") != ["all.tav"]
+            if wrong:
+                self.note(f"merge: ended by signal {-run.returncode}, {os.listdir(f'{case}/out')}")
+            return wrong
         temps = [n for n in os.listdir(f"{case}/out") if n.endswith(".tmp")]
         dest = open(f"{case}/out/all.tav").read()
-        if run.returncode == 0:
-            return bool(temps) or dest == "earlier"
-        return bool(temps) or dest != "earlier" or run.returncode != 1
+        wrong = bool(temps) or (dest == "earlier" if run.returncode == 0
+                                else dest != "earlier" or run.returncode != 1)
+        if wrong:
+            self.note(f"merge: exit {run.returncode}, temporary files {temps}, "
+                      f"destination {'kept' if dest == 'earlier' else 'replaced'}")
+        return wrong
 
     def time_runs(self):
         case = self.fresh("timing")
@@ -245,6 +275,7 @@ def main():
     for name in args.only:
         probe.late = 0
         probe.early = 0
+        probe.notes = 0
         wrong = sum(int(getattr(probe, name)()) for _ in range(args.rounds))
         total_wrong += wrong
         runs = args.rounds * (4 if name == "concurrent" else 1)

@@ -1,5 +1,7 @@
 #include "tools/skelder-hh/ChmExtractor.h"
 
+#include "common/FileDescriptor.h"
+
 #include <mspack.h>
 
 #include <algorithm>
@@ -46,33 +48,7 @@ struct File
     System* system = nullptr;
 };
 
-/** A descriptor closed when it goes out of scope. */
-class Fd
-{
-public:
-    Fd() = default;
-    explicit Fd(int fd) : m_fd(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd(Fd&& other) noexcept : m_fd(other.release()) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
-        reset(other.release());
-        return *this;
-    }
-    ~Fd() { reset(); }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
+using Fd = skelder::FileDescriptor;
 
 struct System
 {
@@ -120,7 +96,7 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
                 close(current);
                 return fd;
             }
-            folder.reset(current);
+            folder.Reset(current);
             name = part;
             return fd;
         }
@@ -558,13 +534,13 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         struct stat chmStat
         {
         };
-        if (chmFd.get() < 0 || fstat(chmFd.get(), &chmStat) != 0) {
+        if (chmFd.Get() < 0 || fstat(chmFd.Get(), &chmStat) != 0) {
             result.messages.push_back("cannot open " + chmPath + ": " + std::strerror(errno));
             return result;
         }
         chmSize = chmStat.st_size;
-        sys.patches = chmcmdPatches(chmFd.get());
-        census = censusDirectory(chmFd.get(), chmSize);
+        sys.patches = chmcmdPatches(chmFd.Get());
+        census = censusDirectory(chmFd.Get(), chmSize);
     }
     const ExtractLimits limits =
         givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(chmSize));
@@ -576,7 +552,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     while (destPath.size() > 1 && destPath.back() == '/')
         destPath.pop_back();
     const Fd destFd(open(destPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (destFd.get() < 0) {
+    if (destFd.Get() < 0) {
         const int openError = errno;
         struct stat destStat
         {
@@ -590,7 +566,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                                       std::strerror(openError));
         return result;
     }
-    sys.destFd = destFd.get();
+    sys.destFd = destFd.Get();
 
     const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
         mspack_create_chm_decompressor(&sys.base));
@@ -661,7 +637,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             continue;
         }
         sys.lastError.clear();
-        sys.lastFolder.reset();
+        sys.lastFolder.Reset();
         sys.lastName.clear();
         const int rc = chmd->extract(chmd.get(), f, relative.c_str());
         if (rc != MSPACK_ERR_OK) {
@@ -675,13 +651,13 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             ++result.failed;
             // A partly written file is not left as if it were whole (one that was there stays).
             // It is removed in its own folder, which no swapped link can redirect.
-            if (rc != MSPACK_ERR_OPEN && sys.lastFolder.get() >= 0 && !sys.lastName.empty())
-                unlinkat(sys.lastFolder.get(), sys.lastName.c_str(), 0);
+            if (rc != MSPACK_ERR_OPEN && sys.lastFolder.Get() >= 0 && !sys.lastName.empty())
+                unlinkat(sys.lastFolder.Get(), sys.lastName.c_str(), 0);
             continue;
         }
         ++result.written;
     }
-    sys.lastFolder.reset();
+    sys.lastFolder.Reset();
     return result;
 }
 

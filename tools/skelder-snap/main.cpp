@@ -1,39 +1,47 @@
 // Photographs the windows of both programs on the running display, idle and during a run, for
 // the screenshots in docs/. Usage: skelder-snap OUTPUT_FOLDER WORK_FOLDER SOURCE_DIR BUILD_DIR
-// The work folder receives copies of the examples, the settings and the reports.
+// The work folder receives copies of the examples, the settings and the reports. Exits 1, naming
+// the shot, when a shot could not be written or its moment never came.
 
 #include "Brenvik/frmMain.h"
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmMain.h"
 #include "Orvex/frmOptions.h"
 #include "common/ShowError.h"
+#include "common/testsupport/RecordingMessageBox.h"
+#include "common/testsupport/WindowDriving.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
 
+namespace test = skelder::test;
+
 namespace {
 
 QString output;
+bool failed = false;
 
-void settle(int milliseconds = 400)
+/** A widget the photographs need is missing: nothing sensible can be photographed. */
+struct MissingWidget
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QString name;
+};
+
+/** The window's widgets; a missing one ends the run. */
+test::WidgetLookup Widgets(const QWidget& window)
+{
+    return test::WidgetLookup(
+        window, [](const char* name) { throw MissingWidget{QString::fromLatin1(name)}; });
 }
 
 // The window as the display shows it, photographed from the screen.
-void photograph(QWidget& window, const QString& name)
+void Photograph(QWidget& window, const QString& name)
 {
     window.raise();
     window.activateWindow();
@@ -43,42 +51,106 @@ void photograph(QWidget& window, const QString& name)
     const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
         0, frame.x(), frame.y(), frame.width(), frame.height());
     const QString path = output + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!shot.save(path))
+    if (!shot.save(path)) {
         std::fprintf(stderr, "skelder-snap: could not write %s\n", qPrintable(path));
+        failed = true;
+    }
 }
 
-// Takes the photograph once the condition holds while the engine lets events run.
-class SnapDuringRun
+// Presses start and photographs the window once, the first time the condition holds while the
+// engine lets events run.
+void PhotographDuringRun(QWidget& window, const QString& name, QPushButton* start,
+                         const std::function<bool()>& when)
 {
-public:
-    SnapDuringRun(std::function<bool()> when, std::function<void()> snap)
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, when, snap] {
-            if (!m_done && when()) {
-                m_done = true;
-                snap();
-            }
-        });
-        m_timer.start();
+    bool taken = false;
+    const test::WhileEventsRun snap([&] {
+        if (!taken && when()) {
+            taken = true;
+            Photograph(window, name);
+        }
+    });
+    start->click();
+    if (!taken) {
+        std::fprintf(stderr, "skelder-snap: %s was not taken: the run ended before its moment\n",
+                     qPrintable(name));
+        failed = true;
     }
+}
 
-private:
-    QTimer m_timer;
-    bool m_done = false;
-};
-
-class AnswerNo : public skelder::MessageBoxPresenter
-{
-public:
-    int Show(const QString&, int, const QString&) override { return skelder::vbNo; }
-};
-
-void copyFolder(const QString& from, const QString& to)
+void CopyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
     for (const QString& name : QDir(from).entryList(QDir::Files))
         QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+void PhotographBrenvik(const QString& work, const QString& source)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
+    CopyFolder(source + QStringLiteral("/examples/tav/help"), work + QStringLiteral("/help"));
+    brenvik::frmMain window;
+    brenvik::Program program(window);
+    const test::WidgetLookup widgets = Widgets(window);
+    window.Load(program);
+    window.SetTavDir(work + QStringLiteral("/help"));
+    window.SetDestTavFilePath(work + QStringLiteral("/out/Combined.tav"));
+    window.SetReportPath(work + QStringLiteral("/out/Merge report.xml"));
+    QDir().mkpath(work + QStringLiteral("/out"));
+    window.show();
+    test::LetEventsRun(400);
+    widgets.button("cmdAdd")->setFocus();
+    Photograph(window, QStringLiteral("brenvik-idle"));
+    widgets.button("cmdAddAll")->click();
+    test::LetEventsRun(100);
+    QLabel* caption = widgets.label("lblPBar");
+    PhotographDuringRun(window, QStringLiteral("brenvik-running"), widgets.button("cmdStart"),
+                        [caption] { return caption->text().startsWith(QLatin1String("Parsing")); });
+    window.hide();
+}
+
+void PhotographOrvex(const QString& work, const QString& source, const QString& build)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Orvex"));
+    const QString chm = work + QStringLiteral("/chm");
+    QDir().mkpath(chm);
+    for (const char* name : {"Sales.chm", "Stock.chm"})
+        QFile::copy(build + QStringLiteral("/examples/chm/") + QLatin1String(name),
+                    chm + QLatin1Char('/') + QLatin1String(name));
+    orvex::frmMain window;
+    orvex::Program program(window);
+    const test::WidgetLookup widgets = Widgets(window);
+    program.Engine.DecompilerPath = build + QStringLiteral("/bin/skelder-hh");
+    program.Engine.VORNFilePath = source + QStringLiteral("/examples/chm/vorn/ObjectNames.ini");
+    program.Engine.CheckTitles = true;
+    window.Load(program);
+    window.SetCHMDir(chm);
+    window.SetReportPath(work + QStringLiteral("/out/Link report.xml"));
+    window.LoadProgressWindow();
+    window.show();
+    test::LetEventsRun(400);
+    Photograph(window, QStringLiteral("orvex-idle"));
+    {
+        orvex::frmOptions options(program, &window);
+        options.show();
+        test::LetEventsRun(200);
+        Photograph(options, QStringLiteral("orvex-options"));
+    }
+    widgets.button("cmdAddAll")->click();
+    // The progress window beside the main window, with a folder of files to count.
+    orvex::frmDecompileProgress* progress = window.ProgressWindow();
+    const QString watched = work + QStringLiteral("/TEMPGuide.chm");
+    QDir().mkpath(watched);
+    for (int i = 0; i < 37; ++i)
+        QFile(watched + QStringLiteral("/T_%1.htm").arg(i)).open(QIODevice::WriteOnly);
+    window.StartFolderWatch(watched, QStringLiteral("Guide.chm"));
+    progress->move(window.frameGeometry().center() - progress->rect().center());
+    test::LetEventsRun(300);
+    Photograph(*progress, QStringLiteral("orvex-progress"));
+    window.EndFolderWatch();
+    QLabel* caption = widgets.label("lblPBar");
+    PhotographDuringRun(
+        window, QStringLiteral("orvex-running"), widgets.button("cmdStart"),
+        [caption] { return caption->text().startsWith(QLatin1String("Processing")); });
 }
 
 } // namespace
@@ -96,74 +168,18 @@ int main(int argc, char** argv)
     const QString source = QString::fromLocal8Bit(argv[3]);
     const QString build = QString::fromLocal8Bit(argv[4]);
     QDir().mkpath(output);
-    skelder::SetMessageBoxPresenter(std::make_shared<AnswerNo>());
+    // Every question (the success box's "Display report?") is answered No.
+    test::ScopedRecordingMessageBox boxes;
+    boxes.box->answer = skelder::vbNo;
     skelder::SetBatchMode(false);
 
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
-        copyFolder(source + QStringLiteral("/examples/tav/help"), work + QStringLiteral("/help"));
-        brenvik::frmMain window;
-        brenvik::Program program(window);
-        window.Load(program);
-        window.SetTavDir(work + QStringLiteral("/help"));
-        window.SetDestTavFilePath(work + QStringLiteral("/out/Combined.tav"));
-        window.SetReportPath(work + QStringLiteral("/out/Merge report.xml"));
-        QDir().mkpath(work + QStringLiteral("/out"));
-        window.show();
-        settle();
-        window.findChild<QPushButton*>(QStringLiteral("cmdAdd"))->setFocus();
-        photograph(window, QStringLiteral("brenvik-idle"));
-        window.findChild<QPushButton*>(QStringLiteral("cmdAddAll"))->click();
-        settle(100);
-        auto* caption = window.findChild<QLabel*>(QStringLiteral("lblPBar"));
-        SnapDuringRun snap(
-            [caption] { return caption->text().startsWith(QLatin1String("Parsing")); },
-            [&window] { photograph(window, QStringLiteral("brenvik-running")); });
-        window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
-        window.hide();
+    try {
+        PhotographBrenvik(work, source);
+        PhotographOrvex(work, source, build);
+    } catch (const MissingWidget& missing) {
+        std::fprintf(stderr, "skelder-snap: the window has no widget %s\n",
+                     qPrintable(missing.name));
+        return 1;
     }
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Orvex"));
-        const QString chm = work + QStringLiteral("/chm");
-        QDir().mkpath(chm);
-        for (const char* name : {"Sales.chm", "Stock.chm"})
-            QFile::copy(build + QStringLiteral("/examples/chm/") + QLatin1String(name),
-                        chm + QLatin1Char('/') + QLatin1String(name));
-        orvex::frmMain window;
-        orvex::Program program(window);
-        program.Engine.DecompilerPath = build + QStringLiteral("/bin/skelder-hh");
-        program.Engine.VORNFilePath = source + QStringLiteral("/examples/chm/vorn/ObjectNames.ini");
-        program.Engine.CheckTitles = true;
-        window.Load(program);
-        window.SetCHMDir(chm);
-        window.SetReportPath(work + QStringLiteral("/out/Link report.xml"));
-        window.LoadProgressWindow();
-        window.show();
-        settle();
-        photograph(window, QStringLiteral("orvex-idle"));
-        {
-            orvex::frmOptions options(program, &window);
-            options.show();
-            settle(200);
-            photograph(options, QStringLiteral("orvex-options"));
-        }
-        window.findChild<QPushButton*>(QStringLiteral("cmdAddAll"))->click();
-        // The progress window beside the main window, with a folder of files to count.
-        orvex::frmDecompileProgress* progress = window.ProgressWindow();
-        const QString watched = work + QStringLiteral("/TEMPGuide.chm");
-        QDir().mkpath(watched);
-        for (int i = 0; i < 37; ++i)
-            QFile(watched + QStringLiteral("/T_%1.htm").arg(i)).open(QIODevice::WriteOnly);
-        window.StartFolderWatch(watched, QStringLiteral("Guide.chm"));
-        progress->move(window.frameGeometry().center() - progress->rect().center());
-        settle(300);
-        photograph(*progress, QStringLiteral("orvex-progress"));
-        window.EndFolderWatch();
-        auto* caption = window.findChild<QLabel*>(QStringLiteral("lblPBar"));
-        SnapDuringRun snap(
-            [caption] { return caption->text().startsWith(QLatin1String("Processing")); },
-            [&window] { photograph(window, QStringLiteral("orvex-running")); });
-        window.findChild<QPushButton*>(QStringLiteral("cmdStart"))->click();
-    }
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -1,7 +1,10 @@
 // The title check: a link's text against the first heading of its target, without the
 // decoration the VORN object-name file gives each kind of object.
 
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
+
+#include "Orvex/DecompileFolderName.h"
+#include "Orvex/TopicScanner.h"
 
 #include "common/Errors.h"
 #include "common/ReadIniFile.h"
@@ -31,25 +34,15 @@ constexpr Section kSections[] = {
     {"[BATCH JOB FIELD]", "<field>", 8},
 };
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isH(char c)
-{
-    return c == 'h' || c == 'H';
-}
-
 } // namespace
 
 bool LinkAnalysis::LoadVornFile()
 {
     // Read whole and only when it is a regular file: a named pipe would wait for a writer.
-    QStringList lines;
-    QString why;
-    if (skelder::ReadIniLines(VORNFilePath, lines, why) != skelder::IniReadFailure::None)
+    const skelder::IniLines read = skelder::ReadIniLines(VORNFilePath);
+    if (!read.Ok())
         return false;
+    const QStringList& lines = read.lines;
     qsizetype next = 0;
     const auto readLine = [&]() -> std::optional<QString> {
         if (next >= lines.size())
@@ -130,63 +123,7 @@ QString LinkAnalysis::StripHeadingTemplate(const QString& heading, int objectTyp
 
 QString LinkAnalysis::NormalizeSpaces(const QString& text)
 {
-    QString result;
-    result.reserve(text.size());
-    bool afterSpace = true;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            continue;
-        if (c != QLatin1Char(' ')) {
-            result += c;
-            afterSpace = false;
-        } else if (!afterSpace) {
-            result += c;
-            afterSpace = true;
-        }
-    }
-    return result;
-}
-
-std::optional<QString> FirstHeading(const QByteArray& bytes)
-{
-    return FirstHeading(bytes, IsUtf8Topic(bytes));
-}
-
-std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8)
-{
-    const TopicBytes at(bytes);
-    const char* b = bytes.constData();
-    const qsizetype n = at.Last();
-    try {
-        qsizetype start = -1;
-        for (qsizetype i = 0; i + 4 <= n; ++i) {
-            if (b[i] != '<' || !isH(at[i + 1]) || !isDigit(at[i + 2]) ||
-                (at[i + 3] != ' ' && at[i + 3] != '>'))
-                continue;
-            start = i + 4;
-            if (at[i + 3] == ' ') {
-                qsizetype k = i + 3;
-                while (at[k] != '>')
-                    ++k;
-                start = k + 1;
-            }
-            break;
-        }
-        if (start < 0)
-            return QString();
-        qsizetype j = start;
-        while (!(at[j] == '<' && at[j + 1] == '/' && isH(at[j + 2]) && isDigit(at[j + 3]) &&
-                 (at[j + 4] == ' ' || at[j + 4] == '>')))
-            ++j;
-        return TopicText(QByteArrayView(b + start, j - start), utf8);
-    } catch (const skelder::SkError&) {
-        return std::nullopt;
-    }
-}
-
-QString ComparedLinkText(const QString& linkName)
-{
-    return LinkAnalysis::NormalizeSpaces(skelder::TrimBlanks(linkName));
+    return orvex::NormalizeSpaces(text);
 }
 
 void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath,
@@ -222,7 +159,7 @@ void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedTe
     error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
     error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
     error->Arguments()->Add(QStringLiteral("TargetHeading"), heading);
-    error->Arguments()->Add(QStringLiteral("TargetProject"), folderName.mid(4));
+    error->Arguments()->Add(QStringLiteral("TargetProject"), ChmNameOfFolder(folderName));
     ++m_errors;
 }
 

@@ -1,19 +1,21 @@
 // The link analysis run: templates, report, decompilation, analysis of every folder, clean-up.
 
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
+
+#include "Orvex/DecompileFolderName.h"
 
 #include "common/Duration.h"
 #include "common/Errors.h"
 #include "common/FolderListing.h"
 #include "common/ShowError.h"
 #include "common/Termination.h"
+#include "common/Threads.h"
 
 #include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 namespace orvex {
@@ -60,10 +62,8 @@ void LinkAnalysis::StepProgress()
 
 bool LinkAnalysis::cancelled()
 {
-    if (!CancelRequested && skelder::SignalReceived()) {
-        CancelRequested = true;
-        comment(QStringLiteral("ANALYSIS CANCELLED"));
-    }
+    if (skelder::SignalReceived())
+        RequestCancel();
     return CancelRequested;
 }
 
@@ -120,7 +120,7 @@ void LinkAnalysis::analyzeAll()
         if (cancelled())
             break;
         ResetFileProgress(static_cast<int>(filesOf(*folder).size()));
-        m_currentChmName = QFileInfo(*folder).fileName().mid(4);
+        m_currentChmName = ChmNameOfFolder(*folder);
         AnalyzeFolder(*folder);
         m_view->ProcessEvents();
     }
@@ -147,10 +147,8 @@ void LinkAnalysis::writeReport(bool reportOpen)
                            skelder::vbExclamation, QStringLiteral("Error"));
 }
 
-void LinkAnalysis::RunAnalysis()
+void LinkAnalysis::resetRun()
 {
-    // SIGINT and SIGTERM stop the run as Cancel does, so that it still cleans up.
-    const skelder::CancelOnSignals signals;
     AnalysisRunning = true;
     m_view->SetRunning(true);
     m_fileMax = m_totalMax = 1;
@@ -171,11 +169,64 @@ void LinkAnalysis::RunAnalysis()
     m_leftoverFolders.clear();
     m_listings.clear();
     m_listingErrors.clear();
+}
+
+void LinkAnalysis::cleanUp()
+{
+    // The run's look-ups are let go on a thread of their own while the folders are deleted:
+    // nothing after the analysis needs them.
+    struct Lookups
+    {
+        std::unique_ptr<TopicFactsCache> facts;
+        std::unique_ptr<FolderIndexCache> indexes;
+        std::unique_ptr<FolderIndex> chmFiles;
+        QHash<QString, std::vector<skelder::FileHandle>> listings;
+    };
+    const auto looked = std::make_shared<Lookups>(Lookups{
+        std::move(m_facts), std::move(m_indexes), std::move(m_chmFiles), std::move(m_listings)});
+    m_listings.clear();
+    const auto release = [looked]() {
+        looked->facts.reset();
+        looked->indexes.reset();
+        looked->chmFiles.reset();
+        looked->listings.clear();
+    };
+    std::vector<std::thread> releasing;
+    if (skelder::StartThreads(releasing, 1, release) == 0)
+        release(); // no thread to be had: let go here
+    DeleteDecompileFolders();
+    for (std::thread& thread : releasing)
+        thread.join();
+}
+
+void LinkAnalysis::endRun()
+{
+    m_view->SetRunning(false);
+    m_view->SetTotalLabel(QString());
+    m_totalValue = 0;
+    m_view->SetTotalBar(m_totalMax, m_totalValue);
+    m_view->SetFileLabel(QString());
+    m_fileValue = 0;
+    m_view->SetFileBar(m_fileMax, m_fileValue);
+    m_view->ReportPathChanged();
+    if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
+        m_reportWritten &&
+        skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
+                        skelder::vbYesNo + skelder::vbQuestion,
+                        QStringLiteral("Success")) == skelder::vbYes)
+        m_view->ShowReport();
+    AnalysisRunning = false;
+}
+
+void LinkAnalysis::RunAnalysis()
+{
+    // SIGINT and SIGTERM stop the run as Cancel does, so that it still cleans up.
+    const skelder::CancelOnSignals signals;
+    resetRun();
     // Whole seconds of the wall clock, so that a run across midnight still counts forward.
     const QDateTime start = QDateTime::currentDateTime();
     bool reportOpen = false;
     bool cancelledBySetup = false;
-
     try {
         cancelledBySetup = !setUpRun(reportOpen);
         LinkReport->setReportTime(start.time().toString(QStringLiteral("HH:mm:ss")));
@@ -197,45 +248,10 @@ void LinkAnalysis::RunAnalysis()
     LinkReport->setDuration(skelder::FormatDuration(start.secsTo(end)));
     LinkReport->setReportDate(
         QLocale::system().toString(end.date(), QStringLiteral("MMMM dd, yyyy")));
-    {
-        // The run's look-ups are let go on a thread of their own while the folders are deleted:
-        // nothing after the analysis needs them.
-        auto release = [facts = std::move(m_facts), indexes = std::move(m_indexes),
-                        chmFiles = std::move(m_chmFiles),
-                        listings = std::move(m_listings)]() mutable {
-            facts.reset();
-            indexes.reset();
-            chmFiles.reset();
-            listings.clear();
-        };
-        std::optional<std::thread> releasing;
-        try {
-            releasing.emplace(std::move(release));
-        } catch (const std::system_error&) {
-            release(); // no thread to be had: let go here
-        }
-        DeleteDecompileFolders();
-        if (releasing)
-            releasing->join();
-    }
+    cleanUp();
     writeReport(reportOpen);
-    m_chmFolderFd.Reset(); // the next run on this folder may start
-
-    m_view->SetRunning(false);
-    m_view->SetTotalLabel(QString());
-    m_totalValue = 0;
-    m_view->SetTotalBar(m_totalMax, m_totalValue);
-    m_view->SetFileLabel(QString());
-    m_fileValue = 0;
-    m_view->SetFileBar(m_fileMax, m_fileValue);
-    m_view->ReportPathChanged();
-    if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
-        m_reportWritten &&
-        skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
-                        skelder::vbYesNo + skelder::vbQuestion,
-                        QStringLiteral("Success")) == skelder::vbYes)
-        m_view->ShowReport();
-    AnalysisRunning = false;
+    m_chmFolder = skelder::Folder(); // the next run on this folder may start
+    endRun();
 }
 
 } // namespace orvex

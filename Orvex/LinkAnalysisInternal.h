@@ -2,7 +2,7 @@
 
 // What the scanning and the verification of one folder share.
 
-#include "Orvex/modMain.h"
+#include "Orvex/LinkAnalysis.h"
 
 #include <QSet>
 

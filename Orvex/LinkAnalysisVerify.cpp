@@ -1,16 +1,13 @@
 // Link target verification: the CHM a link points into, its decompile folder, the target file and
 // the anchor.
 
-#include "Orvex/modMainInternal.h"
+#include "Orvex/LinkAnalysisInternal.h"
 
+#include "Orvex/DecompileFolderName.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
-#include "common/FolderListing.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-#include <dirent.h>
 
 namespace orvex {
 
@@ -28,7 +25,7 @@ const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
 {
     // A folder this run made is indexed through the folder it holds open.
     const MadeFolder* made = madeFolder(folder);
-    return m_indexes->Of(folder, made ? made->fd.Get() : -1);
+    return m_indexes->Of(folder, made ? &made->folder : nullptr);
 }
 
 TopicFacts& LinkAnalysis::factsOf(const QString& path)
@@ -47,13 +44,13 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
         // Folders only: a link of such a name is not followed.
         std::vector<skelder::FolderEntry> entries;
         QString ignored;
-        if (m_chmFolderFd.IsOpen())
-            skelder::ListOpenFolder(m_chmFolderFd.Get(), entries, ignored);
+        if (m_chmFolder.IsOpen())
+            m_chmFolder.Entries(entries, ignored);
         for (const skelder::FolderEntry& entry : entries) {
             const QString name = skelder::DecodeFileName(entry.name.data(),
                                                          static_cast<qsizetype>(entry.name.size()));
-            if (entry.type == DT_DIR && name.startsWith(QLatin1String("TEMP")))
-                m_leftoverFolders.insert(name.mid(4).toLower(),
+            if (entry.kind == skelder::EntryKind::Folder && IsDecompileFolderName(name))
+                m_leftoverFolders.insert(ChmNameOfFolder(name).toLower(),
                                          *CHMFolder + QLatin1Char('/') + name);
         }
         m_leftoverFolders.insert(QString(), QString()); // listed
@@ -66,26 +63,6 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
     if (folder)
         m_projectFolders.insert(key, *folder);
     return folder;
-}
-
-LinkTarget SplitLinkTarget(const QString& linkText)
-{
-    LinkTarget where;
-    where.target = linkText;
-    if (const qsizetype sep = linkText.indexOf(QLatin1String("::/")); sep >= 0) {
-        where.namesProject = true;
-        where.project = linkText.left(sep);
-        where.target = linkText.mid(sep + 3);
-        if (const qsizetype second = where.target.indexOf(QLatin1String("::/")); second >= 0)
-            where.target.truncate(second);
-    }
-    if (const qsizetype hash = where.target.indexOf(QLatin1Char('#')); hash >= 0) {
-        where.hasAnchor = true;
-        const qsizetype next = where.target.indexOf(QLatin1Char('#'), hash + 1);
-        where.anchor = where.target.mid(hash + 1, next < 0 ? -1 : next - hash - 1);
-        where.target.truncate(hash);
-    }
-    return where;
 }
 
 void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the link analysis drives: the main window, or in batch mode a line on the terminal.
+
+#include "common/Progress.h"
+
+#include <QString>
+
+namespace orvex {
+
+/**
+ * What the analysis drives: the main window's two progress bars and their labels, its buttons,
+ * the decompile progress window and the point where pending window events run. In batch mode a
+ * terminal line stands in for it.
+ */
+class AnalysisView
+{
+public:
+    virtual ~AnalysisView() = default;
+    /** A run starts (settings frame, Start and Show Report off, Cancel on) or ends. */
+    virtual void SetRunning(bool running) = 0;
+    /** PBar: files of the current CHM. */
+    virtual void SetFileBar(double maximum, double value) = 0;
+    /** PBarTotal: files of all CHMs. */
+    virtual void SetTotalBar(double maximum, double value) = 0;
+    /** lblPBar and lblPBarTotal. */
+    virtual void SetFileLabel(const QString& text) = 0;
+    virtual QString FileLabel() const = 0;
+    virtual void SetTotalLabel(const QString& text) = 0;
+    virtual void RepaintLabels() = 0;
+    /** Lets pending user-interface events run. */
+    virtual void ProcessEvents() = 0;
+    /** The decompile progress window watches a folder while the decompiler writes into it. */
+    virtual void StartFolderWatch(const QString& folder, const QString& chmFileName) = 0;
+    virtual void EndFolderWatch() = 0;
+    /** The handler of a change of the report path box, run when a run ends. */
+    virtual void ReportPathChanged() = 0;
+    /** The Show Report button's handler. */
+    virtual void ShowReport() = 0;
+};
+
+/** Batch mode: one line of progress on standard error when it is a terminal, else nothing. */
+class TerminalAnalysisView : public AnalysisView
+{
+public:
+    void SetRunning(bool) override {}
+    void SetFileBar(double, double) override {}
+    void SetTotalBar(double, double) override {}
+    void SetFileLabel(const QString& text) override;
+    QString FileLabel() const override { return m_file; }
+    void SetTotalLabel(const QString& text) override;
+    void RepaintLabels() override {}
+    void ProcessEvents() override {}
+    void StartFolderWatch(const QString&, const QString&) override {}
+    void EndFolderWatch() override {}
+    void ReportPathChanged() override {}
+    void ShowReport() override {}
+
+private:
+    void show();
+
+    skelder::TerminalProgress m_line;
+    QString m_file;
+    QString m_total;
+};
+
+} // namespace orvex

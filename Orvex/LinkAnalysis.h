@@ -1,0 +1,197 @@
+#pragma once
+
+// Orvex's link analysis engine: decompilation, link scanning, target verification, title check
+// and the run that sequences them, with the state the front end and the engine share.
+
+#include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "Orvex/AnalysisView.h"
+#include "Orvex/Bookmark.h"
+#include "Orvex/Component.h"
+#include "Orvex/FolderIndex.h"
+#include "Orvex/LinkTarget.h"
+#include "Orvex/TopicFacts.h"
+#include "Orvex/clsHREF.h"
+#include "common/FileHandle.h"
+#include "common/Folder.h"
+#include "common/SkError.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvex {
+
+/** The decoration of one object type's headings. */
+struct HeadingTemplate
+{
+    QString prefix;
+    QString suffix;
+};
+
+/** How the last run ended. */
+enum class RunOutcome { NotRun, Completed, Cancelled, Failed };
+
+/**
+ * One link analysis engine with the state a run shares: the inputs the front end sets before
+ * RunAnalysis, and what the stages pass on to each other.
+ */
+class LinkAnalysis
+{
+public:
+    explicit LinkAnalysis(AnalysisView& view);
+    ~LinkAnalysis();
+
+    /** What the following runs drive: the main window once it is there. */
+    void SetView(AnalysisView& view) { m_view = &view; }
+
+    // What the windows use.
+    /** Runs the analysis of these CHM files of CHMFolder. */
+    void Analyze(std::vector<skelder::FileHandle> files);
+    bool IsRunning() const { return AnalysisRunning; }
+    /** Stops the run at its next check; the report says so, once. */
+    void RequestCancel();
+    bool CancelIsRequested() const { return CancelRequested; }
+    void SetChmFolder(const std::optional<QString>& folder) { CHMFolder = folder; }
+    void SetReportFile(const QString& path) { ReportFilePath = path; }
+    const QString& ReportFile() const { return ReportFilePath; }
+    void SetVornFile(const QString& path) { VORNFilePath = path; }
+    const QString& VornFile() const { return VORNFilePath; }
+    void SetTitleCheck(bool on) { CheckTitles = on; }
+    bool TitleCheck() const { return CheckTitles; }
+
+    // Inputs of a run.
+    std::vector<skelder::FileHandle> SelectedFiles;
+    /** The folder of the CHM files, by its full path, once one is chosen. */
+    std::optional<QString> CHMFolder;
+    QString ReportFilePath;
+    QString VORNFilePath;
+    bool CheckTitles = false;
+    bool CancelRequested = false;
+    /** The decompiler's program (skelder-hh, in place of "hh -decompile"). */
+    QString DecompilerPath;
+
+    // Program-wide state.
+    bool AnalysisRunning = false;
+    std::shared_ptr<RvReportObjects::RvReport> LinkReport;
+    /** The decompile folders this run made, by path. */
+    std::vector<QString> DecompileFolders;
+    /** Object types 1 to 8 (index 0 unused; 4 has none). */
+    std::array<HeadingTemplate, 10> HeadingTemplates;
+
+    // Decompilation.
+    /** One entry per processed CHM file, empty where its decompilation failed early; none on a
+     * failure. */
+    std::optional<std::vector<std::optional<QString>>> DecompileAll();
+    std::optional<QString> DecompileCHM(const skelder::FileHandle& chm);
+    void DeleteDecompileFolders();
+
+    // Scanning.
+    void AnalyzeFolder(const QString& folder);
+    /** The links of one file's bytes, in order; none after a failure (reported). */
+    std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path);
+    /** The same for bytes whose encoding is known already. */
+    std::optional<std::vector<clsHREF>> ParseLinks(const QByteArray& bytes, const QString& path,
+                                                   bool utf8);
+
+    // Title check.
+    bool LoadVornFile();
+    void CheckLinkTitle(const clsHREF& link, const QString& targetPath,
+                        RvReportObjects::RvHTMFile& entry);
+    /** The same, with the link's compared text worked out already. */
+    void CheckLinkTitle(const clsHREF& link, const QString& comparedText, const QString& targetPath,
+                        RvReportObjects::RvHTMFile& entry);
+    static int ObjectTypeOfFile(const QString& fileName);
+    QString StripHeadingTemplate(const QString& heading, int objectType) const;
+    static QString NormalizeSpaces(const QString& text);
+
+    // The run.
+    void RunAnalysis();
+    void ResetFileProgress(int files);
+    void StepProgress();
+
+    /** How the last run ended, and whether it found all it was asked to check. */
+    RunOutcome LastOutcome() const { return m_outcome; }
+    /** A CHM that could not be decompiled (whole) or a folder whose analysis failed. */
+    bool LastRunIncomplete() const { return m_incomplete; }
+    /** BrokenLink and LinkMismatch errors of the last run. */
+    int LastRunErrors() const { return m_errors; }
+    /** Whether the last run's report file was written whole. */
+    bool ReportWritten() const { return m_reportWritten; }
+
+    /**
+     * Whether a decompile folder of the run is still the folder that was made at its path (one
+     * of an earlier run: always).
+     */
+    bool FolderIntact(const QString& folder) const;
+
+private:
+    /** A decompile folder this run made, held open, with what identifies it. */
+    struct MadeFolder
+    {
+        QString path;
+        std::string name; // in the CHM folder, as the file system holds it
+        skelder::Folder folder;
+    };
+    const MadeFolder* madeFolder(const QString& folder) const;
+    static QString replacedFolder(const QString& folder);
+    /** Opens the CHM folder for the run and takes its lock; false when cancelled meanwhile. */
+    bool holdChmFolder();
+    /** Whether the run is to stop: Cancel, or a signal (which the report then records). */
+    bool cancelled();
+    /** A run's start: the state of the last one forgotten, the window set to running. */
+    void resetRun();
+    /** A run's clean-up: its look-ups let go, its decompile folders deleted. */
+    void cleanUp();
+    /** A run's end: the window given back, the result question asked. */
+    void endRun();
+    /** The run's set-up: the VORN file, the report, the CHM folder; false when cancelled. */
+    bool setUpRun(bool& reportOpen);
+    /** Decompiles every selected CHM and analyses every folder. */
+    void analyzeAll();
+    /** Writes the report and says why when it could not be written. */
+    void writeReport(bool reportOpen);
+
+    struct FolderState;
+    void verifyLink(const PreparedLink& prepared, FolderState& state);
+    /** Says why a file's links could not be scanned, and keeps it for the folder's comment. */
+    void reportScanFailure(const QString& path, const skelder::SkError& e);
+    void recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
+                          const QString& targetPath, const QString& targetProject);
+    /** The decompile folder of a CHM file in CHMFolder, decompiled now when there is none. */
+    std::optional<QString> targetFolderFor(const QString& chmName);
+    const FolderIndex& indexOf(const QString& folder);
+    /** The files directly in a decompile folder, listed once per run. */
+    const std::vector<skelder::FileHandle>& filesOf(const QString& folder);
+    TopicFacts& factsOf(const QString& path);
+    void comment(const QString& text);
+    QString chmPath(const QString& name) const;
+
+    AnalysisView* m_view;
+    std::optional<skelder::SkError> m_scanFailure; // why ParseLinks gave no list
+    RunOutcome m_outcome = RunOutcome::NotRun;
+    bool m_incomplete = false;
+    bool m_reportWritten = false;
+    int m_errors = 0;
+    QString m_currentChmName;
+    double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;
+    std::unique_ptr<FolderIndexCache> m_indexes;
+    std::unique_ptr<FolderIndex> m_chmFiles;   // the CHM files of CHMFolder
+    QHash<QString, QString> m_projectFolders;  // CHM name (lower case) -> folder
+    QHash<QString, QString> m_leftoverFolders; // of earlier runs, listed once
+    QHash<QString, std::vector<skelder::FileHandle>> m_listings;
+    QHash<QString, QString> m_listingErrors;
+    std::unique_ptr<TopicFactsCache> m_facts;
+    skelder::Folder m_chmFolder;          // held, and locked, for the run
+    QString m_chmFolderError;             // why it could not be opened
+    std::deque<MadeFolder> m_madeFolders; // stays put as folders are added
+    std::optional<skelder::SkError> m_decompileFailure;
+};
+
+} // namespace orvex

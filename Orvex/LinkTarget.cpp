@@ -1,0 +1,51 @@
+#include "Orvex/LinkTarget.h"
+
+#include "common/TextCodec.h"
+
+namespace orvex {
+
+LinkTarget SplitLinkTarget(const QString& linkText)
+{
+    LinkTarget where;
+    where.target = linkText;
+    if (const qsizetype sep = linkText.indexOf(QLatin1String("::/")); sep >= 0) {
+        where.namesProject = true;
+        where.project = linkText.left(sep);
+        where.target = linkText.mid(sep + 3);
+        if (const qsizetype second = where.target.indexOf(QLatin1String("::/")); second >= 0)
+            where.target.truncate(second);
+    }
+    if (const qsizetype hash = where.target.indexOf(QLatin1Char('#')); hash >= 0) {
+        where.hasAnchor = true;
+        const qsizetype next = where.target.indexOf(QLatin1Char('#'), hash + 1);
+        where.anchor = where.target.mid(hash + 1, next < 0 ? -1 : next - hash - 1);
+        where.target.truncate(hash);
+    }
+    return where;
+}
+
+QString ComparedLinkText(const QString& linkName)
+{
+    return NormalizeSpaces(skelder::TrimBlanks(linkName));
+}
+
+QString NormalizeSpaces(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool afterSpace = true;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            continue;
+        if (c != QLatin1Char(' ')) {
+            result += c;
+            afterSpace = false;
+        } else if (!afterSpace) {
+            result += c;
+            afterSpace = true;
+        }
+    }
+    return result;
+}
+
+} // namespace orvex

@@ -1,0 +1,77 @@
+#include "Orvex/TopicFacts.h"
+
+#include "Orvex/TopicScanner.h"
+#include "common/ReadFile.h"
+
+namespace orvex {
+
+TopicFacts& TopicFactsCache::insert(const QString& path, TopicFacts facts)
+{
+    Slot* slot = nullptr;
+    if (m_slots.size() < m_capacity || m_slots.empty()) {
+        m_slots.push_back(std::make_unique<Slot>());
+        slot = m_slots.back().get();
+    } else {
+        // A slot used since the sweep last passed gets one more round.
+        for (;;) {
+            Slot* candidate = m_slots[m_hand].get();
+            m_hand = (m_hand + 1) % m_slots.size();
+            if (!candidate->used) {
+                slot = candidate;
+                break;
+            }
+            candidate->used = false;
+        }
+        m_byPath.remove(slot->path);
+    }
+    slot->path = path;
+    slot->facts = std::move(facts);
+    slot->used = true;
+    m_byPath.insert(path, slot);
+    m_last = slot;
+    return slot->facts;
+}
+
+TopicFacts FactsOfBytes(const QByteArray& bytes, bool utf8)
+{
+    TopicFacts facts;
+    facts.readable = true;
+    facts.anchors = FindAnchors(bytes, utf8);
+    facts.heading = FirstHeading(bytes, utf8);
+    return facts;
+}
+
+void TopicFactsCache::Keep(const QString& path, TopicFacts facts)
+{
+    if (!m_byPath.contains(path))
+        insert(path, std::move(facts));
+}
+
+TopicFacts& TopicFactsCache::Of(const QString& path)
+{
+    if (m_last && m_last->path == path)
+        return m_last->facts;
+    if (const auto known = m_byPath.constFind(path); known != m_byPath.constEnd()) {
+        m_last = known.value();
+        m_last->used = true;
+        return m_last->facts;
+    }
+    return insert(path, ReadTopicFacts(path));
+}
+
+TopicFacts ReadTopicFacts(const QString& path)
+{
+    TopicFacts facts;
+    // One buffer per thread, reused from file to file: nothing made from it keeps its bytes.
+    thread_local QByteArray raw;
+    skelder::FileBytes read = skelder::ReadWholeFile(path, std::move(raw));
+    raw = std::move(read.bytes);
+    if (!read.Ok()) {
+        facts.error = read.error->message;
+        return facts;
+    }
+    const QByteArray bytes = ScannableBytes(raw);
+    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
+}
+
+} // namespace orvex

@@ -1,0 +1,31 @@
+#pragma once
+
+// Starts the decompiler and waits for it while the window stays alive.
+
+#include "Orvex/AnalysisView.h"
+#include "common/ChildProcess.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orvex {
+
+/** What RunAndWait learnt of the decompiler: its exit code and its first message, if any. */
+struct ProcessOutcome
+{
+    bool started = false;
+    int exitCode = -1;
+    QString firstMessage;
+};
+
+/**
+ * Starts a program with arguments, never through a shell, and waits for it in 300 ms slices. The
+ * program ends with its parent; a SIGINT or SIGTERM to the parent ends it at once.
+ */
+ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
+                          AnalysisView& view, const skelder::ChildSetup& setup = {});
+
+/** The decompiler beside the running program, else on PATH; empty when there is none. */
+QString FindDecompiler();
+
+} // namespace orvex

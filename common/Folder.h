@@ -1,0 +1,86 @@
+#pragma once
+
+#include "common/FileDescriptor.h"
+#include "common/FileHandle.h"
+#include "common/SkelderCommonExport.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skelder {
+
+/** What an entry of a folder is; a link is never taken for a folder. */
+enum class EntryKind {
+    File,   // a regular file, or a link to one
+    Folder, // a folder itself
+    Other,  // anything else: a link to a folder, a dangling link, a pipe, a device
+};
+
+/** An entry of a folder: its name as the file system holds it, and its kind. */
+struct FolderEntry
+{
+    std::string name;
+    EntryKind kind;
+};
+
+/**
+ * A folder held open: what is done through it stays in the folder that was opened, whatever
+ * happens to the names on the way to it meanwhile. Names of entries are the file system's bytes.
+ */
+class SKCOMMON_EXPORT Folder
+{
+public:
+    Folder() = default;
+    /** Opens the folder at path (a link on the way is followed); none, with the reason, if not. */
+    static Folder Open(const QString& path, QString* error = nullptr);
+
+    bool IsOpen() const { return m_fd.IsOpen(); }
+
+    /** The entries, "." and ".." left out; false with the system's reason. */
+    bool Entries(std::vector<FolderEntry>& entries, QString& error) const;
+    /**
+     * The files among the entries (regular files and links to them), ordered by name ignoring
+     * case, each with its path made from shownPath; false with the system's reason.
+     */
+    bool Files(const QString& shownPath, std::vector<FileHandle>& files, QString& error) const;
+    /** The folder entry of that name, never through a link; none (closed) if there is none. */
+    Folder Subfolder(const std::string& name) const;
+
+    /** Makes a new folder of that name here and holds it; none, with the reason, if it cannot. */
+    Folder MakeSubfolder(const std::string& name, QString& error) const;
+    /** Whether name is (still) the folder sub, and not something put in its place. */
+    bool Holds(const std::string& name, const Folder& sub) const;
+    /** Removes the folder of that name with everything in it, if a folder is there; a file or
+     * link of that name stays. */
+    void RemoveFolderNamed(const std::string& name) const;
+    /**
+     * Removes everything below this folder, each entry through its own folder: a link is
+     * removed as the link, never followed. Returns the first failure's reason, or none.
+     */
+    std::optional<QString> RemoveContents() const;
+    /** Removes the empty folder of that name; the reason when it cannot. */
+    std::optional<QString> RemoveSubfolder(const std::string& name) const;
+
+    /** The result of an attempt at the folder's lock. */
+    enum class Lock { Taken, Busy, Unsupported };
+    /**
+     * Takes the folder's lock for as long as this holds it, without waiting; the system lets it
+     * go when the process ends, however it ends.
+     */
+    Lock TryLock() const;
+
+    /** The descriptor, for the platform's own calls (a child's working folder). */
+    const FileDescriptor& Descriptor() const { return m_fd; }
+
+private:
+    explicit Folder(FileDescriptor fd);
+
+    FileDescriptor m_fd;
+    unsigned long long m_device = 0;
+    unsigned long long m_inode = 0;
+};
+
+} // namespace skelder

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/FileDescriptor.h"
+#include "common/SkelderCommonExport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace skelder {
+
+/** Why a file could not be read: the system's code and its text, and whether it was opened. */
+struct FileError
+{
+    int code = 0;
+    QString message;
+    bool opened = false; // it was opened, and the read failed
+};
+
+/** A file's bytes, or why they could not be had. */
+struct FileBytes
+{
+    QByteArray bytes;
+    std::optional<FileError> error;
+    bool Ok() const { return !error; }
+};
+
+/**
+ * Reads a whole regular file with one open and as few reads as its size allows; a named pipe
+ * or device is refused without waiting on it. The buffer given is reused for the bytes (one an
+ * earlier, large file grew is let go).
+ */
+SKCOMMON_EXPORT FileBytes ReadWholeFile(const QString& path, QByteArray buffer = QByteArray());
+
+/** A file opened for reading; closed with its reason where it could not be opened. */
+SKCOMMON_EXPORT FileDescriptor OpenForReading(const QString& path, QString* error = nullptr);
+
+} // namespace skelder

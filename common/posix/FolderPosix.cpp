@@ -1,0 +1,240 @@
+// Folders held open, on POSIX systems: every call relative to the folder's own descriptor.
+
+#include "common/FileNames.h"
+#include "common/Folder.h"
+#include "common/Threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace skelder {
+
+namespace {
+
+QString lastReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool listEntries(int folderFd, std::vector<FolderEntry>& entries, QString& error)
+{
+    entries.clear();
+    // A listing of its own, started from the first entry: a duplicate shares the read position.
+    FileDescriptor listFd(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    DIR* listing = listFd.IsOpen() ? fdopendir(listFd.Get()) : nullptr;
+    if (!listing) {
+        error = lastReason();
+        return false;
+    }
+    listFd.Release(); // the listing owns it now
+    rewinddir(listing);
+    while (const dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        // The type the listing gives; only a link, or an entry without a type, costs a look.
+        EntryKind kind = EntryKind::Other;
+        struct stat info
+        {
+        };
+        switch (entry->d_type) {
+        case DT_REG:
+            kind = EntryKind::File;
+            break;
+        case DT_DIR:
+            kind = EntryKind::Folder;
+            break;
+        case DT_LNK:
+            if (fstatat(folderFd, name, &info, 0) == 0 && S_ISREG(info.st_mode))
+                kind = EntryKind::File;
+            break;
+        case DT_UNKNOWN:
+            if (fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+                if (S_ISDIR(info.st_mode))
+                    kind = EntryKind::Folder;
+                else if (S_ISREG(info.st_mode) ||
+                         (S_ISLNK(info.st_mode) && fstatat(folderFd, name, &info, 0) == 0 &&
+                          S_ISREG(info.st_mode)))
+                    kind = EntryKind::File;
+            }
+            break;
+        default:
+            break;
+        }
+        entries.push_back({name, kind});
+    }
+    closedir(listing);
+    return true;
+}
+
+// Removes what is below an open folder. A folder of many files is emptied by several threads,
+// each taking the next file: much of a removal's work is done outside the folder's lock.
+void removeBelow(int folderFd, QString& error)
+{
+    std::vector<FolderEntry> entries;
+    if (!listEntries(folderFd, entries, error))
+        return;
+    std::vector<std::string> files;
+    for (FolderEntry& entry : entries) {
+        if (entry.kind != EntryKind::Folder) {
+            files.push_back(std::move(entry.name));
+            continue;
+        }
+        const FileDescriptor sub(
+            openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.IsOpen())
+            removeBelow(sub.Get(), error);
+        if (unlinkat(folderFd, entry.name.c_str(), AT_REMOVEDIR) != 0 && error.isEmpty())
+            error = lastReason();
+    }
+    constexpr std::size_t kFilesPerThread = 512;
+    const auto threads = static_cast<unsigned>(
+        std::clamp<std::size_t>(files.size() / kFilesPerThread, 1, std::min(4U, UsableCores())));
+    std::atomic<std::size_t> next{0};
+    std::mutex errorMutex;
+    const auto removeFiles = [&]() {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < files.size();) {
+            if (unlinkat(folderFd, files[i].c_str(), 0) == 0)
+                continue;
+            const QString why = lastReason();
+            const std::lock_guard<std::mutex> lock(errorMutex);
+            if (error.isEmpty())
+                error = why;
+        }
+    };
+    std::vector<std::thread> helpers;
+    StartThreads(helpers, threads - 1, removeFiles);
+    removeFiles();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
+Folder::Folder(FileDescriptor fd) : m_fd(std::move(fd))
+{
+    struct stat info
+    {
+    };
+    if (m_fd.IsOpen() && fstat(m_fd.Get(), &info) == 0) {
+        m_device = info.st_dev;
+        m_inode = info.st_ino;
+    }
+}
+
+Folder Folder::Open(const QString& path, QString* error)
+{
+    FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen() && error)
+        *error = lastReason();
+    return Folder(std::move(fd));
+}
+
+bool Folder::Entries(std::vector<FolderEntry>& entries, QString& error) const
+{
+    return listEntries(m_fd.Get(), entries, error);
+}
+
+bool Folder::Files(const QString& shownPath, std::vector<FileHandle>& files, QString& error) const
+{
+    files.clear();
+    error.clear();
+    std::vector<FolderEntry> entries;
+    if (!Entries(entries, error))
+        return false;
+    const QString prefix =
+        shownPath.endsWith(QLatin1Char('/')) ? shownPath : shownPath + QLatin1Char('/');
+    std::vector<std::pair<QString, FileHandle>> keyed; // case-folded name first, for the order
+    keyed.reserve(entries.size());
+    for (const FolderEntry& entry : entries) {
+        if (entry.kind != EntryKind::File)
+            continue;
+        // Kept as the bytes the folder holds, whether they are UTF-8 or not.
+        const QString name =
+            DecodeFileName(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        keyed.push_back({name.toCaseFolded(), {name, prefix + name}});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.Name < b.second.Name;
+    });
+    files.reserve(keyed.size());
+    for (auto& entry : keyed)
+        files.push_back(std::move(entry.second));
+    return true;
+}
+
+Folder Folder::Subfolder(const std::string& name) const
+{
+    return Folder(FileDescriptor(
+        openat(m_fd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+}
+
+Folder Folder::MakeSubfolder(const std::string& name, QString& error) const
+{
+    if (mkdirat(m_fd.Get(), name.c_str(), 0777) != 0) {
+        error = lastReason();
+        return Folder();
+    }
+    Folder made = Subfolder(name);
+    if (!made.IsOpen())
+        error = lastReason();
+    return made;
+}
+
+bool Folder::Holds(const std::string& name, const Folder& sub) const
+{
+    struct stat info
+    {
+    };
+    return sub.IsOpen() && fstatat(m_fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_dev == sub.m_device && info.st_ino == sub.m_inode;
+}
+
+void Folder::RemoveFolderNamed(const std::string& name) const
+{
+    struct stat info
+    {
+    };
+    if (fstatat(m_fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(info.st_mode))
+        return;
+    const Folder sub = Subfolder(name);
+    if (!sub.IsOpen())
+        return;
+    // What cannot be removed is left for the caller's next step to fail on, with its reason.
+    (void)sub.RemoveContents();
+    unlinkat(m_fd.Get(), name.c_str(), AT_REMOVEDIR);
+}
+
+std::optional<QString> Folder::RemoveContents() const
+{
+    QString error;
+    removeBelow(m_fd.Get(), error);
+    if (error.isEmpty())
+        return std::nullopt;
+    return error;
+}
+
+std::optional<QString> Folder::RemoveSubfolder(const std::string& name) const
+{
+    if (unlinkat(m_fd.Get(), name.c_str(), AT_REMOVEDIR) == 0)
+        return std::nullopt;
+    return lastReason();
+}
+
+Folder::Lock Folder::TryLock() const
+{
+    if (flock(m_fd.Get(), LOCK_EX | LOCK_NB) == 0)
+        return Lock::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? Lock::Busy : Lock::Unsupported;
+}
+
+} // namespace skelder
