@@ -67,6 +67,8 @@ int main(int argc, char** argv)
     if (brenvik::ProcessCommandLine(program)) {
         skelder::SetBatchMode(true);
         brenvik::EndProgram(program);
+        if (signals)
+            signals->KeepUntilExit();
         return static_cast<int>(brenvik::BatchExitStatus(program));
     }
 

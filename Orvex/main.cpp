@@ -77,10 +77,14 @@ int main(int argc, char** argv)
                            QStringLiteral("Error : ") +
                                QString::number(error ? error->Number() : 0));
         orvex::EndProgram(program);
+        if (signals)
+            signals->KeepUntilExit();
         return static_cast<int>(orvex::ExitStatus::Failed);
     }
     if (batch) {
         orvex::EndProgram(program);
+        if (signals)
+            signals->KeepUntilExit();
         return static_cast<int>(orvex::BatchExitStatus(program));
     }
 

@@ -17,6 +17,15 @@ public:
     ~CancelOnSignals();
     CancelOnSignals(const CancelOnSignals&) = delete;
     CancelOnSignals& operator=(const CancelOnSignals&) = delete;
+
+    /**
+     * Leaves the handlers in place when this goes: a batch program's work is done and written,
+     * and a signal on its way out must not end it by the signal instead of its exit status.
+     */
+    void KeepUntilExit() { m_keep = true; }
+
+private:
+    bool m_keep = false;
 };
 
 /** Whether SIGINT or SIGTERM arrived while a CancelOnSignals lived. */

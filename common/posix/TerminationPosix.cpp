@@ -54,7 +54,7 @@ CancelOnSignals::CancelOnSignals()
 
 CancelOnSignals::~CancelOnSignals()
 {
-    if (g_scopes.fetch_sub(1) != 1)
+    if (m_keep || g_scopes.fetch_sub(1) != 1)
         return;
     sigaction(SIGINT, &g_previousInt, nullptr);
     sigaction(SIGTERM, &g_previousTerm, nullptr);
