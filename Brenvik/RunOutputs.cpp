@@ -1,22 +1,13 @@
 #include "Brenvik/RunOutputs.h"
 
+#include "common/FileIdentity.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace brenvik {
-
-namespace {
-
-bool statPath(const QString& path, struct stat& info)
-{
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-} // namespace
 
 RunOutputs::RunOutputs(const QString& reportFilePath, const QString& tavDest)
     : m_report(reportFilePath), m_dest(tavDest), m_reportIdentity(identifyOutput(reportFilePath)),
@@ -35,15 +26,12 @@ std::optional<RunOutputs::Identity> RunOutputs::identifyOutput(const QString& pa
         info = QFileInfo(info.symLinkTarget());
     // Cleaned as the writers clean it, so "a/../b" is "b" here as it is there.
     const QString absolute = QDir::cleanPath(info.absoluteFilePath());
-    struct stat st
-    {
-    };
-    if (statPath(absolute, st))
-        return Identity{st.st_dev, st.st_ino, QString(), QString()};
+    if (const auto file = skelder::IdentityOf(absolute))
+        return Identity{*file, QString(), QString()};
     const QFileInfo cleaned(absolute);
-    if (statPath(cleaned.absolutePath(), st))
-        return Identity{st.st_dev, st.st_ino, cleaned.fileName(), QString()};
-    return Identity{0, 0, QString(), absolute};
+    if (const auto folder = skelder::IdentityOf(cleaned.absolutePath()))
+        return Identity{*folder, cleaned.fileName(), QString()};
+    return Identity{std::nullopt, QString(), absolute};
 }
 
 std::optional<QString> RunOutputs::Conflict() const
@@ -57,12 +45,10 @@ std::optional<QString> RunOutputs::Conflict() const
 std::optional<QString> RunOutputs::outputMessage(const skelder::FileHandle& file) const
 {
     // A file to read exists; it is what the system finds at its path.
-    struct stat st
-    {
-    };
-    if (!statPath(file.Path, st))
+    const auto found = skelder::IdentityOf(file.Path);
+    if (!found)
         return std::nullopt;
-    const Identity identity{st.st_dev, st.st_ino, QString(), QString()};
+    const Identity identity{*found, QString(), QString()};
     if (identity == m_destIdentity)
         return QLatin1Char('"') + file.Path +
                QStringLiteral("\" is this run's destination Tav file, not a file to merge");

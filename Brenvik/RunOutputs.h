@@ -4,6 +4,7 @@
 // a run never writes its report over its destination, nor reads either as a Tav file.
 
 #include "common/FileHandle.h"
+#include "common/FileIdentity.h"
 
 #include <QString>
 
@@ -33,10 +34,9 @@ private:
      */
     struct Identity
     {
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        QString name;
-        QString path;
+        std::optional<skelder::FileId> file; // the file, or the folder it is to be written in
+        QString name;                        // with the folder: the file's name in it
+        QString path;                        // neither there: the cleaned absolute path
         bool operator==(const Identity&) const = default;
     };
     static std::optional<Identity> identifyOutput(const QString& path);
