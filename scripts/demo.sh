@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$(nproc)" --target brenvik orvex skelder-hh example_chms
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)"
 
 out="$root/build/examples-out"
 mkdir -p "$out"
@@ -76,3 +76,8 @@ echo "exit status $status (3: the report lists broken links or title mismatches)
 echo "report:            $out/links-report.xml  ($(summary "$out/links-report.xml"))"
 echo "expected findings: $root/examples/chm/EXPECTED.md"
 echo "  xsltproc -o $out/links-report.html $out/links-report.xml"
+
+echo
+echo "The programs (optimised, with debug information): $root/build/bin/brenvik,"
+echo "$root/build/bin/orvex and $root/build/bin/skelder-hh; \`cmake --install build --prefix DIR\`"
+echo "installs them, \`bash scripts/package.sh\` makes a Debian package of them."

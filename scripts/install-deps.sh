@@ -12,6 +12,7 @@ packages=(
     fp-utils
     xvfb xauth time bsdutils util-linux
     python3
+    dpkg-dev file fakeroot lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the house format, then builds and tests twice: with clang,
-# AddressSanitizer, UBSan and the fuzz targets, and with GCC; warnings are errors in both. Last,
-# the tests of the engines, SkelderCommon and Tessary under ThreadSanitizer (only their programs
-# are built).
+# AddressSanitizer, UBSan and the fuzz targets (build-sanitize/), and with GCC (build-gcc/);
+# warnings are errors in both. Then the tests of the engines, SkelderCommon and Tessary under
+# ThreadSanitizer (build-tsan/, only their programs built). Last, the optimised programs in
+# build/: the README's examples, the install and the Debian package, as users get them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,9 @@ ctest --preset gcc -j "$jobs"
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+bash scripts/package.sh
+lintian --fail-on error build/packages/skelder_*_amd64.deb

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target orvex skelder-hh
-work=${BENCH_WORK:-$(pwd)/build-bench/analyze-data}
+work=${BENCH_WORK:-$(pwd)/build/analyze-data}
 mkdir -p "$work"
 # The other checkers, installed on demand; the benchmark says so where one cannot be had.
 if ! command -v linkchecker >/dev/null && [ "$(id -u)" -eq 0 ]; then
@@ -16,4 +16,4 @@ if [ ! -x "$work/node_modules/.bin/hyperlink" ] && command -v npm >/dev/null; th
     (cd "$work" && npm install --silent --no-audit --no-fund @untitaker/hyperlink >/dev/null 2>&1) \
         || echo "hyperlink could not be installed"
 fi
-python3 bench/analyze/bench.py "$(pwd)/build-bench/bin" "$work" "$@"
+python3 bench/analyze/bench.py "$(pwd)/build/bin" "$work" "$@"

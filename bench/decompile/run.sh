@@ -9,6 +9,6 @@ for tool in extract_chmLib 7zz; do
 done
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target skelder-hh
-work=${BENCH_WORK:-$(pwd)/build-bench/decompile-data}
+work=${BENCH_WORK:-$(pwd)/build/decompile-data}
 mkdir -p "$work"
-python3 bench/decompile/bench.py "$(pwd)/build-bench/bin/skelder-hh" "$work" "$@"
+python3 bench/decompile/bench.py "$(pwd)/build/bin/skelder-hh" "$work" "$@"

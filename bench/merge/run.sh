@@ -5,6 +5,6 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target brenvik
-work=${BENCH_WORK:-$(pwd)/build-bench/merge-data}
+work=${BENCH_WORK:-$(pwd)/build/merge-data}
 mkdir -p "$work"
-python3 bench/merge/bench.py "$(pwd)/build-bench/bin/brenvik" "$work" "$@"
+python3 bench/merge/bench.py "$(pwd)/build/bin/brenvik" "$work" "$@"

@@ -6,6 +6,6 @@ cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target orvex brenvik skelder-hh
-work=${BENCH_WORK:-$(pwd)/build-bench/probe-data}
+work=${BENCH_WORK:-$(pwd)/build/probe-data}
 mkdir -p "$work"
-python3 bench/probe/probe.py "$(pwd)/build-bench/bin" "$work" "$@"
+python3 bench/probe/probe.py "$(pwd)/build/bin" "$work" "$@"

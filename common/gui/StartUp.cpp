@@ -43,6 +43,9 @@ void NameApplication(const QString& applicationName, const QString& programName,
     QCoreApplication::setApplicationName(applicationName);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorvel Skelder"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version));
+    // The installed desktop entry is skelder-<program>.desktop; Wayland shells (the app id) and
+    // X11 desktops (_KDE_NET_WM_DESKTOP_FILE) match the windows to it by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("skelder-") + programName);
     SetProgramName(programName);
 }
 

@@ -1,65 +1,116 @@
 #!/usr/bin/env python3
-"""Draws the two program icons (PNG, 256 x 256) with nothing but the standard library.
+"""Draws the two program icons with nothing but the standard library: PNG files in the hicolor
+sizes and one SVG each, from one description of the shapes.
 
 Brenvik: three event-map sheets merging into one. Orvex: two chain links on a page.
+The shapes are laid out on a 256 x 256 grid; a smaller PNG samples the same shapes more
+finely per pixel, and the SVG names them as vector elements.
 Run from the source root: python3 tools/icons/make-icons.py
+Writes Brenvik/icons/brenvik.png (256 px), brenvik-<size>.png (the smaller sizes) and
+brenvik.svg, and the same for Orvex.
 """
 import math
+import os
 import struct
 import zlib
 
-SIZE = 256
-SAMPLES = 4  # per axis, for smooth edges
+GRID = 256
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
-def png(path, pixels):
+def samples_for(size):
+    """Samples per axis and pixel: at least 4, more for small sizes, so the edges stay smooth."""
+    return max(4, min(16, 64 // size))
+
+
+def png(path, size, pixels):
     raw = b"".join(b"\0" + bytes(row) for row in pixels)
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def rounded_rect(x0, y0, x1, y1, r):
-    def inside(x, y):
-        if not (x0 <= x <= x1 and y0 <= y <= y1):
+def hex_colour(rgba):
+    return "#%02x%02x%02x" % rgba[:3]
+
+
+class RoundedRect:
+    def __init__(self, x0, y0, x1, y1, r):
+        self.x0, self.y0, self.x1, self.y1, self.r = x0, y0, x1, y1, r
+
+    def inside(self, x, y):
+        if not (self.x0 <= x <= self.x1 and self.y0 <= y <= self.y1):
             return False
-        cx = min(max(x, x0 + r), x1 - r)
-        cy = min(max(y, y0 + r), y1 - r)
+        r = self.r
+        cx = min(max(x, self.x0 + r), self.x1 - r)
+        cy = min(max(y, self.y0 + r), self.y1 - r)
         return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
-    return inside
+
+    def svg(self, rgba):
+        return ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>' %
+                (self.x0, self.y0, self.x1 - self.x0, self.y1 - self.y0, self.r,
+                 hex_colour(rgba)))
 
 
-def ring(cx, cy, rx, ry, width):
-    def inside(x, y):
-        d = math.hypot((x - cx) / rx, (y - cy) / ry)
-        return abs(d - 1) * min(rx, ry) <= width / 2
-    return inside
+class Ring:
+    """An elliptic ring of the given stroke width around the ellipse (cx, cy, rx, ry)."""
+    def __init__(self, cx, cy, rx, ry, width):
+        self.cx, self.cy, self.rx, self.ry, self.width = cx, cy, rx, ry, width
+
+    def inside(self, x, y):
+        d = math.hypot((x - self.cx) / self.rx, (y - self.cy) / self.ry)
+        return abs(d - 1) * min(self.rx, self.ry) <= self.width / 2
+
+    def svg(self, rgba):
+        return ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" '
+                'stroke-width="%g"/>' % (self.cx, self.cy, self.rx, self.ry, hex_colour(rgba),
+                                         self.width))
 
 
-def draw(layers):
+class Polygon:
+    """A convex polygon, its corners in clockwise order on screen (y down)."""
+    def __init__(self, points):
+        self.points = points
+
+    def inside(self, x, y):
+        n = len(self.points)
+        for i in range(n):
+            (ax, ay), (bx, by) = self.points[i], self.points[(i + 1) % n]
+            if (bx - ax) * (y - ay) - (by - ay) * (x - ax) < 0:
+                return False
+        return True
+
+    def svg(self, rgba):
+        corners = " ".join("%g,%g" % p for p in self.points)
+        return '<polygon points="%s" fill="%s"/>' % (corners, hex_colour(rgba))
+
+
+def draw(layers, size):
     """layers: (shape, rgba) from bottom to top; returns rows of RGBA bytes."""
+    samples = samples_for(size)
+    scale = GRID / size
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x = px + (sx + 0.5) / SAMPLES
-                    y = py + (sy + 0.5) / SAMPLES
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (px + (sx + 0.5) / samples) * scale
+                    y = (py + (sy + 0.5) / samples) * scale
                     colour = (0, 0, 0, 0)
                     for shape, rgba in layers:
-                        if shape(x, y):
+                        if shape.inside(x, y):
                             colour = rgba
                     a = colour[3] / 255
                     for i in range(3):
                         acc[i] += colour[i] * a
                     acc[3] += a
-            n = SAMPLES * SAMPLES
+            n = samples * samples
             alpha = acc[3] / n
             if alpha > 0:
                 row += [round(acc[i] / acc[3]) for i in range(3)] + [round(alpha * 255)]
@@ -69,27 +120,33 @@ def draw(layers):
     return rows
 
 
+def svg(path, layers):
+    body = "\n  ".join(shape.svg(rgba) for shape, rgba in layers)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                'viewBox="0 0 %d %d">\n  %s\n</svg>\n' % (GRID, GRID, GRID, GRID, body))
+
+
 def brenvik():
     back = (31, 78, 140, 255)
     sheet = (245, 247, 250, 255)
     line = (120, 140, 170, 255)
     accent = (242, 170, 40, 255)
-    layers = [(rounded_rect(8, 8, 248, 248, 40), back)]
+    layers = [(RoundedRect(8, 8, 248, 248, 40), back)]
     for x in (36, 100, 164):
-        layers.append((rounded_rect(x, 36, x + 56, 126, 8), sheet))
+        layers.append((RoundedRect(x, 36, x + 56, 126, 8), sheet))
         for k in range(3):
             y = 54 + k * 20
-            layers.append((rounded_rect(x + 10, y, x + 46, y + 7, 3), line))
+            layers.append((RoundedRect(x + 10, y, x + 46, y + 7, 3), line))
     # the arrow down into one sheet
-    layers.append((rounded_rect(120, 132, 136, 162, 4), accent))
-    def head(x, y):
-        return 160 <= y <= 180 and abs(x - 128) <= (180 - y) * 1.1
-    layers.append((head, accent))
-    layers.append((rounded_rect(56, 184, 200, 236, 8), sheet))
+    layers.append((RoundedRect(120, 132, 136, 162, 4), accent))
+    layers.append((Polygon([(106, 160), (150, 160), (128, 180)]), accent))
+    layers.append((RoundedRect(56, 184, 200, 236, 8), sheet))
     for k in range(2):
         y = 198 + k * 18
-        layers.append((rounded_rect(72, y, 184, y + 7, 3), line))
-    return draw(layers)
+        layers.append((RoundedRect(72, y, 184, y + 7, 3), line))
+    return layers
 
 
 def orvex():
@@ -97,17 +154,23 @@ def orvex():
     page = (245, 248, 246, 255)
     chain = (24, 60, 110, 255)
     broken = (214, 64, 52, 255)
-    layers = [(rounded_rect(8, 8, 248, 248, 40), back),
-              (rounded_rect(44, 30, 212, 226, 12), page)]
-    layers.append((ring(104, 128, 44, 28, 14), chain))
-    layers.append((ring(152, 128, 44, 28, 14), chain))
-    layers.append((ring(190, 196, 22, 22, 10), broken))
-    def tick(x, y):
-        return abs((x - 190) - (y - 196)) <= 5 and abs(x - 190) <= 13
-    layers.append((tick, broken))
-    return draw(layers)
+    layers = [(RoundedRect(8, 8, 248, 248, 40), back),
+              (RoundedRect(44, 30, 212, 226, 12), page)]
+    layers.append((Ring(104, 128, 44, 28, 14), chain))
+    layers.append((Ring(152, 128, 44, 28, 14), chain))
+    layers.append((Ring(190, 196, 22, 22, 10), broken))
+    # the stroke across the red ring: |dx - dy| <= 5 for |dx| <= 13 around its centre
+    layers.append((Polygon([(177, 178), (203, 204), (203, 214), (177, 188)]), broken))
+    return layers
+
+
+def write(folder, name, layers):
+    for size in SIZES:
+        file = "%s.png" % name if size == GRID else "%s-%d.png" % (name, size)
+        png(os.path.join(folder, file), size, draw(layers, size))
+    svg(os.path.join(folder, "%s.svg" % name), layers)
 
 
 if __name__ == "__main__":
-    png("Brenvik/icons/brenvik.png", brenvik())
-    png("Orvex/icons/orvex.png", orvex())
+    write("Brenvik/icons", "brenvik", brenvik())
+    write("Orvex/icons", "orvex", orvex())
