@@ -2,11 +2,11 @@
 
 #include "Brenvik/frmMain.h"
 #include "Brenvik/modCommandLine.h"
+#include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/Termination.h"
-#include "common/commandline/CommandLineChecks.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 

@@ -2,11 +2,11 @@
 
 #include "Brenvik/RunOutputs.h"
 #include "DLLs/Tessary/Tessary.h"
+#include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
-#include "common/commandline/CommandLineChecks.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,6 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
+#include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "Orvex/frmMain.h"
 #include "Orvex/modMain.h"
 #include "Orvex/modSyncShell.h"
@@ -7,7 +8,6 @@
 #include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/Termination.h"
-#include "common/commandline/CommandLineChecks.h"
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
