@@ -3,7 +3,6 @@
 #include "Brenvik/modBrenvik.h"
 
 #include "Brenvik/RunOutputs.h"
-#include "common/AtomicFile.h"
 #include "common/Errors.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
@@ -18,22 +17,6 @@
 namespace brenvik {
 
 using skelder::SkError;
-
-namespace {
-
-/**
- * Why the report library could not open a report at path, which it does not say: the system's
- * reason, found by making the file the same way. Nothing of the attempt stays.
- */
-QString reportOpenFailure(const QString& path)
-{
-    skelder::AtomicFile attempt;
-    if (attempt.Open(path) && attempt.Write("\xFF\xFE", 2))
-        return QStringLiteral("Unknown error");
-    return attempt.ErrorString();
-}
-
-} // namespace
 
 MergeEngine::MergeEngine(skelder::Progress& progress) : m_progress(&progress)
 {
@@ -156,7 +139,7 @@ int MergeEngine::RunMerge()
             else
                 skelder::ShowError(
                     QStringLiteral("There was an error while generating the report : ") +
-                        reportOpenFailure(ReportFilePath),
+                        TavReportObjects::LastReportFailure(),
                     skelder::vbExclamation, QStringLiteral("Error"));
             MergeReport->CloseReport();
             // The report is put in place only when written whole; say why it is not.

@@ -12,13 +12,18 @@ namespace {
 
 constexpr std::size_t kAheadPerWorker = 16;
 
+// The workers asked for, or as many as the cores allow when none are.
+unsigned workerCount(unsigned asked)
+{
+    return asked == 0 ? TopicReader::DefaultWorkers() : asked;
+}
+
 } // namespace
 
 TopicReader::TopicReader(std::vector<skelder::FileHandle> topics, const FolderIndex& folder,
                          bool titles, unsigned workers)
     : m_topics(std::move(topics)), m_folder(folder), m_titles(titles), m_claims(folder),
-      m_ahead(m_topics.size(), workers == 0 ? DefaultWorkers() : workers,
-              kAheadPerWorker * (workers == 0 ? DefaultWorkers() : workers),
+      m_ahead(m_topics.size(), workerCount(workers), kAheadPerWorker * workerCount(workers),
               [this](std::size_t index) {
                   return Prepare(m_topics[index], m_folder, m_titles, m_claims);
               })

@@ -63,8 +63,10 @@ bool OpenReportStream(ReportGlobals& globals, const QString& path)
     if (!globals.fileSystem)
         return false;
     auto stream = std::make_shared<ReportStream>();
-    if (!stream->Open(path))
+    if (!stream->Open(path)) {
+        globals.lastFailure = stream->ErrorString(); // why, for the caller to say
         return false;
+    }
     // A report still open is closed as it stands, as when its stream is let go.
     if (globals.reportStream)
         globals.reportStream->Close();

@@ -72,7 +72,10 @@ struct ReportGlobals
     QString lastFailure;
 };
 
-/** Opens a report file as the library's report stream; false (stream unchanged) on failure. */
+/**
+ * Opens a report file as the library's report stream; false (stream unchanged) on failure, whose
+ * reason is then the library's last failure.
+ */
 SKCOMMON_EXPORT bool OpenReportStream(ReportGlobals& globals, const QString& path);
 /** Closes the library's report stream, keeps why it failed, and forgets it. Never fails. */
 SKCOMMON_EXPORT void CloseReportStream(ReportGlobals& globals);

@@ -12,20 +12,10 @@ jobs=$(nproc)
 
 bash scripts/check-format.sh
 
-cmake --preset sanitize
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
-
-cmake --preset gcc
-cmake --build --preset gcc -j "$jobs"
-ctest --preset gcc -j "$jobs"
-
-cmake --preset tsan
-cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs"
-
-cmake --preset release
-cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs"
+for preset in sanitize gcc tsan release; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs"
+done
 bash scripts/package.sh
 lintian --fail-on error build/packages/skelder_*_amd64.deb

@@ -1,5 +1,6 @@
 // Folders held open, on POSIX systems: every call relative to the folder's own descriptor.
 
+#include "common/AtomicFile.h"
 #include "common/FileNames.h"
 #include "common/Folder.h"
 #include "common/Threads.h"
@@ -21,7 +22,7 @@ namespace {
 
 QString lastReason()
 {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SystemErrorText(errno);
 }
 
 bool listEntries(int folderFd, std::vector<FolderEntry>& entries, QString& error)

@@ -1,10 +1,10 @@
 // Reading whole files on POSIX systems.
 
+#include "common/AtomicFile.h"
 #include "common/FileNames.h"
 #include "common/ReadFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ namespace {
 
 FileError errorOf(int code)
 {
-    return {code, QString::fromLocal8Bit(std::strerror(code))};
+    return {code, SystemErrorText(code)};
 }
 
 } // namespace
