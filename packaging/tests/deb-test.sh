@@ -14,9 +14,9 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/packages" >"$work/cpa
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$(find "$work/packages" -maxdepth 1 -name 'skelder_*_amd64.deb')
 [ -n "$deb" ] || fail "cpack made no skelder_*_amd64.deb"
-dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' ||
+dpkg-deb --field "$deb" Depends | grep -c 'libqt6widgets6' >/dev/null ||
     fail "the package's dependencies were not computed from its binaries"
-if dpkg-deb --field "$deb" Depends | grep -qi skelder; then
+if dpkg-deb --field "$deb" Depends | grep -ci skelder >/dev/null; then
     fail "the package depends on its own private libraries"
 fi
 root="$work/root"
@@ -35,7 +35,7 @@ grep -qxF "Exec=/usr/bin/orvex" "$usr/share/applications/skelder-orvex.desktop" 
 
 # Nothing outside the unpacked package: no build folder on the run path, no other skelder-hh on
 # the path.
-if readelf -d "$usr/bin/orvex" | grep -q "$build"; then
+if readelf -d "$usr/bin/orvex" | grep -c "$build" >/dev/null; then
     fail "the packaged orvex names the build folder"
 fi
 export PATH=/usr/bin:/bin
@@ -50,7 +50,7 @@ examples="$usr/share/doc/skelder/examples"
 "$usr/bin/brenvik" "TAVDIR=$examples/tav/help" "REPORTFILE=$work/out/merge.xml" \
     "DESTTAVFILE=$work/out/all.tav" || fail "brenvik exited $?"
 xmllint --noout "$work/out/merge.xml"
-iconv -f UTF-16 -t UTF-8 "$work/out/merge.xml" | grep -q "$usr/lib/skelder/Brenvik.xsl" ||
+iconv -f UTF-16 -t UTF-8 "$work/out/merge.xml" | grep -c "$usr/lib/skelder/Brenvik.xsl" >/dev/null ||
     fail "the merge report does not name the packaged stylesheet"
 
 # The packaged example CHM files, copied (the decompile folders are made beside them).

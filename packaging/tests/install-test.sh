@@ -23,7 +23,7 @@ for f in bin/brenvik bin/orvex bin/skelder-hh \
     [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 # Nothing of the build folder is needed: its libraries are not on the run path of the copies.
-if readelf -d "$prefix/bin/brenvik" | grep -q "$build"; then
+if readelf -d "$prefix/bin/brenvik" | grep -c "$build" >/dev/null; then
     fail "bin/brenvik still names the build folder"
 fi
 
@@ -45,9 +45,9 @@ status=$?
 set -e
 [ "$status" -eq 3 ] || fail "orvex exited $status, where the examples' findings give 3"
 xmllint --noout "$work/out/links.xml"
-iconv -f UTF-16 -t UTF-8 "$work/out/links.xml" | grep -q "$prefix/lib/skelder/Orvex.xsl" ||
+iconv -f UTF-16 -t UTF-8 "$work/out/links.xml" | grep -c "$prefix/lib/skelder/Orvex.xsl" >/dev/null ||
     fail "the link report does not name the installed stylesheet"
-iconv -f UTF-16 -t UTF-8 "$work/out/links.xml" | grep -q "<NoOfFiles>2</NoOfFiles>" ||
+iconv -f UTF-16 -t UTF-8 "$work/out/links.xml" | grep -c "<NoOfFiles>2</NoOfFiles>" >/dev/null ||
     fail "the installed decompiler did not unpack both CHM files"
 for desktop in "$prefix"/share/applications/*.desktop; do
     grep -q "^Exec=" "$desktop" || fail "$desktop has no Exec line"
