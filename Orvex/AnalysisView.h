@@ -37,6 +37,8 @@ public:
     virtual void ReportPathChanged() = 0;
     /** The Show Report button's handler. */
     virtual void ShowReport() = 0;
+    /** A line for whoever follows a batch run (the window has the report for it). */
+    virtual void Say(const QString& line) { (void)line; }
 };
 
 /** Batch mode: one line of progress on standard error when it is a terminal, else nothing. */
@@ -55,6 +57,7 @@ public:
     void EndFolderWatch() override {}
     void ReportPathChanged() override {}
     void ShowReport() override {}
+    void Say(const QString& line) override { m_line.Say(line); }
 
 private:
     void show();

@@ -1,4 +1,4 @@
-#include "Orvex/LinkAnalysis.h"
+#include "Orvex/LinkAnalysisInternal.h"
 
 namespace orvex {
 

@@ -10,6 +10,7 @@
 #include "Orvex/FolderIndex.h"
 #include "Orvex/LinkTarget.h"
 #include "Orvex/TopicFacts.h"
+#include "Orvex/TopicTree.h"
 #include "Orvex/clsHREF.h"
 #include "common/FileHandle.h"
 #include "common/Folder.h"
@@ -65,6 +66,8 @@ public:
     const QString& VornFile() const { return VORNFilePath; }
     void SetTitleCheck(bool on) { CheckTitles = on; }
     bool TitleCheck() const { return CheckTitles; }
+    void SetAllTopicsCheck(bool on) { CheckAllTopics = on; }
+    bool AllTopicsCheck() const { return CheckAllTopics; }
 
     // Inputs of a run.
     std::vector<skelder::FileHandle> SelectedFiles;
@@ -73,6 +76,8 @@ public:
     QString ReportFilePath;
     QString VORNFilePath;
     bool CheckTitles = false;
+    /** The whole-set check: every topic in every folder, all it loads, contents and index. */
+    bool CheckAllTopics = false;
     bool CancelRequested = false;
     /** The decompiler's program (skelder-hh, in place of "hh -decompile"). */
     QString DecompilerPath;
@@ -120,7 +125,7 @@ public:
     RunOutcome LastOutcome() const { return m_outcome; }
     /** A CHM that could not be decompiled (whole) or a folder whose analysis failed. */
     bool LastRunIncomplete() const { return m_incomplete; }
-    /** BrokenLink and LinkMismatch errors of the last run. */
+    /** The findings of the last run, of every type. */
     int LastRunErrors() const { return m_errors; }
     /** Whether the last run's report file was written whole. */
     bool ReportWritten() const { return m_reportWritten; }
@@ -159,6 +164,16 @@ private:
     void writeReport(bool reportOpen);
 
     struct FolderState;
+    struct WholeSet;
+    struct WholeFolder;
+    /** The whole-set check of one decompile folder. */
+    void analyzeWholeFolder(const QString& folder);
+    /** Lists the topics of the checked CHM files that nothing reaches. */
+    void listUnreferencedTopics();
+    /** The topic tree of a decompile folder, listed once per run. */
+    const TopicTree& treeOf(const QString& folder);
+    /** The files the default check leaves out, said in a remark. */
+    void remarkUncheckedTopics(const QString& folder);
     void verifyLink(const PreparedLink& prepared, FolderState& state);
     /** Says why a file's links could not be scanned, and keeps it for the folder's comment. */
     void reportScanFailure(const QString& path, const skelder::SkError& e);
@@ -192,6 +207,7 @@ private:
     QString m_chmFolderError;             // why it could not be opened
     std::deque<MadeFolder> m_madeFolders; // stays put as folders are added
     std::optional<skelder::SkError> m_decompileFailure;
+    std::unique_ptr<WholeSet> m_whole; // the whole-set check's state, for the run
 };
 
 } // namespace orvex

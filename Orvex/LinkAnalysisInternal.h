@@ -1,6 +1,7 @@
 #pragma once
 
-// What the scanning and the verification of one folder share.
+// What the scanning and the verification of one folder share, and what the whole-set check keeps
+// for a run.
 
 #include "Orvex/LinkAnalysis.h"
 
@@ -9,6 +10,51 @@
 #include <memory>
 
 namespace orvex {
+
+/** What the anchor and title checks need of a file, read once. */
+struct FileFacts
+{
+    bool known = false;
+    bool readable = false;
+    QString error;
+    QSet<QString> anchors;
+    QString heading;
+    std::optional<QString> comparedHeading;
+};
+
+/** The facts and reach of one decompile folder's files, by their number in its index. */
+struct FolderFacts
+{
+    std::vector<FileFacts> files;
+    std::vector<bool> reached;
+};
+
+struct LinkAnalysis::WholeSet
+{
+    QHash<QString, std::shared_ptr<FolderFacts>> facts; // by folder
+    QHash<QString, std::shared_ptr<TopicTree>> trees;
+    /** A CHM file checked whole: its topics' numbers and report entries. */
+    struct Checked
+    {
+        QString folder;
+        std::shared_ptr<TopicTree> tree;
+        std::vector<qsizetype> numbers;
+        std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
+    };
+    std::vector<Checked> checked;
+    bool complete = true; // every CHM file was checked to its end
+
+    FolderFacts& factsOf(const QString& folder, const FolderIndex& index)
+    {
+        std::shared_ptr<FolderFacts>& slot = facts[folder];
+        if (!slot) {
+            slot = std::make_shared<FolderFacts>();
+            slot->files.resize(static_cast<std::size_t>(index.FileCount()));
+            slot->reached.resize(static_cast<std::size_t>(index.FileCount()));
+        }
+        return *slot;
+    }
+};
 
 struct LinkAnalysis::FolderState
 {

@@ -1,6 +1,6 @@
 // The link analysis run: templates, report, decompilation, analysis of every folder, clean-up.
 
-#include "Orvex/LinkAnalysis.h"
+#include "Orvex/LinkAnalysisInternal.h"
 
 #include "Orvex/DecompileFolderName.h"
 
@@ -105,12 +105,16 @@ void LinkAnalysis::analyzeAll()
         if ((*folders)[i])
             m_projectFolders.insert(SelectedFiles[i].Name.toLower(), *(*folders)[i]);
     }
+    // The whole-set check counts the topics of every folder, the default check the files.
+    const auto filesToCount = [this](const QString& folder) {
+        return CheckAllTopics ? treeOf(folder).topics.size() : filesOf(folder).size();
+    };
     double total = 0;
     for (const auto& folder : *folders) {
         if (!folder)
             throw skelder::errors::ObjectVariableNotSet(
                 kComponent, QStringLiteral("a CHM file without decompile folder"));
-        total += static_cast<double>(filesOf(*folder).size());
+        total += static_cast<double>(filesToCount(*folder));
     }
     if (total != 0) {
         m_totalMax = total;
@@ -119,11 +123,16 @@ void LinkAnalysis::analyzeAll()
     for (const auto& folder : *folders) {
         if (cancelled())
             break;
-        ResetFileProgress(static_cast<int>(filesOf(*folder).size()));
+        ResetFileProgress(static_cast<int>(filesToCount(*folder)));
         m_currentChmName = ChmNameOfFolder(*folder);
-        AnalyzeFolder(*folder);
+        if (CheckAllTopics)
+            analyzeWholeFolder(*folder);
+        else
+            AnalyzeFolder(*folder);
         m_view->ProcessEvents();
     }
+    if (CheckAllTopics)
+        listUnreferencedTopics();
 }
 
 void LinkAnalysis::writeReport(bool reportOpen)
@@ -169,6 +178,7 @@ void LinkAnalysis::resetRun()
     m_leftoverFolders.clear();
     m_listings.clear();
     m_listingErrors.clear();
+    m_whole = std::make_unique<WholeSet>();
 }
 
 void LinkAnalysis::cleanUp()
@@ -181,15 +191,18 @@ void LinkAnalysis::cleanUp()
         std::unique_ptr<FolderIndexCache> indexes;
         std::unique_ptr<FolderIndex> chmFiles;
         QHash<QString, std::vector<skelder::FileHandle>> listings;
+        std::unique_ptr<WholeSet> whole;
     };
-    const auto looked = std::make_shared<Lookups>(Lookups{
-        std::move(m_facts), std::move(m_indexes), std::move(m_chmFiles), std::move(m_listings)});
+    const auto looked = std::make_shared<Lookups>(
+        Lookups{std::move(m_facts), std::move(m_indexes), std::move(m_chmFiles),
+                std::move(m_listings), std::move(m_whole)});
     m_listings.clear();
     const auto release = [looked]() {
         looked->facts.reset();
         looked->indexes.reset();
         looked->chmFiles.reset();
         looked->listings.clear();
+        looked->whole.reset();
     };
     std::vector<std::thread> releasing;
     if (skelder::StartThreads(releasing, 1, release) == 0)

@@ -91,6 +91,7 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
         for (const QString& used : std::as_const(state.usedFolders))
             if (!FolderIntact(used))
                 throw skelder::errors::PathNotFound(kComponent, replacedFolder(used));
+        remarkUncheckedTopics(folder);
     } catch (const skelder::SkError& e) {
         m_incomplete = true;
         comment(QStringLiteral("An error occurred during analysis of folder ") +

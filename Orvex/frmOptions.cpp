@@ -27,6 +27,11 @@ frmOptions::frmOptions(Program& program, QWidget* owner) : QDialog(owner), m_pro
     Frame2->setObjectName(QStringLiteral("Frame2"));
     chkCheckTitles = new QCheckBox(QStringLiteral("Check titles"), Frame2);
     chkCheckTitles->setObjectName(QStringLiteral("chkCheckTitles"));
+    chkCheckAllTopics = new QCheckBox(QStringLiteral("Check every topic"), Frame2);
+    chkCheckAllTopics->setObjectName(QStringLiteral("chkCheckAllTopics"));
+    chkCheckAllTopics->setToolTip(
+        QStringLiteral("Every topic in every folder, everything it loads, the contents and the "
+                       "index, and the topics nothing links to"));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -38,6 +43,7 @@ frmOptions::frmOptions(Program& program, QWidget* owner) : QDialog(owner), m_pro
     path->addWidget(cmdBrowseVornPath);
     auto* checks = new QVBoxLayout(Frame2);
     checks->addWidget(chkCheckTitles);
+    checks->addWidget(chkCheckAllTopics);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -50,10 +56,12 @@ frmOptions::frmOptions(Program& program, QWidget* owner) : QDialog(owner), m_pro
 
     // Load: the current values, and OK only once something has changed.
     chkCheckTitles->setChecked(program.Engine.TitleCheck());
+    chkCheckAllTopics->setChecked(program.Engine.AllTopicsCheck());
     txtVornPath->setText(program.Engine.VornFile());
     cmdOK->setEnabled(false);
 
     connect(chkCheckTitles, &QCheckBox::clicked, this, [this] { cmdOK->setEnabled(true); });
+    connect(chkCheckAllTopics, &QCheckBox::clicked, this, [this] { cmdOK->setEnabled(true); });
     connect(txtVornPath, &QLineEdit::textChanged, this, [this] { cmdOK->setEnabled(true); });
     connect(cmdBrowseVornPath, &QPushButton::clicked, this, &frmOptions::browseVornPath);
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::accept);
@@ -76,6 +84,7 @@ void frmOptions::accept()
     if (!cmdOK->isEnabled())
         return;
     m_program.Engine.SetTitleCheck(chkCheckTitles->isChecked());
+    m_program.Engine.SetAllTopicsCheck(chkCheckAllTopics->isChecked());
     m_program.Engine.SetVornFile(txtVornPath->text());
     QDialog::accept();
 }

@@ -25,6 +25,7 @@ private:
     QLineEdit* txtVornPath;
     QPushButton* cmdBrowseVornPath;
     QCheckBox* chkCheckTitles;
+    QCheckBox* chkCheckAllTopics;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 };

@@ -32,13 +32,18 @@ const char* const kUsage =
     "  REPORTFILE=path        the XML report to write (required)\n"
     "  VORNFILE=path          the VORN object-name file with the heading templates (required)\n"
     "  NAMECHECK=TRUE|FALSE   compare link texts with the headings of their targets\n"
+    "  ALLTOPICS=TRUE|FALSE   check the whole help set: every topic in every folder, what it\n"
+    "                         loads, the contents and index entries, topics nothing reaches\n"
     "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file)\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
     "\n"
     "Runs that use one CHM folder take turns (a run that waits says so). SIGINT or SIGTERM\n"
     "cancels a run: it removes its decompile folders and writes its report.\n"
     "\n"
-    "Exit status: 0 no broken link or title mismatch, 3 the report lists some, 1 anything else.\n";
+    "Without ALLTOPICS=TRUE the top-level .htm files are checked (their <a href> links), and a\n"
+    "remark counts the topic files left out.\n"
+    "\n"
+    "Exit status: 0 no finding, 3 the report lists some, 1 anything else.\n";
 
 } // namespace
 

@@ -18,6 +18,28 @@ using skelder::ParameterFailure;
 using skelder::SilentParameterFailure;
 using skelder::SingleValue;
 
+/**
+ * A TRUE or FALSE parameter: more than one value is reported and leaves the flag as it was;
+ * another value ends the processing.
+ */
+template <typename Parameter>
+void switchParameter(Parameter& parameter, const char* name, bool& flag)
+{
+    const QString shown = QString::fromLatin1(name);
+    if (parameter.Values()->Count() != 1) {
+        skelder::ShowApplicationError(shown + QStringLiteral(" takes only one value"));
+        return;
+    }
+    const QString value = parameter.Values()->Item(1)->ValueString();
+    if (value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
+        flag = true;
+    else if (value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
+        flag = false;
+    else
+        throw ParameterFailure{QLatin1Char('"') + value + QStringLiteral("\" is not valid for ") +
+                               shown + QStringLiteral(". Enter \"TRUE\" or \"FALSE\"")};
+}
+
 } // namespace
 
 bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
@@ -56,21 +78,9 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else if (name == QLatin1String("VORNFILE")) {
                 engine.VORNFilePath = SingleValue(*parameter, "VORNFILE");
             } else if (name == QLatin1String("NAMECHECK")) {
-                if (parameter->Values()->Count() != 1) {
-                    // Reported, and processing goes on with the flag as it was.
-                    skelder::ShowApplicationError(QStringLiteral("NAMECHECK takes only one value"));
-                    continue;
-                }
-                const QString value = parameter->Values()->Item(1)->ValueString();
-                if (value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-                    engine.CheckTitles = true;
-                else if (value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-                    engine.CheckTitles = false;
-                else
-                    throw ParameterFailure{
-                        QLatin1Char('"') + value +
-                        QStringLiteral("\" is not valid for NAMECHECK. Enter \"TRUE\" "
-                                       "or \"FALSE\"")};
+                switchParameter(*parameter, "NAMECHECK", engine.CheckTitles);
+            } else if (name == QLatin1String("ALLTOPICS")) {
+                switchParameter(*parameter, "ALLTOPICS", engine.CheckAllTopics);
             } else if (name == QLatin1String("CHMFILES")) {
                 QStringList names;
                 for (const auto& value : parameter->Values()->NewEnum())

@@ -10,6 +10,7 @@ namespace {
 const QString kCHMDirPath = QStringLiteral("CHMDirPath");
 const QString kReportFilePath = QStringLiteral("ReportFilePath");
 const QString kCheckTitles = QStringLiteral("CheckTitles");
+const QString kCheckAllTopics = QStringLiteral("CheckAllTopics");
 const QString kVORNFilePath = QStringLiteral("VORNFilePath");
 
 } // namespace
@@ -23,6 +24,9 @@ void LoadSettings(Program& program, SettingsView& view)
     const int checkTitles = skelder::LoadRegSetting(kSettingsKey, kCheckTitles).toInt(&number);
     if (number)
         program.Engine.CheckTitles = checkTitles != 0;
+    const int allTopics = skelder::LoadRegSetting(kSettingsKey, kCheckAllTopics).toInt(&number);
+    if (number)
+        program.Engine.CheckAllTopics = allTopics != 0;
     program.Engine.VORNFilePath = skelder::LoadRegSetting(kSettingsKey, kVORNFilePath);
     const QString base = skelder::LoadRegSetting(kVornSettingsKey, QStringLiteral("Base Path"));
     const QString language =
@@ -42,6 +46,9 @@ void SaveSettings(const Program& program)
                             skelder::RegType::String);
     skelder::SaveRegSetting(kSettingsKey, kCheckTitles,
                             engine.CheckTitles ? QStringLiteral("-1") : QStringLiteral("0"),
+                            skelder::RegType::String);
+    skelder::SaveRegSetting(kSettingsKey, kCheckAllTopics,
+                            engine.CheckAllTopics ? QStringLiteral("-1") : QStringLiteral("0"),
                             skelder::RegType::String);
     skelder::SaveRegSetting(kSettingsKey, kVORNFilePath, engine.VORNFilePath,
                             skelder::RegType::String);

@@ -11,16 +11,18 @@
 
 namespace orvex {
 
-ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
-                          AnalysisView& view, const skelder::ChildSetup& setup)
+namespace {
+
+ProcessOutcome run(const QString& program, const QStringList& arguments, bool keepOutput,
+                   AnalysisView& view, const skelder::ChildSetup& setup)
 {
-    (void)hidden; // a child without a window of its own either way
     ProcessOutcome outcome;
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
+    if (!keepOutput)
+        process.setStandardOutputFile(QProcess::nullDevice());
     skelder::PrepareChildProcess(process, setup);
     process.start();
     if (!process.waitForStarted(10000))
@@ -49,7 +51,24 @@ ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, 
             break;
         }
     }
+    if (keepOutput)
+        outcome.output = process.readAllStandardOutput();
     return outcome;
+}
+
+} // namespace
+
+ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
+                          AnalysisView& view, const skelder::ChildSetup& setup)
+{
+    (void)hidden; // a child without a window of its own either way
+    return run(program, arguments, false, view, setup);
+}
+
+ProcessOutcome RunForOutput(const QString& program, const QStringList& arguments,
+                            AnalysisView& view, const skelder::ChildSetup& setup)
+{
+    return run(program, arguments, true, view, setup);
 }
 
 QString FindDecompiler()

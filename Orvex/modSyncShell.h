@@ -16,6 +16,8 @@ struct ProcessOutcome
     bool started = false;
     int exitCode = -1;
     QString firstMessage;
+    /** What it wrote on standard output, where that was asked for. */
+    QByteArray output;
 };
 
 /**
@@ -24,6 +26,9 @@ struct ProcessOutcome
  */
 ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
                           AnalysisView& view, const skelder::ChildSetup& setup = {});
+/** The same, keeping what the program writes on standard output. */
+ProcessOutcome RunForOutput(const QString& program, const QStringList& arguments,
+                            AnalysisView& view, const skelder::ChildSetup& setup = {});
 
 /** The decompiler beside the running program, else on PATH; empty when there is none. */
 QString FindDecompiler();

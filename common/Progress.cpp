@@ -32,6 +32,16 @@ void TerminalProgress::SetCaption(const QString& caption)
     show();
 }
 
+void TerminalProgress::Say(const QString& line)
+{
+    if (m_shown)
+        std::fprintf(stderr, "\r%-78s\r", "");
+    std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    m_shown = false;
+    if (!m_caption.isEmpty())
+        show();
+}
+
 void TerminalProgress::show()
 {
     if (!m_enabled)

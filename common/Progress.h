@@ -34,6 +34,8 @@ public:
     void SetValue(int value) override;
     void SetCaption(const QString& caption) override;
     void ProcessEvents() override {}
+    /** Writes a line on standard error, terminal or not, above the progress line. */
+    void Say(const QString& line);
 
 private:
     void show();

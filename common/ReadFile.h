@@ -33,6 +33,16 @@ struct FileBytes
  */
 SKCOMMON_EXPORT FileBytes ReadWholeFile(const QString& path, QByteArray buffer = QByteArray());
 
+/**
+ * A regular file opened for reading in pieces, refused as ReadWholeFile refuses it (a folder, a
+ * pipe, a device); closed with the reason where it cannot be had.
+ */
+SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const QString& path, FileError& error);
+
+/** Reads up to most bytes; 0 at the end of the file, -1 with the reason on a failure. */
+SKCOMMON_EXPORT qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most,
+                                FileError& error);
+
 /** A file opened for reading; closed with its reason where it could not be opened. */
 SKCOMMON_EXPORT FileDescriptor OpenForReading(const QString& path, QString* error = nullptr);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,31 +29,64 @@ FileDescriptor OpenForReading(const QString& path, QString* error)
     return fd;
 }
 
-FileBytes ReadWholeFile(const QString& path, QByteArray buffer)
+namespace {
+
+// Never waits on a named pipe or a device that took a file's place.
+FileDescriptor openRegular(const QString& path, struct stat& info, std::optional<FileError>& error)
 {
-    FileBytes result;
-    // Never waits on a named pipe or a device that took a file's place.
-    const FileDescriptor fd(
-        open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
-        result.error = errorOf(errno);
-        return result;
+        error = errorOf(errno);
+        return fd;
     }
+    if (fstat(fd.Get(), &info) != 0)
+        error = errorOf(errno);
+    else if (S_ISDIR(info.st_mode))
+        error = errorOf(EISDIR);
+    else if (!S_ISREG(info.st_mode))
+        error = FileError{EINVAL, QStringLiteral("Not a regular file")};
+    if (error)
+        fd.Reset();
+    return fd;
+}
+
+} // namespace
+
+FileDescriptor OpenRegularFile(const QString& path, FileError& error)
+{
     struct stat info
     {
     };
-    if (fstat(fd.Get(), &info) != 0) {
-        result.error = errorOf(errno);
-        return result;
+    std::optional<FileError> failure;
+    FileDescriptor fd = openRegular(path, info, failure);
+    if (failure)
+        error = *failure;
+    return fd;
+}
+
+qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most, FileError& error)
+{
+    for (;;) {
+        const ssize_t got = read(file.Get(), into, static_cast<std::size_t>(most));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR) {
+            error = errorOf(errno);
+            error.opened = true;
+            return -1;
+        }
     }
-    if (S_ISDIR(info.st_mode)) {
-        result.error = errorOf(EISDIR);
+}
+
+FileBytes ReadWholeFile(const QString& path, QByteArray buffer)
+{
+    FileBytes result;
+    struct stat info
+    {
+    };
+    const FileDescriptor fd = openRegular(path, info, result.error);
+    if (!fd.IsOpen())
         return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = FileError{EINVAL, QStringLiteral("Not a regular file")};
-        return result;
-    }
     // Read straight into the result, sized by the file; a file that grows meanwhile is read on.
     if (buffer.capacity() > (1 << 20))
         buffer = QByteArray();

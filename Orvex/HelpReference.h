@@ -1,0 +1,38 @@
+#pragma once
+
+// Where a reference of a topic points, resolved as the help viewer resolves it.
+
+#include <QString>
+
+#include <optional>
+
+namespace orvex {
+
+/** What a reference is, once resolved. */
+enum class ReferenceKind {
+    File,      // a file of a CHM: its own (project empty) or the one named
+    Self,      // the topic itself ("", "#anchor", "?query")
+    External,  // a web, mail or script address, or a file outside any CHM: not verified
+    ClimbsOut, // climbs above the CHM's root: broken
+};
+
+struct ResolvedReference
+{
+    ReferenceKind kind = ReferenceKind::File;
+    QString project; // the CHM named by a link into another CHM; empty: the topic's own
+    QString path;    // from the CHM's root, "/" between folders, no leading "/"
+    QString anchor;  // after "#"
+    bool hasAnchor = false;
+};
+
+/**
+ * Resolves a reference found in the topic at topicPath (from the CHM's root), relative to the
+ * topic's folder or to the document's base: "./", "../" and doubled "/" folded, "\" taken as
+ * "/", a leading "/" from the CHM's root, "?query" dropped. Links into another CHM, in their
+ * short form ("Guide.chm::/path") or their long ones ("ms-its:", "mk:@MSITStore:", "its:"),
+ * name the CHM (a folder before its name dropped) and a path from its root.
+ */
+ResolvedReference ResolveReference(const QString& value, const QString& topicPath,
+                                   const std::optional<QString>& base = std::nullopt);
+
+} // namespace orvex

@@ -1,0 +1,76 @@
+#pragma once
+
+// The references, anchors and first heading of an HTML file, found by libxml2's HTML parser as a
+// browser's tokenizer finds them: values with or without quotes, any letter case, character
+// references decoded, nothing in comments, scripts or style sheets.
+
+#include <QByteArrayView>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace orvex {
+
+/** One reference of a topic: the element and attribute, the value, the line it is on. */
+struct HtmlReference
+{
+    QString element; // "a href", "img src", ...
+    QString value;   // the attribute's value, character references decoded
+    QString text;    // for a and area: the visible text (area: its alt), line breaks removed
+    int line = 0;
+};
+
+/** One entry of a contents or index file with a file to show: its name, its Local value. */
+struct SiteMapEntry
+{
+    QString name;
+    QString local;
+    int line = 0;
+};
+
+/** What the whole-set check needs of one HTML file. */
+struct HtmlDocument
+{
+    bool readable = false;
+    QString error; // why the file could not be read
+    std::vector<HtmlReference> references;
+    std::optional<QString> base; // the first base href
+    QSet<QString> anchors;       // name and id values, lower-cased
+    QString heading;             // the text of the first h1 to h6, empty when there is none
+    /** The line where reading stopped early, 0 when the whole file was read. */
+    int stoppedAt = 0;
+    QString stopReason;
+    /** Whether NUL bytes were found: text files hold none. */
+    bool holdsNul = false;
+    /** Read as a contents or index file: its entries, and whether it had any object at all. */
+    std::vector<SiteMapEntry> entries;
+    bool holdsObjects = false;
+};
+
+/** Whether a file name's last extension is htm or html, in any letter case. */
+bool IsHtmlFileName(const QString& name);
+
+/**
+ * Reads an HTML file in pieces: its memory stays bounded whatever its size. UTF-16 (with or
+ * without a byte-order mark) and Windows-1252 are read as such; NUL bytes count as spaces. A
+ * construct that holds more than a few megabytes without giving anything (an unclosed comment)
+ * ends the reading there, with stoppedAt and stopReason.
+ */
+HtmlDocument ReadHtmlFile(const QString& path);
+/** The same for bytes in memory. */
+HtmlDocument ParseHtml(QByteArrayView bytes);
+
+/**
+ * Reads a contents (.hhc) or index (.hhk) file: the entries of its sitemap objects, one per
+ * Local value, named by the object's first Name (an index keyword with several topics gives one
+ * entry per topic). Its references and anchors are left out.
+ */
+HtmlDocument ReadSiteMap(const QString& path);
+HtmlDocument ParseSiteMap(QByteArrayView bytes);
+
+/** Makes the parser ready for use on several threads; called once before the first use. */
+void PrepareHtmlParser();
+
+} // namespace orvex

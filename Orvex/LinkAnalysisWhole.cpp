@@ -1,0 +1,621 @@
+// The whole-set check: every topic in every folder of a decompile folder, everything a topic
+// loads, the entries of the contents and the index, the default topic, and the topics that
+// nothing reaches, each reference resolved as the help viewer resolves it.
+
+#include "Orvex/LinkAnalysisInternal.h"
+
+#include "Orvex/DecompileFolderName.h"
+#include "Orvex/HelpReference.h"
+#include "Orvex/HtmlReferences.h"
+#include "Orvex/TopicReader.h"
+#include "Orvex/modSyncShell.h"
+
+#include "common/Errors.h"
+#include "common/FileNames.h"
+#include "common/OrderedLookAhead.h"
+#include "common/ReadFile.h"
+#include "common/ShowError.h"
+#include "common/TextCodec.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace orvex {
+
+namespace {
+
+void keep(FileFacts& facts, HtmlDocument& document)
+{
+    facts.known = true;
+    facts.readable = document.readable;
+    facts.error = std::move(document.error);
+    facts.anchors = std::move(document.anchors);
+    facts.heading = std::move(document.heading);
+}
+
+bool holdsAnchor(const FileFacts& facts, const QString& anchor)
+{
+    if (facts.anchors.contains(anchor.toLower()))
+        return true;
+    const QString decoded = QUrl::fromPercentEncoding(anchor.toUtf8());
+    return decoded != anchor && facts.anchors.contains(decoded.toLower());
+}
+
+/** One finding, kept until the folder's end so that each file's are reported in their order. */
+struct Finding
+{
+    qsizetype source = 0; // the report entry
+    qsizetype order = 0;
+    QString type;
+    std::vector<std::pair<QString, QString>> arguments;
+};
+
+/** A topic as the readers leave it: its facts and references, each resolved. */
+struct ReadTopic
+{
+    HtmlDocument document;
+    std::vector<ResolvedReference> resolved;
+};
+
+ReadTopic readTopic(const TreeTopic& topic)
+{
+    ReadTopic read{ReadHtmlFile(topic.path), {}};
+    read.resolved.reserve(read.document.references.size());
+    for (const HtmlReference& reference : read.document.references)
+        read.resolved.push_back(
+            ResolveReference(reference.value, topic.relative, read.document.base));
+    return read;
+}
+
+bool isLink(const QString& element)
+{
+    return element == QLatin1String("a href") || element == QLatin1String("area href");
+}
+
+/** What the CHM's system header names. */
+struct SystemInfo
+{
+    QString contents;
+    QString index;
+    QString defaultTopic;
+};
+
+SystemInfo parseSystemInfo(const QByteArray& output)
+{
+    SystemInfo info;
+    for (const QByteArray& line : output.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray bytes = line.mid(equals + 1);
+        const QString value = skelder::IsValidUtf8(bytes)
+                                  ? QString::fromUtf8(bytes)
+                                  : skelder::DecodeText(bytes, skelder::TextEncoding::Windows1252);
+        if (key == "Contents")
+            info.contents = value;
+        else if (key == "Index")
+            info.index = value;
+        else if (key == "DefaultTopic")
+            info.defaultTopic = value;
+    }
+    return info;
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+} // namespace
+
+/** The check of one decompile folder. */
+struct LinkAnalysis::WholeFolder
+{
+    explicit WholeFolder(LinkAnalysis& analysis) : a(analysis) {}
+
+    /** A check that needs its target's facts: the target is a topic of this folder read later. */
+    struct Check
+    {
+        qsizetype source = 0;
+        qsizetype order = 0;
+        bool entry = false;
+        QString element; // of a reference; of an entry, its name
+        QString text;
+        QString target;
+        QString project;
+        QString anchor;
+        bool checkAnchor = false;
+        bool checkTitle = false;
+        int line = 0;
+    };
+
+    /** Where a reference's CHM is: its folder, index and facts, or none. */
+    struct Where
+    {
+        bool found = false;
+        QString folder;
+        QString project; // as the report names it
+        const FolderIndex* index = nullptr;
+        FolderFacts* facts = nullptr;
+    };
+
+    LinkAnalysis& a;
+    QString folder;
+    QString chmName; // as the CHM file is named
+    std::shared_ptr<RvReportObjects::RvCHM> chm;
+    const FolderIndex* index = nullptr;
+    FolderFacts* facts = nullptr;
+    std::shared_ptr<TopicTree> tree;
+    std::vector<qsizetype> numbers; // of each topic, in the index
+    std::vector<qsizetype> orderOf; // of each file in the index: its topic's place, or -1
+    std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
+    std::vector<Finding> findings;
+    qsizetype order = 0;
+    qsizetype current = -1; // the topic being checked
+    std::unordered_map<qsizetype, std::vector<Check>> waiting;
+    QHash<QString, Where> projects;
+    QSet<QString> usedFolders;
+    QSet<QString> unreadable; // targets said to be unreadable
+    qsizetype externals = 0;
+
+    void remark(const QString& text) { a.comment(chmName + QStringLiteral(": ") + text); }
+
+    qsizetype addEntry(const QString& name)
+    {
+        entries.push_back(chm->HTMFiles()->Add(name.toUpper()));
+        return static_cast<qsizetype>(entries.size()) - 1;
+    }
+
+    void find(qsizetype source, qsizetype at, const QString& type,
+              std::vector<std::pair<QString, QString>> arguments, int line)
+    {
+        if (line > 0)
+            arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
+        findings.push_back({source, at, type, std::move(arguments)});
+        ++a.m_errors;
+    }
+
+    void broken(const Check& check)
+    {
+        if (check.entry)
+            find(check.source, check.order, QStringLiteral("BrokenEntry"),
+                 {{QStringLiteral("EntryName"), check.element},
+                  {QStringLiteral("TargetFile"), check.target},
+                  {QStringLiteral("TargetProject"), check.project},
+                  {QStringLiteral("Anchor"), check.anchor}},
+                 check.line);
+        else if (isLink(check.element))
+            find(check.source, check.order, QStringLiteral("BrokenLink"),
+                 {{QStringLiteral("LinkText"), check.text},
+                  {QStringLiteral("TargetFile"), check.target},
+                  {QStringLiteral("TargetProject"), check.project},
+                  {QStringLiteral("Anchor"), check.anchor}},
+                 check.line);
+        else
+            find(check.source, check.order, QStringLiteral("MissingFile"),
+                 {{QStringLiteral("Element"), check.element},
+                  {QStringLiteral("TargetFile"), check.target},
+                  {QStringLiteral("TargetProject"), check.project}},
+                 check.line);
+    }
+
+    Where where(const QString& project)
+    {
+        if (project.isEmpty())
+            return {true, folder, chm->FileName(), index, facts};
+        const QString key = project.toLower();
+        if (const auto known = projects.constFind(key); known != projects.constEnd())
+            return known.value();
+        Where found;
+        found.project = project;
+        if (const auto chmFile = a.m_chmFiles->Find(project)) {
+            if (const auto target = a.targetFolderFor(QFileInfo(*chmFile).fileName())) {
+                found.found = true;
+                found.folder = *target;
+                found.index = &a.indexOf(*target);
+                found.facts = &a.m_whole->factsOf(*target, *found.index);
+                usedFolders.insert(*target);
+            }
+        }
+        projects.insert(key, found);
+        return found;
+    }
+
+    FileFacts& factsOf(FolderFacts& in, const FolderIndex::File& file)
+    {
+        FileFacts& known = in.files[static_cast<std::size_t>(file.number)];
+        if (!known.known) {
+            HtmlDocument document = ReadHtmlFile(file.path);
+            keep(known, document);
+        }
+        return known;
+    }
+
+    void settle(const Check& check, FileFacts& target)
+    {
+        if (!target.readable) {
+            if (!unreadable.contains(check.target)) {
+                unreadable.insert(check.target);
+                remark(QStringLiteral("the file ") + check.target +
+                       QStringLiteral(" could not be read, so links to its anchors and heading "
+                                      "were not checked: ") +
+                       target.error);
+            }
+            return;
+        }
+        if (check.checkAnchor && !holdsAnchor(target, check.anchor)) {
+            broken(check);
+            return;
+        }
+        if (!check.checkTitle)
+            return;
+        const int objectType = ObjectTypeOfFile(fileNameOf(check.target));
+        if (!target.comparedHeading)
+            target.comparedHeading = NormalizeSpaces(
+                skelder::TrimBlanks(a.StripHeadingTemplate(target.heading, objectType)));
+        if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
+            return;
+        find(check.source, check.order, QStringLiteral("LinkMismatch"),
+             {{QStringLiteral("TargetFile"), check.target},
+              {QStringLiteral("LinkText"), check.text},
+              {QStringLiteral("TargetHeading"), a.StripHeadingTemplate(target.heading, objectType)},
+              {QStringLiteral("TargetProject"), check.project}},
+             check.line);
+    }
+
+    /** Verifies one reference of a topic (entry: of the contents, index or system header). */
+    void reference(qsizetype source, const ResolvedReference& resolved, const QString& element,
+                   const QString& text, int line, const QString& written, bool entry)
+    {
+        if (resolved.kind == ReferenceKind::External) {
+            ++externals;
+            return;
+        }
+        Check check;
+        check.source = source;
+        check.order = order++;
+        check.entry = entry;
+        check.element = element;
+        check.text = text;
+        check.line = line;
+        check.anchor = resolved.hasAnchor ? resolved.anchor : QString();
+        check.project = resolved.project.isEmpty() ? chm->FileName() : resolved.project;
+        if (resolved.kind == ReferenceKind::ClimbsOut ||
+            (entry && resolved.kind == ReferenceKind::Self)) {
+            check.target = written;
+            check.anchor.clear();
+            broken(check);
+            return;
+        }
+        const Where in = where(resolved.project);
+        check.project = in.project;
+        std::optional<FolderIndex::File> file;
+        if (resolved.kind == ReferenceKind::Self) {
+            const qsizetype number = numbers[static_cast<std::size_t>(current)];
+            file = FolderIndex::File{tree->topics[static_cast<std::size_t>(current)].path, number};
+            check.target = tree->topics[static_cast<std::size_t>(current)].relative;
+        } else {
+            check.target = resolved.path;
+            if (!in.found) {
+                broken(check);
+                return;
+            }
+            if (resolved.path.isEmpty())
+                return; // the CHM itself: it opens at its default topic
+            file = in.index->Locate(resolved.path);
+        }
+        if (!file || file->number < 0) {
+            check.anchor.clear();
+            broken(check);
+            return;
+        }
+        const bool self = in.folder == folder && current >= 0 &&
+                          current < static_cast<qsizetype>(numbers.size()) &&
+                          file->number == numbers[static_cast<std::size_t>(current)];
+        if (!self)
+            in.facts->reached[static_cast<std::size_t>(file->number)] = true;
+        check.checkAnchor =
+            resolved.hasAnchor && !resolved.anchor.isEmpty() && (entry || isLink(element));
+        check.checkTitle =
+            !entry && a.CheckTitles && isLink(element) && IsHtmlFileName(fileNameOf(file->path));
+        if (!check.checkAnchor && !check.checkTitle)
+            return;
+        // A topic of this folder read later: checked once its facts are known.
+        if (in.folder == folder && orderOf[static_cast<std::size_t>(file->number)] > current) {
+            waiting[file->number].push_back(std::move(check));
+            return;
+        }
+        settle(check, factsOf(*in.facts, *file));
+    }
+
+    void checkTopic(qsizetype at, ReadTopic& read)
+    {
+        const TreeTopic& topic = tree->topics[static_cast<std::size_t>(at)];
+        current = at;
+        const qsizetype source = addEntry(topic.relative);
+        const qsizetype number = numbers[static_cast<std::size_t>(at)];
+        FileFacts scratch;
+        FileFacts& own = number >= 0 ? facts->files[static_cast<std::size_t>(number)] : scratch;
+        HtmlDocument& document = read.document;
+        const bool readable = document.readable;
+        const QString error = document.error;
+        const int stoppedAt = document.stoppedAt;
+        const QString stopReason = document.stopReason;
+        std::vector<HtmlReference> references = std::move(document.references);
+        keep(own, document);
+        if (const auto pending = waiting.find(number); pending != waiting.end()) {
+            const std::vector<Check> checks = std::move(pending->second);
+            waiting.erase(pending);
+            for (const Check& check : checks)
+                settle(check, own);
+        }
+        if (!readable) {
+            remark(QStringLiteral("the file ") + topic.relative +
+                   QStringLiteral(" could not be read: ") + error);
+            return;
+        }
+        if (stoppedAt > 0)
+            remark(topic.relative + QStringLiteral(" was checked up to line ") +
+                   QString::number(stoppedAt) + QStringLiteral(" only: ") + stopReason);
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const HtmlReference& found = references[i];
+            reference(source, read.resolved[i], found.element, found.text, found.line, found.value,
+                      false);
+        }
+    }
+
+    void checkSiteMap(const QString& relative, bool named, const QString& kind)
+    {
+        const auto file = index->Locate(relative);
+        if (!file) {
+            if (named)
+                remark(QStringLiteral("the ") + kind + QStringLiteral(" file ") + relative +
+                       QStringLiteral(" that the CHM names is not in it"));
+            return;
+        }
+        const qsizetype source = addEntry(relative);
+        HtmlDocument document = ReadSiteMap(file->path);
+        QString damage;
+        if (!document.readable)
+            damage = QStringLiteral("it could not be read: ") + document.error;
+        else if (document.holdsNul)
+            damage = QStringLiteral("it holds NUL bytes");
+        else if (document.stoppedAt > 0)
+            damage = QStringLiteral("it was read up to line ") +
+                     QString::number(document.stoppedAt) + QStringLiteral(" only: ") +
+                     document.stopReason;
+        else if (!document.holdsObjects)
+            damage = QStringLiteral("it holds no entries");
+        if (!damage.isEmpty())
+            remark(QStringLiteral("the ") + kind + QStringLiteral(" file ") + relative +
+                   QStringLiteral(" is damaged (") + damage +
+                   QStringLiteral("); the entries that could be read were checked"));
+        for (const SiteMapEntry& entry : document.entries)
+            reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
+                      entry.line, entry.local, true);
+    }
+
+    /** The CHM file's system header, as the decompiler reads it; none with the reason. */
+    std::optional<SystemInfo> systemInfo(QString& why)
+    {
+        const auto chmFile = a.m_chmFiles->Find(chmName);
+        if (!chmFile) {
+            why = QStringLiteral("the CHM file is gone");
+            return std::nullopt;
+        }
+        skelder::ChildSetup setup;
+        const QString path = QFileInfo(*chmFile).absoluteFilePath();
+        QString argument = path;
+        skelder::FileDescriptor open;
+        if (skelder::HoldsRawBytes(path)) {
+            open = skelder::OpenForReading(path);
+            setup.passedFile = &open;
+            argument = skelder::InheritedFileArgument(open);
+        }
+        const ProcessOutcome outcome =
+            RunForOutput(a.DecompilerPath, {QStringLiteral("-system"), argument}, *a.m_view, setup);
+        if (!outcome.started) {
+            why = QStringLiteral("the decompiler could not be started");
+            return std::nullopt;
+        }
+        if (outcome.exitCode != 0) {
+            why = outcome.firstMessage.isEmpty()
+                      ? QStringLiteral("exit status ") + QString::number(outcome.exitCode)
+                      : outcome.firstMessage;
+            return std::nullopt;
+        }
+        return parseSystemInfo(outcome.output);
+    }
+
+    /** The first file directly in the folder with that extension, for a CHM that names none. */
+    QString firstWithExtension(const QString& extension)
+    {
+        for (const skelder::FileHandle& file : a.filesOf(folder))
+            if (file.Name.endsWith(extension, Qt::CaseInsensitive))
+                return file.Name;
+        return QString();
+    }
+
+    /** The findings, each file's in the order of its lines, into the report. */
+    void report()
+    {
+        std::stable_sort(findings.begin(), findings.end(), [](const Finding& x, const Finding& y) {
+            return x.source != y.source ? x.source < y.source : x.order < y.order;
+        });
+        for (const Finding& finding : findings) {
+            const auto error =
+                entries[static_cast<std::size_t>(finding.source)]->Errors()->Add(finding.type);
+            for (const auto& [name, value] : finding.arguments)
+                error->Arguments()->Add(name, value);
+        }
+        findings.clear();
+    }
+};
+
+const TopicTree& LinkAnalysis::treeOf(const QString& folder)
+{
+    if (const auto known = m_whole->trees.constFind(folder); known != m_whole->trees.constEnd())
+        return *known.value();
+    auto tree = std::make_shared<TopicTree>();
+    if (const MadeFolder* made = madeFolder(folder)) {
+        *tree = ListTopicTree(made->folder, folder);
+    } else {
+        QString error;
+        const skelder::Folder open = skelder::Folder::Open(folder, &error);
+        if (open.IsOpen())
+            *tree = ListTopicTree(open, folder);
+        else
+            tree->unlisted.push_back(QStringLiteral(".: ") + error);
+    }
+    m_whole->trees.insert(folder, tree);
+    return *tree;
+}
+
+void LinkAnalysis::remarkUncheckedTopics(const QString& folder)
+{
+    const qsizetype left = TopicsBeyondTopLevel(treeOf(folder));
+    if (left == 0)
+        return;
+    const QString text = ChmNameOfFolder(folder) + QStringLiteral(": ") + QString::number(left) +
+                         QStringLiteral(" topic files not checked (in subfolders or named .html); "
+                                        "ALLTOPICS=TRUE checks every topic");
+    comment(text);
+    if (skelder::BatchMode())
+        m_view->Say(QStringLiteral("orvex: ") + text);
+}
+
+void LinkAnalysis::analyzeWholeFolder(const QString& folder)
+{
+    WholeFolder run(*this);
+    run.folder = folder;
+    run.chmName = ChmNameOfFolder(folder);
+    bool finished = false;
+    try {
+        // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
+        if (!FolderIntact(folder))
+            throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
+        treeOf(folder);
+        run.tree = m_whole->trees.value(folder);
+        for (const QString& unlisted : run.tree->unlisted) {
+            if (unlisted.startsWith(QLatin1String(".: ")))
+                throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
+                                                                    unlisted.mid(3));
+            run.remark(QStringLiteral("the folder ") + unlisted +
+                       QStringLiteral("; its files were not checked"));
+        }
+        run.chm = LinkReport->CHMS()->Add(run.chmName.toUpper(),
+                                          static_cast<std::int32_t>(run.tree->files));
+        run.index = &indexOf(folder);
+        run.facts = &m_whole->factsOf(folder, *run.index);
+        run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
+        const std::vector<TreeTopic>& topics = run.tree->topics;
+        for (std::size_t i = 0; i < topics.size(); ++i) {
+            const auto file = run.index->Locate(topics[i].relative);
+            run.numbers.push_back(file ? file->number : -1);
+            if (file)
+                run.orderOf[static_cast<std::size_t>(file->number)] = static_cast<qsizetype>(i);
+        }
+        QString systemError;
+        const std::optional<SystemInfo> system = run.systemInfo(systemError);
+        if (!system)
+            run.remark(QStringLiteral("its system header could not be read (") + systemError +
+                       QStringLiteral("); its contents and index files were looked for by their "
+                                      "extension"));
+
+        // Read and resolved ahead on worker threads, checked here in order.
+        PrepareHtmlParser();
+        std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
+        try {
+            ahead.emplace(topics.size(), TopicReader::DefaultWorkers(), 32,
+                          [&topics](std::size_t i) { return readTopic(topics[i]); });
+        } catch (const std::system_error&) {
+            // No worker thread to be had: each topic is read here.
+        }
+        bool stopped = false;
+        for (std::size_t i = 0; i < topics.size(); ++i) {
+            if (cancelled()) {
+                stopped = true;
+                break;
+            }
+            StepProgress();
+            ReadTopic read = ahead ? ahead->Next() : readTopic(topics[i]);
+            run.checkTopic(static_cast<qsizetype>(i), read);
+        }
+        ahead.reset();
+        if (!stopped) {
+            run.current = static_cast<qsizetype>(topics.size()); // every topic is read now
+            const bool named = system.has_value();
+            const QString contents = named && !system->contents.isEmpty()
+                                         ? system->contents
+                                         : run.firstWithExtension(QStringLiteral(".hhc"));
+            const QString indexFile = named && !system->index.isEmpty()
+                                          ? system->index
+                                          : run.firstWithExtension(QStringLiteral(".hhk"));
+            if (!contents.isEmpty())
+                run.checkSiteMap(contents, named && !system->contents.isEmpty(),
+                                 QStringLiteral("contents"));
+            if (!indexFile.isEmpty())
+                run.checkSiteMap(indexFile, named && !system->index.isEmpty(),
+                                 QStringLiteral("index"));
+            if (named && !system->defaultTopic.isEmpty()) {
+                const qsizetype source = run.addEntry(QStringLiteral("#SYSTEM"));
+                run.reference(source, ResolveReference(system->defaultTopic, QString()),
+                              QStringLiteral("Default topic"), QString(), 0, system->defaultTopic,
+                              true);
+            }
+            run.remark(QString::number(topics.size()) +
+                       QStringLiteral(" topic files checked in every folder"));
+            if (run.externals > 0)
+                run.remark(QString::number(run.externals) +
+                           QStringLiteral(" web, mail and script addresses not verified"));
+            // Nor are findings kept that were read through a folder swapped while it was read.
+            run.usedFolders.insert(folder);
+            for (const QString& used : std::as_const(run.usedFolders))
+                if (!FolderIntact(used))
+                    throw skelder::errors::PathNotFound(kComponent, replacedFolder(used));
+            finished = true;
+        }
+    } catch (const skelder::SkError& e) {
+        m_incomplete = true;
+        comment(QStringLiteral("An error occurred during analysis of folder ") +
+                ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
+        skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
+                           skelder::vbExclamation, QStringLiteral("ApplicationError"));
+    }
+    if (run.chm)
+        run.report();
+    if (!finished) {
+        m_whole->complete = false;
+        return;
+    }
+    m_whole->checked.push_back({folder, run.tree, std::move(run.numbers), std::move(run.entries)});
+}
+
+void LinkAnalysis::listUnreferencedTopics()
+{
+    if (m_whole->checked.empty())
+        return;
+    if (!m_whole->complete || cancelled()) {
+        comment(QStringLiteral("Unreferenced topics are not listed: not every CHM file was "
+                               "checked to its end"));
+        return;
+    }
+    for (const WholeSet::Checked& checked : m_whole->checked) {
+        const FolderFacts& facts = *m_whole->facts.value(checked.folder);
+        for (std::size_t i = 0; i < checked.numbers.size(); ++i) {
+            const qsizetype number = checked.numbers[i];
+            if (number < 0 || facts.reached[static_cast<std::size_t>(number)])
+                continue;
+            const auto error =
+                checked.entries[i]->Errors()->Add(QStringLiteral("UnreferencedTopic"));
+            error->Arguments()->Add(QStringLiteral("TargetFile"), checked.tree->topics[i].relative);
+            ++m_errors;
+        }
+    }
+}
+
+} // namespace orvex

@@ -1,0 +1,42 @@
+#pragma once
+
+// The topic files of a decompile folder and all its subfolders, in the order they are checked.
+
+#include <QString>
+
+#include <vector>
+
+namespace skelder {
+class Folder;
+}
+
+namespace orvex {
+
+/** A topic file below a folder: its path from the folder and its full path. */
+struct TreeTopic
+{
+    QString relative; // "/" between folders
+    QString path;
+};
+
+/** What lies below a folder. */
+struct TopicTree
+{
+    /** Files whose last extension is htm or html: a folder's own by name ignoring case, then
+     * its subfolders' in the same order. */
+    std::vector<TreeTopic> topics;
+    qsizetype files = 0; // every file, topics or not
+    /** Folders that could not be listed, with the reason. */
+    std::vector<QString> unlisted;
+};
+
+/** Lists the tree below a folder held open, whose path is path; links to folders not entered. */
+TopicTree ListTopicTree(const skelder::Folder& folder, const QString& path);
+
+/**
+ * How many topic files of a tree the top-level check leaves out: those in subfolders, and those
+ * directly inside that it does not take for topics.
+ */
+qsizetype TopicsBeyondTopLevel(const TopicTree& tree);
+
+} // namespace orvex
