@@ -84,9 +84,10 @@ protected:
     test::ProcessResult orvex(const QStringList& args) { return test::Run(ORVEX_BIN, args, m_env); }
 
     /** Compiles a CHM into the CHM folder. */
-    void makeChm(const QString& name, const std::vector<test::HelpFile>& files)
+    void makeChm(const QString& name, const std::vector<test::HelpFile>& files,
+                 const test::ChmOptions& options = {})
     {
-        const QString built = test::MakeChm(path("src"), name, files);
+        const QString built = test::MakeChm(path("src"), name, files, options);
         ASSERT_FALSE(built.isEmpty());
         QFile::remove(path("chm/" + name));
         ASSERT_TRUE(QFile::rename(built, path("chm/" + name)));

@@ -158,15 +158,29 @@ QString ReadUtf16File(const QString& path)
 
 QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files)
 {
+    return MakeChm(folder, chmName, files, ChmOptions{});
+}
+
+QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files,
+                const ChmOptions& options)
+{
     const QString project = folder + QStringLiteral("/") + chmName + QStringLiteral(".project");
     QDir().mkpath(project);
-    QString hhp =
-        QStringLiteral("[OPTIONS]\nCompiled file=%1\nDefault topic=%2\nTitle=%1\n"
-                       "Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n")
-            .arg(chmName, files.empty() ? QString() : files.front().path);
+    QString hhp = QStringLiteral("[OPTIONS]\nCompiled file=%1\nDefault topic=%2\nTitle=%1\n")
+                      .arg(chmName, !options.defaultTopic.isEmpty() ? options.defaultTopic
+                                    : files.empty()                 ? QString()
+                                                                    : files.front().path);
+    if (!options.contents.isEmpty())
+        hhp += QStringLiteral("Contents file=") + options.contents + QStringLiteral("\n");
+    if (!options.index.isEmpty())
+        hhp += QStringLiteral("Index file=") + options.index + QStringLiteral("\n");
+    hhp +=
+        QStringLiteral("Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n");
     for (const HelpFile& file : files) {
         WriteBytes(project + QStringLiteral("/") + file.path, file.bytes);
-        hhp += file.path + QStringLiteral("\n");
+        // The contents and index files are packed as the options name them, not twice.
+        if (file.path != options.contents && file.path != options.index)
+            hhp += file.path + QStringLiteral("\n");
     }
     WriteBytes(project + QStringLiteral("/project.hhp"), hhp.toUtf8());
     QProcess chmcmd;

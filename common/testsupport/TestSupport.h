@@ -71,6 +71,16 @@ struct HelpFile
  */
 QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files);
 
+/** What a project's options name besides its files (empty: not named). */
+struct ChmOptions
+{
+    QString contents;
+    QString index;
+    QString defaultTopic; // empty: the first file
+};
+QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files,
+                const ChmOptions& options);
+
 /**
  * Checks a written report against an expected file kept as UTF-8 with LF line ends, in which
  * @LIBDIR@ stands for the library folder: first the decoded text (a readable difference), then

@@ -46,6 +46,7 @@ struct File
     bool chm = false; // the CHM being read (patched on read), or an output file
     const std::vector<Patch>* patches = nullptr;
     System* system = nullptr;
+    std::string* memory = nullptr; // an output kept in memory, with no file (fd stays -1)
 };
 
 using Fd = skelder::FileDescriptor;
@@ -65,6 +66,8 @@ struct System
     std::uint64_t totalLimit = 0;
     std::uint64_t totalWritten = 0;
     bool totalReached = false;
+    // Where output goes when an entry is read into memory instead of below destFd.
+    std::string* memory = nullptr;
 };
 
 System* self(mspack_system* base)
@@ -125,6 +128,11 @@ mspack_file* sysOpen(mspack_system* base, const char* filename, int mode)
         file->fd = open(filename, O_RDONLY | O_CLOEXEC);
         file->chm = true;
         file->patches = &s->patches;
+    } else if (mode == MSPACK_SYS_OPEN_WRITE && s->memory) {
+        s->memory->clear();
+        file->memory = s->memory;
+        file->system = s;
+        return reinterpret_cast<mspack_file*>(file.release());
     } else if (mode == MSPACK_SYS_OPEN_WRITE) {
         // Output names are paths below the destination, already checked.
         file->fd = openBelow(s->destFd, filename, s->lastError, s->lastFolder, s->lastName);
@@ -186,6 +194,10 @@ int sysWrite(mspack_file* handle, void* buffer, int bytes)
         }
         s->totalWritten += static_cast<std::uint64_t>(bytes);
     }
+    if (file->memory) {
+        file->memory->append(static_cast<const char*>(buffer), static_cast<std::size_t>(bytes));
+        return bytes;
+    }
     const char* p = static_cast<const char*>(buffer);
     int left = bytes;
     while (left > 0) {
@@ -204,6 +216,8 @@ int sysWrite(mspack_file* handle, void* buffer, int bytes)
 int sysSeek(mspack_file* handle, off_t offset, int mode)
 {
     auto* file = reinterpret_cast<File*>(handle);
+    if (file->memory)
+        return -1; // output is only ever appended
     const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
                        : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
                                                      : SEEK_END;
@@ -213,6 +227,8 @@ int sysSeek(mspack_file* handle, off_t offset, int mode)
 off_t sysTell(mspack_file* handle)
 {
     auto* file = reinterpret_cast<File*>(handle);
+    if (file->memory)
+        return static_cast<off_t>(file->memory->size());
     return lseek(file->fd, 0, SEEK_CUR);
 }
 
@@ -234,6 +250,23 @@ void sysFree(void* ptr)
 void sysCopy(void* src, void* dest, std::size_t bytes)
 {
     std::memmove(dest, src, bytes);
+}
+
+/** Our system for libmspack, reading the CHM chmPath. */
+void initSystem(System& sys, const std::string& chmPath)
+{
+    sys.base.open = sysOpen;
+    sys.base.close = sysClose;
+    sys.base.read = sysRead;
+    sys.base.write = sysWrite;
+    sys.base.seek = sysSeek;
+    sys.base.tell = sysTell;
+    sys.base.message = sysMessage;
+    sys.base.alloc = sysAlloc;
+    sys.base.free = sysFree;
+    sys.base.copy = sysCopy;
+    sys.base.null_ptr = nullptr;
+    sys.chmPath = chmPath;
 }
 
 /**
@@ -514,18 +547,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
 {
     ExtractResult result;
     System sys{};
-    sys.base.open = sysOpen;
-    sys.base.close = sysClose;
-    sys.base.read = sysRead;
-    sys.base.write = sysWrite;
-    sys.base.seek = sysSeek;
-    sys.base.tell = sysTell;
-    sys.base.message = sysMessage;
-    sys.base.alloc = sysAlloc;
-    sys.base.free = sysFree;
-    sys.base.copy = sysCopy;
-    sys.base.null_ptr = nullptr;
-    sys.chmPath = chmPath;
+    initSystem(sys, chmPath);
 
     DirectoryCensus census;
     off_t chmSize = 0;
@@ -658,6 +680,94 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         ++result.written;
     }
     sys.lastFolder.Reset();
+    return result;
+}
+
+EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes)
+{
+    EntryRead result;
+    const std::string shown = !name.empty() && name[0] == '/' ? name.substr(1) : name;
+    System sys{};
+    initSystem(sys, chmPath);
+    off_t chmSize = 0;
+    {
+        // Without blocking: a named pipe given as the CHM is refused, not waited on.
+        const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat chmStat
+        {
+        };
+        if (chmFd.Get() < 0 || fstat(chmFd.Get(), &chmStat) != 0) {
+            result.message = "cannot open " + chmPath + ": " + std::strerror(errno);
+            return result;
+        }
+        if (!S_ISREG(chmStat.st_mode)) {
+            result.message = chmPath + ": not a regular file";
+            return result;
+        }
+        // A short file that is no CHM is called so, not a read error.
+        char signature[4] = {};
+        if (pread(chmFd.Get(), signature, sizeof signature, 0) !=
+                static_cast<ssize_t>(sizeof signature) ||
+            std::memcmp(signature, "ITSF", sizeof signature) != 0) {
+            result.message = chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE);
+            return result;
+        }
+        chmSize = chmStat.st_size;
+        sys.patches = chmcmdPatches(chmFd.Get());
+    }
+
+    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
+        mspack_create_chm_decompressor(&sys.base));
+    if (!chmd) {
+        result.message = "cannot start the CHM reader";
+        return result;
+    }
+    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
+    if (!chm.get()) {
+        result.message = chmPath + ": " + mspackError(chmd->last_error(chmd.get()));
+        return result;
+    }
+    // Names beginning with "::" are in sysfiles, all others (also "/#SYSTEM") in files.
+    mschmd_file* entry = nullptr;
+    for (mschmd_file* list : {chm.get()->files, chm.get()->sysfiles})
+        for (mschmd_file* f = list; f && !entry; f = f->next)
+            if (f->filename && name == f->filename)
+                entry = f;
+    if (!entry) {
+        result.message = chmPath + ": it holds no " + shown;
+        return result;
+    }
+    result.found = true;
+
+    const auto length = static_cast<std::uint64_t>(entry->length);
+    const auto fileSize = static_cast<std::uint64_t>(chmSize);
+    const std::string declared = shown + " of " + std::to_string(entry->length) + " bytes";
+    if (entry->length >= 0 && length > maxBytes) {
+        result.message = chmPath + ": its " + declared + " is refused: more than the " +
+                         std::to_string(maxBytes) + " bytes read at most";
+        return result;
+    }
+    if (entry->length < 0 ||
+        (entry->section->id == 0 &&
+         (entry->offset < 0 || static_cast<std::uint64_t>(entry->offset) > fileSize ||
+          length > fileSize - static_cast<std::uint64_t>(entry->offset)))) {
+        result.message = chmPath + ": its " + declared + " cannot be right for this file";
+        return result;
+    }
+    // Whatever the entry really decompresses to, no more than maxBytes is kept.
+    std::string bytes;
+    sys.memory = &bytes;
+    sys.totalLimit = maxBytes;
+    const int rc = chmd->extract(chmd.get(), entry, shown.c_str());
+    if (rc != MSPACK_ERR_OK || bytes.size() != length) {
+        const std::string reason = sys.totalReached      ? "it holds more than it declares"
+                                   : rc == MSPACK_ERR_OK ? "it holds less than it declares"
+                                                         : mspackError(rc);
+        result.message = chmPath + ": cannot read its " + shown + ": " + reason;
+        return result;
+    }
+    result.bytes = std::move(bytes);
+    result.whole = true;
     return result;
 }
 

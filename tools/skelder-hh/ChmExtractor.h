@@ -1,6 +1,6 @@
 #pragma once
 
-// Writes the content files of a CHM file into a folder, safely.
+// Writes the content files of a CHM file into a folder, safely, or reads one entry into memory.
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +45,21 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest);
 /** As above, with other limits than the default ones. */
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                          const std::optional<ExtractLimits>& limits);
+
+/** One entry of a CHM, read into memory. */
+struct EntryRead
+{
+    bool found = false;  // the CHM could be read and lists the entry
+    bool whole = false;  // its bytes were read whole
+    std::string bytes;   // empty unless whole
+    std::string message; // why it was not read, naming the CHM; empty when whole
+};
+
+/**
+ * Reads the entry called name, as the CHM's directory lists it ("/#SYSTEM"), into memory;
+ * nothing is written to any file. An entry that declares more than maxBytes is refused unread.
+ */
+EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes);
 
 /** Why an entry is not written below the destination. */
 enum class SkipReason {

@@ -1,7 +1,10 @@
-// skelder-hh: decompiles a CHM file into a folder, as "hh -decompile DEST CHM" does.
+// skelder-hh: decompiles a CHM file into a folder, as "hh -decompile DEST CHM" does, or prints
+// what its #SYSTEM file names for the viewer to open.
 
 #include "tools/skelder-hh/ChmExtractor.h"
+#include "tools/skelder-hh/SystemInfo.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,13 +13,42 @@ namespace {
 
 const char* const kUsage =
     "Usage: skelder-hh -decompile DEST CHM\n"
+    "       skelder-hh -system CHM\n"
     "\n"
-    "Writes every content file of the CHM file CHM into the existing folder DEST, keeping the\n"
-    "names, their letter case and the CHM's subfolders. The CHM's internal entries (#SYSTEM,\n"
-    "$FIftiMain, ::DataSpace, ...) are not written. Entries whose names would leave DEST are\n"
-    "skipped with a warning. A DEST that is a symbolic link is refused and nothing is written.\n"
-    "Exit status 0 when every content file was written, 1 otherwise, 2 for a wrong command\n"
-    "line.\n";
+    "-decompile writes every content file of the CHM file CHM into the existing folder DEST,\n"
+    "keeping the names, their letter case and the CHM's subfolders. The CHM's internal entries\n"
+    "(#SYSTEM, $FIftiMain, ::DataSpace, ...) are not written. Entries whose names would leave\n"
+    "DEST are skipped with a warning. A DEST that is a symbolic link is refused and nothing is\n"
+    "written.\n"
+    "\n"
+    "-system prints what the #SYSTEM file of CHM names for the viewer to open, one line each and\n"
+    "only for what it holds: Contents=FILE, Index=FILE, DefaultTopic=PATH and Title=TEXT. The\n"
+    "values are the bytes as stored, a control character written as a space. A #SYSTEM larger\n"
+    "than 1 MiB is refused; what comes before a damaged record is still printed.\n"
+    "\n"
+    "Exit status 0 when every content file was written or the #SYSTEM was read and parsed\n"
+    "whole, 1 otherwise, 2 for a wrong command line.\n";
+
+int wrongCommandLine(const char* expected)
+{
+    std::fprintf(stderr, "skelder-hh: expected %s (see skelder-hh --help)\n", expected);
+    return 2;
+}
+
+int printSystem(const char* chm)
+{
+    const skelderhh::SystemInfo info = skelderhh::ReadSystemInfo(chm);
+    const std::string lines = skelderhh::SystemInfoLines(info);
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "skelder-hh: cannot write standard output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    for (const std::string& message : info.messages)
+        std::fprintf(stderr, "skelder-hh: %s\n", message.c_str());
+    return info.Ok() ? 0 : 1;
+}
 
 } // namespace
 
@@ -32,10 +64,12 @@ int main(int argc, char** argv)
             return 0;
         }
     }
-    if (argc != 4 || std::strcmp(argv[1], "-decompile") != 0) {
-        std::fputs("skelder-hh: expected -decompile DEST CHM (see skelder-hh --help)\n", stderr);
-        return 2;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "-system") == 0)
+        return argc == 3 ? printSystem(argv[2]) : wrongCommandLine("-system CHM");
+    if (argc >= 2 && std::strcmp(argv[1], "-decompile") == 0 && argc != 4)
+        return wrongCommandLine("-decompile DEST CHM");
+    if (argc != 4 || std::strcmp(argv[1], "-decompile") != 0)
+        return wrongCommandLine("-decompile DEST CHM or -system CHM");
     const skelderhh::ExtractResult result = skelderhh::ExtractChm(argv[3], argv[2]);
     for (const std::string& message : result.messages)
         std::fprintf(stderr, "skelder-hh: %s\n", message.c_str());

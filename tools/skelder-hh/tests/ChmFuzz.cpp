@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the extractor as a CHM file: it must end, write only below its
-// destination folder and never crash. Each process works in a folder of its own, made with
+// destination folder and never crash; reading its #SYSTEM must write nothing and print each
+// record on one line. Each process works in a folder of its own, made with
 // mkdtemp in the temporary folder and removed when the process ends, so that fuzzing workers
 // run side by side (-workers=N -jobs=N) never touch each other's files.
 #include "tools/skelder-hh/ChmExtractor.h"
+#include "tools/skelder-hh/SystemInfo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     for (const auto& entry : fs::recursive_directory_iterator(dest))
         if (entry.is_symlink())
+            std::abort();
+
+    fs::remove_all(box);
+    const skelderhh::SystemInfo info = skelderhh::ReadSystemInfo(chm.string());
+    const std::string lines = skelderhh::SystemInfoLines(info);
+    std::size_t ends = 0;
+    for (const char c : lines) {
+        if (c == '\n')
+            ++ends;
+        else if (static_cast<unsigned char>(c) < 0x20)
+            std::abort();
+    }
+    const std::size_t records = info.contentsFile.has_value() + info.indexFile.has_value() +
+                                info.defaultTopic.has_value() + info.title.has_value();
+    if (ends != records || info.Ok() != info.messages.empty())
+        std::abort();
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path() != chm)
             std::abort();
     return 0;
 }

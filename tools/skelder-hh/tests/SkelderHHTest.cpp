@@ -1,11 +1,13 @@
 // The decompiler as a real process, on CHM files compiled by chmcmd in the test.
 #include "common/testsupport/TestSupport.h"
 #include "tools/skelder-hh/ChmExtractor.h"
+#include "tools/skelder-hh/SystemInfo.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -413,6 +415,21 @@ TEST(SkelderHHCommandLine, HelpVersionAndUsage)
     EXPECT_TRUE(r.out.startsWith("skelder-hh "));
     r = test::Run(SKELDER_HH, {"-decompile", "onlyone"});
     EXPECT_EQ(r.exitCode, 2);
+    r = test::Run(SKELDER_HH, {"--help"});
+    EXPECT_TRUE(r.out.contains("-system CHM"));
+}
+
+TEST(SkelderHHCommandLine, WrongCommandLinesExit2WithoutOutput)
+{
+    const std::vector<QStringList> lines = {
+        {}, {"-system"}, {"-system", "a.chm", "b.chm"}, {"-System", "a.chm"}, {"a.chm"}};
+    for (const QStringList& arguments : lines) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const auto r = test::Run(SKELDER_HH, arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, QByteArray());
+        EXPECT_TRUE(r.err.startsWith("skelder-hh: expected ")) << r.err.toStdString();
+    }
 }
 
 namespace {
@@ -624,3 +641,316 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SkelderHHFuzzRegression, ::testing::ValuesIn(fu
                                      c = '_';
                              return name;
                          });
+
+namespace {
+
+/** A help project with these [OPTIONS] lines besides its name, compiled by chmcmd. */
+QString compileProject(const QString& folder, const QString& chmName, const QByteArray& options,
+                       const std::vector<test::HelpFile>& files)
+{
+    const QString project = folder + "/" + chmName + ".project";
+    QByteArray hhp = "[OPTIONS]\nCompiled file=" + chmName.toUtf8() + "\n" + options +
+                     "Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n";
+    for (const test::HelpFile& file : files) {
+        test::WriteBytes(project + "/" + file.path, file.bytes);
+        if (file.path.endsWith(".html"))
+            hhp += file.path.toUtf8() + "\n";
+    }
+    test::WriteBytes(project + "/project.hhp", hhp);
+    const auto r =
+        test::Run(SKELDER_CHMCMD, {"project.hhp"}, QProcessEnvironment::systemEnvironment(), 300000,
+                  QByteArray(), project);
+    const QString chm = folder + "/" + chmName;
+    if (!QFile::rename(project + "/" + chmName, chm)) {
+        ADD_FAILURE() << "chmcmd wrote no " << chmName.toStdString() << ": " << r.out.toStdString()
+                      << r.err.toStdString();
+        return QString();
+    }
+    return chm;
+}
+
+const char kSitemap[] =
+    "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML><BODY><UL>\n"
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Start\">"
+    "<param name=\"Local\" value=\"html/start.html\"></OBJECT>\n</UL></BODY></HTML>\n";
+
+const std::vector<test::HelpFile> kSystemSources = {
+    {"html/start.html", "<html><head><title>Start</title></head><body>"
+                        "<a href=\"other.html\">Other</a></body></html>\n"},
+    {"html/other.html", "<html><head><title>Other</title></head><body>x</body></html>\n"},
+    {"Toc.hhc", kSitemap},
+    {"Index.hhk", kSitemap},
+};
+
+// The title in UTF-8 and one Latin-1 byte: both are printed as stored.
+#define SYSTEM_TITLE "Widget Help \xC3\x84 \xE4"
+
+const char kAllOptions[] = "Contents file=Toc.hhc\nIndex file=Index.hhk\n"
+                           "Default topic=html/start.html\nTitle=" SYSTEM_TITLE "\n";
+
+/** Where chmcmd's #SYSTEM record of this code and text is in the CHM, stored uncompressed. */
+qsizetype systemRecord(const QByteArray& chm, quint16 code, const QByteArray& text)
+{
+    const qsizetype length = text.size() + 1;
+    const QByteArray record = QByteArray(1, char(code & 0xFF)) + char(code >> 8) +
+                              char(length & 0xFF) + char(length >> 8) + text + '\0';
+    const qsizetype at = chm.indexOf(record);
+    EXPECT_GE(at, 0) << "no #SYSTEM record " << code;
+    EXPECT_EQ(chm.indexOf(record, at + 1), -1);
+    return at;
+}
+
+/** Where the directory entry of /#SYSTEM is, from its name length on. */
+qsizetype systemEntry(const QByteArray& chm)
+{
+    const QByteArray name("\x08/#SYSTEM");
+    const qsizetype at = chm.indexOf(name);
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(chm.indexOf(name, at + 1), -1);
+    return at;
+}
+
+/**
+ * A CHM compiled from kSystemSources, and what becomes of its bytes (nullopt: no file), as
+ * skelder-hh -system reads it: standard output, exit status and standard error, a regular
+ * expression for its whole text in which @CHM@ stands for the CHM's path ("" for none).
+ */
+struct SystemRow : test::Row
+{
+    const char* options;
+    std::optional<QByteArray> (*input)(QByteArray chm);
+    const char* out;
+    int exitCode;
+    const char* err;
+};
+
+class SkelderHHSystem : public SkelderHH, public ::testing::WithParamInterface<SystemRow>
+{
+};
+
+std::optional<QByteArray> asCompiled(QByteArray chm)
+{
+    return chm;
+}
+
+} // namespace
+
+TEST_P(SkelderHHSystem, PrintsTheRecordsTheViewerOpensBy)
+{
+    const SystemRow& row = GetParam();
+    const QString chm = compileProject(mkdir("src"), "Help.chm", row.options, kSystemSources);
+    ASSERT_FALSE(chm.isEmpty());
+    const auto bytes = row.input(test::ReadBytes(chm));
+    const QString input = path("in/given.chm");
+    QDir().mkpath(path("in"));
+    if (bytes)
+        test::WriteBytes(input, *bytes);
+    const QString work = mkdir("work");
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", mkdir("tmp"));
+    const auto before = tree(m_dir.path());
+
+    const auto r = test::Run(SKELDER_HH, {"-system", input}, env, 60000, QByteArray(), work);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err.toStdString();
+    EXPECT_EQ(r.out, QByteArray(row.out));
+    const QString err =
+        QString::fromUtf8(row.err).replace("@CHM@", QRegularExpression::escape(input));
+    if (err.isEmpty())
+        EXPECT_EQ(r.err, QByteArray());
+    else
+        EXPECT_TRUE(
+            QRegularExpression("^" + err + "\n$").match(QString::fromUtf8(r.err)).hasMatch())
+            << r.err.toStdString();
+    // Read in memory: nothing is written, not in the working folder nor the temporary one.
+    EXPECT_EQ(tree(m_dir.path()), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"in", "src", "tmp", "work"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chms, SkelderHHSystem,
+    ::testing::Values(
+        SystemRow{{"AllFourRecords"},
+                  kAllOptions,
+                  asCompiled,
+                  "Contents=Toc.hhc\nIndex=Index.hhk\nDefaultTopic=html/start.html\n"
+                  "Title=" SYSTEM_TITLE "\n",
+                  0,
+                  ""},
+        SystemRow{{"NoneOfTheOptionalRecords"}, "", asCompiled, "", 0, ""},
+        SystemRow{{"ControlBytesBecomeSpaces"},
+                  kAllOptions,
+                  [](QByteArray chm) -> std::optional<QByteArray> {
+                      const qsizetype at = systemRecord(chm, 3, SYSTEM_TITLE);
+                      if (at < 0)
+                          return {};
+                      chm.replace(at + 4, 11, "Widget\r\nelp");
+                      return chm;
+                  },
+                  "Contents=Toc.hhc\nIndex=Index.hhk\nDefaultTopic=html/start.html\n"
+                  "Title=Widget  elp \xC3\x84 \xE4\n",
+                  0,
+                  ""},
+        SystemRow{{"RecordLongerThanWhatFollows"},
+                  kAllOptions,
+                  [](QByteArray chm) -> std::optional<QByteArray> {
+                      const qsizetype at = systemRecord(chm, 1, "Index.hhk");
+                      if (at < 0)
+                          return {};
+                      chm[at + 2] = '\xFF';
+                      chm[at + 3] = '\xFF';
+                      return chm;
+                  },
+                  // Written before the index record: contents, default topic and title.
+                  "Contents=Toc.hhc\nDefaultTopic=html/start.html\nTitle=" SYSTEM_TITLE "\n",
+                  1,
+                  "skelder-hh: @CHM@: #SYSTEM is damaged: the record at byte \\d+ \\(code 1\\) "
+                  "declares 65535 bytes, but \\d+ follow"},
+        SystemRow{{"LastRecordHeaderCutShort"},
+                  kAllOptions,
+                  [](QByteArray chm) -> std::optional<QByteArray> {
+                      // chmcmd's last record, 4096 bytes from "T#SM" on, made 2 bytes shorter.
+                      const qsizetype at = chm.indexOf(QByteArray("\x0D\x00\x00\x10T#SM", 8));
+                      EXPECT_GE(at, 0);
+                      if (at < 0)
+                          return {};
+                      chm[at + 2] = '\xFE';
+                      chm[at + 3] = '\x0F';
+                      return chm;
+                  },
+                  "Contents=Toc.hhc\nIndex=Index.hhk\nDefaultTopic=html/start.html\n"
+                  "Title=" SYSTEM_TITLE "\n",
+                  1,
+                  "skelder-hh: @CHM@: #SYSTEM is damaged: it ends 2 bytes into the record at "
+                  "byte \\d+"},
+        SystemRow{{"NoSystemEntry"},
+                  kAllOptions,
+                  [](QByteArray chm) -> std::optional<QByteArray> {
+                      const qsizetype at = systemEntry(chm);
+                      if (at < 0)
+                          return {};
+                      chm[at + 8] = 'N'; // "/#SYSTEN"
+                      return chm;
+                  },
+                  "",
+                  1,
+                  "skelder-hh: @CHM@: it holds no #SYSTEM"},
+        SystemRow{{"SystemLargerThanOneMebibyte"},
+                  kAllOptions,
+                  [](QByteArray chm) -> std::optional<QByteArray> {
+                      // Section 0, offset and length of two bytes each become offset 0 and
+                      // length 1 MiB + 1, in as many bytes.
+                      const qsizetype entry = systemEntry(chm);
+                      if (entry < 0)
+                          return {};
+                      const qsizetype at = entry + 9; // after the name
+                      EXPECT_EQ(chm[at], '\0');
+                      EXPECT_TRUE(quint8(chm[at + 1]) & 0x80 && !(quint8(chm[at + 2]) & 0x80));
+                      EXPECT_TRUE(quint8(chm[at + 3]) & 0x80 && !(quint8(chm[at + 4]) & 0x80));
+                      chm.replace(at + 1, 4, QByteArray("\x00\xC0\x80\x01", 4));
+                      return chm;
+                  },
+                  "",
+                  1,
+                  "skelder-hh: @CHM@: its #SYSTEM of 1048577 bytes is refused: more than the "
+                  "1048576 bytes read at most"},
+        SystemRow{{"NotAChm"},
+                  "",
+                  [](QByteArray) -> std::optional<QByteArray> {
+                      return QByteArray("<html><body>no help file</body></html>\n");
+                  },
+                  "",
+                  1,
+                  "skelder-hh: @CHM@: not a CHM file"},
+        SystemRow{{"Missing"},
+                  "",
+                  [](QByteArray) -> std::optional<QByteArray> { return {}; },
+                  "",
+                  1,
+                  "skelder-hh: cannot open @CHM@: No such file or directory"}),
+    test::RowName());
+
+TEST_F(SkelderHH, AnEntryIsReadIntoMemoryWithinItsBound)
+{
+    const QString chm = test::MakeChm(mkdir("src"), "Help.chm", kSources);
+    ASSERT_FALSE(chm.isEmpty());
+    const auto before = tree(m_dir.path());
+    for (const test::HelpFile& file : kSources) {
+        const std::string name = "/" + file.path.toStdString();
+        const auto size = static_cast<std::uint64_t>(file.bytes.size());
+        SCOPED_TRACE(name);
+        const skelderhh::EntryRead exact = skelderhh::ReadChmEntry(chm.toStdString(), name, size);
+        EXPECT_TRUE(exact.whole) << exact.message;
+        EXPECT_EQ(QByteArray::fromStdString(exact.bytes), file.bytes);
+        if (size == 0)
+            continue;
+        const skelderhh::EntryRead over =
+            skelderhh::ReadChmEntry(chm.toStdString(), name, size - 1);
+        EXPECT_TRUE(over.found);
+        EXPECT_FALSE(over.whole);
+        EXPECT_TRUE(over.bytes.empty());
+        EXPECT_NE(over.message.find("is refused"), std::string::npos) << over.message;
+    }
+    const auto missing = skelderhh::ReadChmEntry(chm.toStdString(), "/nope.htm", 1 << 20);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.message, chm.toStdString() + ": it holds no nope.htm");
+    EXPECT_EQ(tree(m_dir.path()), before);
+    EXPECT_FALSE(QFileInfo::exists("T_12.htm")); // nor in the working folder
+}
+
+namespace {
+
+QByteArray systemBytes(const std::vector<std::pair<quint16, QByteArray>>& records)
+{
+    QByteArray bytes("\x03\x00\x00\x00", 4);
+    for (const auto& [code, data] : records)
+        bytes += QByteArray(1, char(code & 0xFF)) + char(code >> 8) + char(data.size() & 0xFF) +
+                 char(data.size() >> 8) + data;
+    return bytes;
+}
+
+/** The bytes of a #SYSTEM another compiler could write, and the lines printed for them. */
+struct ParseRow : test::Row
+{
+    QByteArray bytes;
+    QByteArray lines;
+    bool complete;
+};
+
+class SystemFileRows : public ::testing::TestWithParam<ParseRow>
+{
+};
+
+} // namespace
+
+TEST_P(SystemFileRows, AreParsedAsTheViewerReadsThem)
+{
+    const auto info = skelderhh::ParseSystemFile(GetParam().bytes.toStdString());
+    EXPECT_EQ(QByteArray::fromStdString(skelderhh::SystemInfoLines(info)), GetParam().lines);
+    EXPECT_EQ(info.Ok(), GetParam().complete);
+    EXPECT_EQ(info.messages.empty(), GetParam().complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, SystemFileRows,
+    ::testing::Values(
+        ParseRow{{"VersionOnly"}, systemBytes({}), "", true},
+        ParseRow{{"TooShortForItsVersion"}, QByteArray("\x03\x00", 2), "", false},
+        ParseRow{{"ValueWithoutNul"}, systemBytes({{3, "Hello"}}), "Title=Hello\n", true},
+        ParseRow{{"ValueEndsAtItsFirstNul"},
+                 systemBytes({{2, QByteArray("a.htm\0old.htm\0", 14)}}),
+                 "DefaultTopic=a.htm\n",
+                 true},
+        ParseRow{{"EmptyRecord"}, systemBytes({{0, ""}}), "Contents=\n", true},
+        ParseRow{{"TheLaterOfTwoRecordsCounts"},
+                 systemBytes({{1, QByteArray("old.hhk\0", 8)}, {1, QByteArray("new.hhk\0", 8)}}),
+                 "Index=new.hhk\n",
+                 true},
+        ParseRow{
+            {"CodesAndLengthsHaveTwoBytes"},
+            systemBytes({{0x0103, QByteArray("no title\0", 9)}, {3, QByteArray(299, 'x') + '\0'}}),
+            "Title=" + QByteArray(299, 'x') + "\n",
+            true}),
+    test::RowName());

@@ -1,0 +1,120 @@
+// How a reference of a topic is resolved: folders, letter case left to the look-up, queries,
+// anchors, the base, links into other CHM files in each of their forms, and what climbs out.
+
+#include "Orvex/HelpReference.h"
+
+#include "common/testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace orvex {
+namespace {
+
+struct Resolution
+{
+    const char* name;
+    const char* value;
+    const char* topic; // the topic's path from the CHM's root
+    const char* base;  // nullptr: none
+    ReferenceKind kind;
+    const char* project;
+    const char* path;
+    const char* anchor; // nullptr: none
+};
+
+void PrintTo(const Resolution& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Resolve : public ::testing::TestWithParam<Resolution>
+{
+};
+
+TEST_P(Resolve, AsTheViewerDoes)
+{
+    const Resolution& row = GetParam();
+    const ResolvedReference resolved = ResolveReference(
+        QString::fromUtf8(row.value), QString::fromUtf8(row.topic),
+        row.base ? std::optional<QString>(QString::fromUtf8(row.base)) : std::nullopt);
+    EXPECT_EQ(resolved.kind, row.kind);
+    if (row.kind == ReferenceKind::External || row.kind == ReferenceKind::ClimbsOut)
+        return;
+    EXPECT_EQ(resolved.project, QString::fromUtf8(row.project));
+    EXPECT_EQ(resolved.path, QString::fromUtf8(row.path));
+    EXPECT_EQ(resolved.hasAnchor, row.anchor != nullptr);
+    if (row.anchor)
+        EXPECT_EQ(resolved.anchor, QString::fromUtf8(row.anchor));
+}
+
+constexpr auto File = ReferenceKind::File;
+constexpr auto Self = ReferenceKind::Self;
+constexpr auto External = ReferenceKind::External;
+constexpr auto ClimbsOut = ReferenceKind::ClimbsOut;
+
+INSTANTIATE_TEST_SUITE_P(
+    References, Resolve,
+    ::testing::Values(
+        Resolution{"SameFolder", "b.html", "html/guide/a.html", nullptr, File, "",
+                   "html/guide/b.html", nullptr},
+        Resolution{"DotSlash", "./b.html", "html/a.html", nullptr, File, "", "html/b.html",
+                   nullptr},
+        Resolution{"Subfolder", "sub/c.htm", "html/a.html", nullptr, File, "", "html/sub/c.htm",
+                   nullptr},
+        Resolution{"Up", "../css/s.css", "html/guide/a.html", nullptr, File, "", "html/css/s.css",
+                   nullptr},
+        Resolution{"UpTwice", "../../images/i.png", "html/guide/a.html", nullptr, File, "",
+                   "images/i.png", nullptr},
+        Resolution{"DoubledSlashes", "sub//c.htm", "a.htm", nullptr, File, "", "sub/c.htm",
+                   nullptr},
+        Resolution{"Backslashes", "sub\\c.htm", "a.htm", nullptr, File, "", "sub/c.htm", nullptr},
+        Resolution{"FromRoot", "/html/b.html", "html/guide/a.html", nullptr, File, "",
+                   "html/b.html", nullptr},
+        Resolution{"CaseKept", "SUB/C.HTM", "a.htm", nullptr, File, "", "SUB/C.HTM", nullptr},
+        Resolution{"PercentKept", "my%20page.htm", "a.htm", nullptr, File, "", "my%20page.htm",
+                   nullptr},
+        Resolution{"QueryDropped", "b.htm?lang=en", "a.htm", nullptr, File, "", "b.htm", nullptr},
+        Resolution{"QueryAndAnchor", "b.htm?x=1#part", "a.htm", nullptr, File, "", "b.htm", "part"},
+        Resolution{"Anchor", "b.htm#Part_2", "a.htm", nullptr, File, "", "b.htm", "Part_2"},
+        Resolution{"EmptyAnchor", "b.htm#", "a.htm", nullptr, File, "", "b.htm", ""},
+        Resolution{"AnchorOnly", "#top", "html/a.htm", nullptr, Self, "", "", "top"},
+        Resolution{"Empty", "", "a.htm", nullptr, Self, "", "", nullptr},
+        Resolution{"Blanks", "  b.htm \n", "a.htm", nullptr, File, "", "b.htm", nullptr},
+        Resolution{"ClimbsOut", "../x.htm", "a.htm", nullptr, ClimbsOut, "", "", nullptr},
+        Resolution{"ClimbsOutDeep", "../../../x.htm", "html/guide/a.htm", nullptr, ClimbsOut, "",
+                   "", nullptr},
+        Resolution{"RootThenUp", "/../x.htm", "html/a.htm", nullptr, ClimbsOut, "", "", nullptr},
+        Resolution{"BaseFolder", "b.htm", "html/a.htm", "../ref/", File, "", "ref/b.htm", nullptr},
+        Resolution{"BaseFile", "b.htm", "html/a.htm", "/guide/start.htm", File, "", "guide/b.htm",
+                   nullptr},
+        Resolution{"BaseIgnoredFromRoot", "/b.htm", "html/a.htm", "sub/", File, "", "b.htm",
+                   nullptr},
+        Resolution{"BaseWeb", "b.htm", "a.htm", "http://example.com/", External, "", "", nullptr},
+        Resolution{"BaseOtherChm", "b.htm", "a.htm", "ms-its:Ref.chm::/api/", File, "Ref.chm",
+                   "api/b.htm", nullptr},
+        Resolution{"ShortForm", "Ref.chm::/api/x.htm#m", "html/a.htm", nullptr, File, "Ref.chm",
+                   "api/x.htm", "m"},
+        Resolution{"MsIts", "ms-its:Ref.chm::/x.htm", "html/a.htm", nullptr, File, "Ref.chm",
+                   "x.htm", nullptr},
+        Resolution{"MsItsCapitals", "MS-ITS:ref.CHM::/Sub/x.htm", "a.htm", nullptr, File, "ref.CHM",
+                   "Sub/x.htm", nullptr},
+        Resolution{"MkMsItStore", "mk:@MSITStore:Ref.chm::/x.htm", "a.htm", nullptr, File,
+                   "Ref.chm", "x.htm", nullptr},
+        Resolution{"MkMsItStorePath", "mk:@MSITStore:C:\\Help\\Ref.chm::/x.htm", "a.htm", nullptr,
+                   File, "Ref.chm", "x.htm", nullptr},
+        Resolution{"Its", "its:Ref.chm::/a/../x.htm", "a.htm", nullptr, File, "Ref.chm", "x.htm",
+                   nullptr},
+        Resolution{"LongFormWithoutPath", "ms-its:Ref.chm", "a.htm", nullptr, File, "Ref.chm", "",
+                   nullptr},
+        Resolution{"LongFormClimbsOut", "ms-its:Ref.chm::/../x.htm", "a.htm", nullptr, ClimbsOut,
+                   "", "", nullptr},
+        Resolution{"Web", "https://example.com/a.htm", "a.htm", nullptr, External, "", "", nullptr},
+        Resolution{"Mail", "mailto:help@example.com", "a.htm", nullptr, External, "", "", nullptr},
+        Resolution{"Script", "javascript:void(0)", "a.htm", nullptr, External, "", "", nullptr},
+        Resolution{"NetworkPath", "//server/x.htm", "a.htm", nullptr, External, "", "", nullptr},
+        Resolution{"ColonInQueryIsNoScheme", "b.htm?at=10:30", "a.htm", nullptr, File, "", "b.htm",
+                   nullptr}),
+    [](const ::testing::TestParamInfo<Resolution>& info) { return info.param.name; });
+
+} // namespace
+} // namespace orvex

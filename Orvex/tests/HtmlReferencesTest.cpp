@@ -1,0 +1,236 @@
+// What the HTML reader finds in a topic: the references as a browser's tokenizer sees them, the
+// anchors, the first heading, the entries of a contents or index file; and that no file can make
+// it crash, hang or hold more than a few megabytes.
+
+#include "Orvex/HtmlReferences.h"
+
+#include "common/testsupport/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvex {
+namespace {
+
+namespace test = skelder::test;
+
+/** "element=value" of each reference, in order. */
+QStringList references(const HtmlDocument& document)
+{
+    QStringList found;
+    for (const HtmlReference& reference : document.references)
+        found << reference.element + QLatin1Char('=') + reference.value;
+    return found;
+}
+
+struct Tokens
+{
+    const char* name;
+    QByteArray html;
+    QStringList expected;
+};
+
+void PrintTo(const Tokens& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Tokenizer : public ::testing::TestWithParam<Tokens>
+{
+};
+
+TEST_P(Tokenizer, FindsTheReferencesABrowserLoads)
+{
+    const HtmlDocument document = ParseHtml(GetParam().html);
+    EXPECT_TRUE(document.readable);
+    EXPECT_EQ(references(document), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Topics, Tokenizer,
+    ::testing::Values(
+        Tokens{"DoubleQuotes", "<a href=\"a.htm\">x</a>", {"a href=a.htm"}},
+        Tokens{"SingleQuotes", "<a href='a b.htm'>x</a>", {"a href=a b.htm"}},
+        Tokens{"Unquoted", "<a href=a.htm#top>x</a>", {"a href=a.htm#top"}},
+        Tokens{"Capitals",
+               "<A HREF=\"A.HTM\">x</A><IMG SRC=I.PNG>",
+               {"a href=A.HTM", "img src=I.PNG"}},
+        Tokens{"CharacterReferences",
+               "<a href=\"b.htm?x=1&amp;y=2\">x</a><a href=\"&#x41;&#66;.htm\">y</a>"
+               "<a href=\"caf&eacute;.htm\">z</a>",
+               {"a href=b.htm?x=1&y=2", "a href=AB.htm", "a href=caf\u00e9.htm"}},
+        Tokens{"EveryElement",
+               "<link rel=stylesheet href=s.css><script src=j.js></script><img src=i.png>"
+               "<map><area href=m.htm alt=M></map><iframe src=f.htm></iframe>"
+               "<frameset><frame src=g.htm></frameset>",
+               {"link href=s.css", "script src=j.js", "img src=i.png", "area href=m.htm",
+                "iframe src=f.htm", "frame src=g.htm"}},
+        Tokens{"Comment", "<!-- <a href=\"c.htm\">c</a> --><a href=d.htm>d</a>", {"a href=d.htm"}},
+        Tokens{"ScriptContent",
+               "<script>document.write('<a href=\"s.htm\">s</a>');</script><a href=e.htm>e</a>",
+               {"a href=e.htm"}},
+        Tokens{"StyleContent",
+               "<style>a[href=\"x.htm\"] { }</style><img src=j.png>",
+               {"img src=j.png"}},
+        Tokens{"SrcsetIgnored", "<img src=a.png srcset=\"b.png 2x, c.png 3x\">", {"img src=a.png"}},
+        Tokens{"NoHrefNoReference", "<a name=top>t</a><a>x</a><img alt=none>", {}},
+        Tokens{"NulBytes",
+               QByteArray("<a href=a.htm>a</a>") + QByteArray(2, '\0') + "<a href=b.htm>b</a>",
+               {"a href=a.htm", "a href=b.htm"}},
+        // The parser keeps what a file cut off inside a tag was about to say.
+        Tokens{
+            "UnclosedTag", "<a href=a.htm>a</a><a href=\"b.htm", {"a href=a.htm", "a href=b.htm"}},
+        Tokens{"UnclosedComment", "<a href=a.htm>a</a><!-- <a href=c.htm>", {"a href=a.htm"}},
+        Tokens{"BaseIsNoReference", "<base href=sub/><a href=a.htm>a</a>", {"a href=a.htm"}}),
+    [](const ::testing::TestParamInfo<Tokens>& info) { return info.param.name; });
+
+TEST(HtmlFacts, AnchorsHeadingLinesAndTexts)
+{
+    const HtmlDocument document =
+        ParseHtml("<html><head><base href=\"../ref/\"></head><body>\n"
+                  "<H2 class=x>Install <b>the</b>\r\n  Tool</H2><h1>Later</h1>\n"
+                  "<a NAME=\"Top\"></a><p ID=Fig%3AOne>f</p><div id='Two'></div>\n"
+                  "<a href=\"x.htm\">Go\r\nthere <i>now</i></a>\n"
+                  "<area href=m.htm alt=\"Map\r\npart\">\n");
+    EXPECT_EQ(document.heading, QStringLiteral("Install the Tool"));
+    EXPECT_EQ(document.anchors, (QSet<QString>{"top", "fig%3aone", "two"}));
+    ASSERT_TRUE(document.base);
+    EXPECT_EQ(*document.base, QStringLiteral("../ref/"));
+    ASSERT_EQ(document.references.size(), 2U);
+    EXPECT_EQ(document.references[0].text, QStringLiteral("Gothere now"));
+    EXPECT_EQ(document.references[0].line, 5);
+    EXPECT_EQ(document.references[1].text, QStringLiteral("Mappart"));
+    EXPECT_EQ(document.references[1].line, 8); // a tag across lines: the line it ends on
+}
+
+struct Encoded
+{
+    const char* name;
+    QByteArray bytes;
+};
+
+void PrintTo(const Encoded& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Encodings : public ::testing::TestWithParam<Encoded>
+{
+};
+
+QByteArray utf16(const QString& text, bool bigEndian, bool mark)
+{
+    QByteArray bytes;
+    if (mark)
+        bytes += bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1}
+                           : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return bytes;
+}
+
+const QString kAccented =
+    QStringLiteral("<h1>Caf\u00e9 \u201cno\u201d</h1><a href=\"caf\u00e9.htm\">x</a>");
+
+TEST_P(Encodings, ReadAsTheirEncoding)
+{
+    const HtmlDocument document = ParseHtml(GetParam().bytes);
+    EXPECT_EQ(document.heading, QStringLiteral("Caf\u00e9 \u201cno\u201d"));
+    EXPECT_EQ(references(document), QStringList{"a href=caf\u00e9.htm"});
+    EXPECT_FALSE(document.holdsNul);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Topics, Encodings,
+    ::testing::Values(Encoded{"Utf8", kAccented.toUtf8()},
+                      Encoded{"Utf8Mark", "\xEF\xBB\xBF" + kAccented.toUtf8()},
+                      Encoded{"Windows1252",
+                              "<h1>Caf\xE9 \x93no\x94</h1><a href=\"caf\xE9.htm\">x</a>"},
+                      Encoded{"Utf16LEMark", utf16(kAccented, false, true)},
+                      Encoded{"Utf16LE", utf16(kAccented, false, false)},
+                      Encoded{"Utf16BEMark", utf16(kAccented, true, true)},
+                      Encoded{"Utf16BE", utf16(kAccented, true, false)}),
+    [](const ::testing::TestParamInfo<Encoded>& info) { return info.param.name; });
+
+TEST(HtmlFacts, SiteMapEntries)
+{
+    const HtmlDocument document = ParseSiteMap(
+        "<HTML><BODY><OBJECT type=\"text/site properties\"><param name=\"Local\" "
+        "value=\"props.htm\"></OBJECT>\n<UL><LI><OBJECT type=\"text/sitemap\">\n"
+        "<param name=\"Name\" value=\"Getting &amp; started\"><param name=\"Local\" "
+        "value=\"html/a.html#x\"></OBJECT>\n"
+        "<LI><object TYPE=\"TEXT/SITEMAP\"><PARAM NAME=\"name\" VALUE=\"keyword\">"
+        "<param name=\"Name\" value=\"First\"><param name=\"LOCAL\" value=\"b.htm\">\n"
+        "<param name=\"Name\" value=\"Second\"><param name=\"Local\" value=\"c.htm\"></object>\n"
+        "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"See also\">"
+        "<param name=\"See Also\" value=\"x\"></OBJECT></UL></BODY></HTML>");
+    ASSERT_EQ(document.entries.size(), 3U);
+    EXPECT_TRUE(document.holdsObjects);
+    EXPECT_EQ(document.entries[0].name, QStringLiteral("Getting & started"));
+    EXPECT_EQ(document.entries[0].local, QStringLiteral("html/a.html#x"));
+    EXPECT_EQ(document.entries[0].line, 3);
+    // An index keyword with several topics: one entry per topic, named by the keyword.
+    EXPECT_EQ(document.entries[1].name, QStringLiteral("keyword"));
+    EXPECT_EQ(document.entries[1].local, QStringLiteral("b.htm"));
+    EXPECT_EQ(document.entries[2].name, QStringLiteral("keyword"));
+    EXPECT_EQ(document.entries[2].local, QStringLiteral("c.htm"));
+    EXPECT_EQ(document.entries[2].line, 5);
+}
+
+TEST(HtmlFacts, UnreadableFileSaysWhy)
+{
+    QTemporaryDir dir;
+    const HtmlDocument missing = ReadHtmlFile(dir.filePath("none.htm"));
+    EXPECT_FALSE(missing.readable);
+    EXPECT_FALSE(missing.error.isEmpty());
+    const HtmlDocument folder = ReadHtmlFile(dir.path());
+    EXPECT_FALSE(folder.readable);
+    EXPECT_FALSE(folder.error.isEmpty());
+}
+
+// Files no tokenizer can make sense of: read in pieces to their end or to where reading stops,
+// never whole.
+TEST(HtmlFacts, HostileFilesEndWithinBounds)
+{
+    QTemporaryDir dir;
+    const QString unclosed = dir.filePath("unclosed.htm");
+    {
+        QFile file(unclosed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>\n<a href=a.htm>a</a>\n<!-- ");
+        const QByteArray line(1000, 'x');
+        for (int i = 0; i < 12000; ++i) // 12 MB of comment that never ends
+            file.write(line + "<a href=\"in.htm\">\n");
+    }
+    const HtmlDocument comment = ReadHtmlFile(unclosed);
+    EXPECT_TRUE(comment.readable);
+    EXPECT_EQ(references(comment), QStringList{"a href=a.htm"});
+    EXPECT_GT(comment.stoppedAt, 2);
+    EXPECT_FALSE(comment.stopReason.isEmpty());
+
+    QByteArray many = "<html><body>\n";
+    for (int i = 0; i < 100000; ++i)
+        many +=
+            "<a href=\"t" + QByteArray::number(i) + ".htm\">" + QByteArray::number(i) + "</a>\n";
+    const HtmlDocument crowded = ParseHtml(many);
+    ASSERT_EQ(crowded.references.size(), 100000U);
+    EXPECT_EQ(crowded.references.back().line, 100001);
+    EXPECT_EQ(crowded.stoppedAt, 0);
+
+    QByteArray noise(3 << 20, '\0');
+    quint32 state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245U + 12345U;
+        byte = static_cast<char>(state >> 24);
+    }
+    const HtmlDocument binary = ParseHtml(noise);
+    EXPECT_TRUE(binary.readable);
+    EXPECT_TRUE(binary.holdsNul);
+}
+
+} // namespace
+} // namespace orvex

@@ -1,0 +1,312 @@
+// The whole-set check by the real orvex program, on CHM files compiled in the test with their
+// topics in folders, stylesheets, images, a contents and an index file: every planted fault is
+// reported, with its line, and nothing else.
+
+#include "Orvex/tests/BatchFixture.h"
+
+namespace orvex::tests {
+namespace {
+
+/** A page whose lines are given: a reference on line n of the list is on line n of the file. */
+QByteArray lines(const QByteArrayList& text)
+{
+    return text.join('\n') + '\n';
+}
+
+const QByteArray kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+const QByteArray kToc = lines({
+    "<HTML><BODY><UL>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Start\"><param name=\"Local\" "
+    "value=\"html/start.html\"></OBJECT>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Setup\"><param name=\"Local\" "
+    "value=\"html/guide/setup.html#install\"></OBJECT>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Missing\"><param "
+    "name=\"Local\" "
+    "value=\"html/missing.html\"></OBJECT>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Bad anchor\"><param "
+    "name=\"Local\" value=\"html/guide/setup.html#zz\"></OBJECT>",
+    "</UL></BODY></HTML>",
+});
+
+const QByteArray kIndex = lines({
+    "<HTML><BODY><UL>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"based\"><param name=\"Local\" "
+    "value=\"html/guide/based.html\"></OBJECT>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"api\"><param name=\"Local\" "
+    "value=\"html/ref/api/My Call.htm\"></OBJECT>",
+    "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"web\"><param name=\"Local\" "
+    "value=\"http://example.com/\"></OBJECT>",
+    "</UL></BODY></HTML>",
+});
+
+std::vector<test::HelpFile> guideFiles()
+{
+    return {
+        {"html/start.html",
+         lines({
+             "<html><head><link rel=\"stylesheet\" "
+             "href=\"../css/site.css\"><title>t</title></head>",
+             "<body><h1>Start</h1><a name=\"top\"></a>",
+             "<a href=\"guide/setup.html#install\">Setup</a>",
+             "<a href=\"guide/Setup.HTML\">Setup</a>",
+             "<img src=\"../images/gone.png\">",                 // 5: missing image
+             "<script src=\"../js/none.js\"></script>",          // 6: missing script
+             "<a href=\"guide/none.html\">None</a>",             // 7: missing file
+             "<a href=\"guide/setup.html#nowhere\">Nowhere</a>", // 8: missing anchor
+             "<a href=\"../../up.html\">Up</a>",                 // 9: climbs out
+             "<a href=\"ms-its:Ref.chm::/r1.htm#sec\">Ref</a>",
+             "<a href=\"mk:@MSITStore:Ref.chm::/nothere.htm\">Ref missing</a>", // 11
+             "<a href=\"its:Ref.chm::/r1.htm#nosec\">Ref anchor</a>",           // 12
+             "<a href=\"Ref.chm::/R1.HTM\">Ref short</a>",
+             "<a href=\"Other.chm::/x.htm\">No CHM</a>", // 14: no such CHM
+             "<a href=\"http://example.com/\">Web</a> <a href=\"mailto:a@example.com\">Mail</a>",
+             "<a href=\"javascript:void(0)\">Script</a>",
+             "<!-- <a href=\"commented.html\">c</a> -->",
+             "<script>var s = '<a href=\"scripted.html\">';</script>",
+             "<a href=\"#top\">Top</a> <a href=ref/api/My%20Call.htm>Call</a>",
+             "<img src=\"../images/logo.png\"><map><area href=\"guide/setup.html\" alt=\"Setup\">",
+             "<a href=\"/html/guide/setup.html?lang=en#INSTALL\">Setup</a></map>",
+             "</body></html>",
+         })},
+        {"html/guide/setup.html",
+         lines({"<html><body><h1>Setup</h1><h2 id=\"Install\">Install</h2>",
+                "<a href=\"../start.html\">Start</a> <a href=\"based.html\">Based</a>",
+                "</body></html>"})},
+        {"html/guide/based.html",
+         lines({"<html><head><base href=\"../ref/api/\"></head><body><h1>Based</h1>",
+                "<a href=\"My%20Call.htm\">Call</a>",
+                "<a href=\"gone.htm\">Gone</a>", // 3: resolved from the base
+                "</body></html>"})},
+        {"html/ref/api/My Call.htm",
+         lines({"<html><body><h1>My Call</h1><p id=\"fig:one\">f</p>",
+                "<a href=\"../../guide/setup.html#INSTALL\">Install</a>",
+                "<a href=\"#fig%3Aone\">Figure</a>", "</body></html>"})},
+        {"html/orphan.htm", page("Orphan", "<a href=\"start.html\">Start</a>")},
+        {"html/self.html", page("Self", "<p id=x></p><a href=\"self.html#x\">Here</a>")},
+        {"css/site.css", "body { color: black; }\n"},
+        {"images/logo.png", kPng},
+        {"Toc.hhc", kToc},
+        {"Index.hhk", kIndex},
+    };
+}
+
+std::vector<test::HelpFile> refFiles()
+{
+    return {{"r1.htm", page("R1", "<a name=\"sec\"></a>")}, {"r2.htm", page("R2", "")}};
+}
+
+const test::ChmOptions kGuideOptions{"Toc.hhc", "Index.hhk", "html/start.html"};
+
+class WholeSet : public OrvexBatch
+{
+protected:
+    void makeHelpSet()
+    {
+        makeChm("Guide.chm", guideFiles(), kGuideOptions);
+        makeChm("Ref.chm", refFiles());
+    }
+
+    QStringList wholeArgs(const QStringList& more = {}) const
+    {
+        return standardArgs() + QStringList{"ALLTOPICS=TRUE"} + more;
+    }
+};
+
+const QStringList kGuideFindings = {
+    "GUIDE.CHM/HTML/ORPHAN.HTM UnreferencedTopic TargetFile=html/orphan.htm",
+    "GUIDE.CHM/HTML/SELF.HTML UnreferencedTopic TargetFile=html/self.html",
+    "GUIDE.CHM/HTML/START.HTML MissingFile Element=img src|TargetFile=images/gone.png|"
+    "TargetProject=GUIDE.CHM|Line=5",
+    "GUIDE.CHM/HTML/START.HTML MissingFile Element=script src|TargetFile=js/none.js|"
+    "TargetProject=GUIDE.CHM|Line=6",
+    "GUIDE.CHM/HTML/START.HTML BrokenLink LinkText=None|TargetFile=html/guide/none.html|"
+    "TargetProject=GUIDE.CHM|Anchor=|Line=7",
+    "GUIDE.CHM/HTML/START.HTML BrokenLink LinkText=Nowhere|TargetFile=html/guide/setup.html|"
+    "TargetProject=GUIDE.CHM|Anchor=nowhere|Line=8",
+    "GUIDE.CHM/HTML/START.HTML BrokenLink LinkText=Up|TargetFile=../../up.html|"
+    "TargetProject=GUIDE.CHM|Anchor=|Line=9",
+    "GUIDE.CHM/HTML/START.HTML BrokenLink LinkText=Ref missing|TargetFile=nothere.htm|"
+    "TargetProject=Ref.chm|Anchor=|Line=11",
+    "GUIDE.CHM/HTML/START.HTML BrokenLink LinkText=Ref anchor|TargetFile=r1.htm|"
+    "TargetProject=Ref.chm|Anchor=nosec|Line=12",
+    "GUIDE.CHM/HTML/START.HTML BrokenLink LinkText=No CHM|TargetFile=x.htm|"
+    "TargetProject=Other.chm|Anchor=|Line=14",
+    "GUIDE.CHM/HTML/GUIDE/BASED.HTML BrokenLink LinkText=Gone|TargetFile=html/ref/api/gone.htm|"
+    "TargetProject=GUIDE.CHM|Anchor=|Line=3",
+    "GUIDE.CHM/TOC.HHC BrokenEntry EntryName=Missing|TargetFile=html/missing.html|"
+    "TargetProject=GUIDE.CHM|Anchor=|Line=4",
+    "GUIDE.CHM/TOC.HHC BrokenEntry EntryName=Bad anchor|TargetFile=html/guide/setup.html|"
+    "TargetProject=GUIDE.CHM|Anchor=zz|Line=5",
+};
+
+TEST_F(WholeSet, FindsEveryPlantedFaultAndNothingElse)
+{
+    makeHelpSet();
+    const auto run = orvex(wholeArgs({"CHMFILES=Guide.chm"}));
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    ASSERT_TRUE(report.parsed);
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), QString());
+    // Findings within a file in the order of their lines, files in the order they were read:
+    // folder by folder, each folder's own files first.
+    EXPECT_EQ(report.findings, kGuideFindings);
+    EXPECT_EQ(report.projects, QStringList{"GUIDE.CHM Files=11"}); // and chmcmd's own file
+    EXPECT_TRUE(report.comments.contains("Guide.chm: 6 topic files checked in every folder"))
+        << report.comments.join('\n').toStdString();
+    EXPECT_TRUE(
+        report.comments.contains("Guide.chm: 4 web, mail and script addresses not verified"))
+        << report.comments.join('\n').toStdString();
+    // Ref.chm was decompiled for the links into it only: its topics are not listed.
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+TEST_F(WholeSet, TopicsOfEveryCheckedChmThatNothingReaches)
+{
+    makeHelpSet();
+    const auto run = orvex(wholeArgs());
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    QStringList expected = kGuideFindings;
+    expected << "REF.CHM/R2.HTM UnreferencedTopic TargetFile=r2.htm";
+    EXPECT_EQ(report.findings, expected);
+}
+
+TEST_F(WholeSet, DefaultCheckNamesWhatItLeavesOut)
+{
+    std::vector<test::HelpFile> files = guideFiles();
+    files.push_back({"top.htm", page("Top", "<a href=\"html/start.html\">Start</a>")});
+    files.push_back({"named.html", page("Named", "")});
+    makeChm("Guide.chm", files, kGuideOptions);
+    const auto run = orvex(standardArgs());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.findings, QStringList());
+    const QString remark = "Guide.chm: 7 topic files not checked (in subfolders or named .html); "
+                           "ALLTOPICS=TRUE checks every topic";
+    EXPECT_EQ(report.comments, QStringList{remark});
+    EXPECT_TRUE(lines(run.err).contains("orvex: " + remark)) << run.err.toStdString();
+
+    // A flat help set of top-level .htm files has nothing left out.
+    makeChm("Guide.chm",
+            {{"a.htm", page("A", "<a href=\"b.htm\">B</a>")}, {"b.htm", page("B", "")}});
+    EXPECT_EQ(orvex(standardArgs()).exitCode, 0);
+    EXPECT_EQ(readReport(path("out/report.xml")).comments, QStringList());
+}
+
+TEST_F(WholeSet, TitleCheckCoversTopicsInFolders)
+{
+    makeChm(
+        "Guide.chm",
+        {{"html/T_1.html", page("Object1 Table", "<a href=\"sub/T_2.htm\">Object2</a>\r\n"
+                                                 "<a href=\"sub/T_2.htm#s\">Wrong</a>")},
+         {"html/sub/T_2.htm", page("Object2 Table", "<a id=s href=\"../T_1.html\">Object1</a>")}});
+    const auto run = orvex(wholeArgs({"NAMECHECK=TRUE"}));
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_EQ(readReport(path("out/report.xml")).findings,
+              QStringList{"GUIDE.CHM/HTML/T_1.HTML LinkMismatch TargetFile=html/sub/T_2.htm|"
+                          "LinkText=Wrong|TargetHeading=Object2|TargetProject=GUIDE.CHM|Line=4"});
+}
+
+TEST_F(WholeSet, MissingDefaultTopic)
+{
+    makeChm("Guide.chm", {{"a.htm", page("A", "")}}, {QString(), QString(), "html/gone.htm"});
+    EXPECT_EQ(orvex(wholeArgs()).exitCode, 3);
+    EXPECT_EQ(readReport(path("out/report.xml")).findings,
+              (QStringList{"GUIDE.CHM/A.HTM UnreferencedTopic TargetFile=a.htm",
+                           "GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Default topic|"
+                           "TargetFile=html/gone.htm|TargetProject=GUIDE.CHM|Anchor="}));
+}
+
+// Topics no tokenizer makes sense of, and a damaged contents file: remarks, a report that is
+// well-formed, the other topics still checked.
+TEST_F(WholeSet, HostileTopicsAndDamagedContents)
+{
+    QByteArray unclosed = "<html><body>\n<a href=\"gone1.htm\">gone</a>\n<!-- ";
+    unclosed += QByteArray(6 << 20, 'x');
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char c : QByteArray("<a href=\"gone2.htm\">x</a>"))
+        utf16 += QByteArray{&c, 1} + QByteArray(1, '\0');
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>((i * 7919) % 251);
+    binary += "<a href=\"gone3.htm\">x</a>";
+    makeChm("Guide.chm",
+            {{"index.htm", page("Index", "<a href=\"big.htm\">b</a><a href=\"w.htm\">w</a>"
+                                         "<a href=\"bin.htm\">n</a>")},
+             {"big.htm", unclosed},
+             {"w.htm", utf16},
+             {"bin.htm", binary},
+             {"Toc.hhc", QByteArray("<HTML>\0\0\x01\x02<OBJECT type=\"text/sitemap\"><param "
+                                    "name=\"Local\" value=\"nothere.htm\"></OBJECT>",
+                                    80)}},
+            {"Toc.hhc", QString(), "index.htm"});
+    const auto run = orvex(wholeArgs());
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), QString());
+    const Report report = readReport(path("out/report.xml"));
+    QStringList targets;
+    for (const QString& finding : report.findings)
+        targets << finding.section('|', 1, 1);
+    EXPECT_EQ(targets, (QStringList{"TargetFile=gone1.htm", "TargetFile=gone3.htm",
+                                    "TargetFile=gone2.htm", "TargetFile=nothere.htm"}))
+        << report.findings.join('\n').toStdString();
+    const QString comments = report.comments.join('\n');
+    EXPECT_TRUE(comments.contains("Guide.chm: big.htm was checked up to line "))
+        << comments.toStdString();
+    EXPECT_TRUE(comments.contains("Guide.chm: the contents file Toc.hhc is damaged (it holds NUL "
+                                  "bytes); the entries that could be read were checked"))
+        << comments.toStdString();
+}
+
+struct SwitchRow
+{
+    const char* name;
+    QStringList args;
+    int exitCode;
+    const char* message; // in standard error; nullptr: none
+};
+
+void PrintTo(const SwitchRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class AllTopicsParameter : public OrvexBatch, public ::testing::WithParamInterface<SwitchRow>
+{
+};
+
+TEST_P(AllTopicsParameter, TakesTrueOrFalse)
+{
+    makeChm("Guide.chm", {{"a.htm", page("A", "")}, {"html/b.html", page("B", "")}});
+    const SwitchRow& row = GetParam();
+    const auto run = orvex(standardArgs() + row.args);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+    if (row.message)
+        EXPECT_TRUE(run.err.contains(row.message)) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AllTopicsParameter,
+    ::testing::Values(
+        SwitchRow{"True", {"ALLTOPICS=TRUE"}, 3, nullptr},
+        SwitchRow{"LowerCase", {"ALLTOPICS=true"}, 3, nullptr},
+        SwitchRow{"False", {"ALLTOPICS=FALSE"}, 0, "1 topic files not checked"},
+        SwitchRow{"Other",
+                  {"ALLTOPICS=YES"},
+                  1,
+                  "\"YES\" is not valid for ALLTOPICS. Enter \"TRUE\" or \"FALSE\""},
+        SwitchRow{"TwoValues", {"ALLTOPICS=TRUE;FALSE"}, 0, "ALLTOPICS takes only one value"}),
+    [](const ::testing::TestParamInfo<SwitchRow>& info) { return info.param.name; });
+
+TEST_F(OrvexBatch, AllTopicsIsKeptAsASetting)
+{
+    makeChm("Guide.chm", {{"a.htm", page("A", "")}});
+    ASSERT_EQ(orvex(standardArgs() + QStringList{"ALLTOPICS=TRUE"}).exitCode, 0);
+    EXPECT_EQ(setting("CheckAllTopics"), "-1");
+    ASSERT_EQ(orvex(standardArgs() + QStringList{"ALLTOPICS=FALSE"}).exitCode, 0);
+    EXPECT_EQ(setting("CheckAllTopics"), "0");
+}
+
+} // namespace
+} // namespace orvex::tests
