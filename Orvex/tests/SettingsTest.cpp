@@ -51,6 +51,12 @@ class StoredCheckTitles : public OrvexSettings, public ::testing::WithParamInter
 {
 };
 
+/** The two optional checks are stored alike. */
+class StoredCheckAllTopics : public OrvexSettings,
+                             public ::testing::WithParamInterface<CheckTitlesRow>
+{
+};
+
 } // namespace
 
 TEST_P(StoredCheckTitles, ConvertAsNumbers)
@@ -63,6 +69,26 @@ TEST_P(StoredCheckTitles, ConvertAsNumbers)
     LoadSettings(program, boxes);
     EXPECT_EQ(program.Engine.CheckTitles, GetParam().after);
 }
+
+TEST_P(StoredCheckAllTopics, ConvertAsNumbers)
+{
+    if (GetParam().stored)
+        store(kSettingsKey, "CheckAllTopics", QString::fromLatin1(GetParam().stored));
+    Program program(m_view);
+    program.Engine.CheckAllTopics = GetParam().before;
+    program.Engine.CheckTitles = false;
+    PathBoxes boxes;
+    LoadSettings(program, boxes);
+    EXPECT_EQ(program.Engine.CheckAllTopics, GetParam().after);
+    EXPECT_FALSE(program.Engine.CheckTitles);
+}
+
+const auto kStoredFlags = ::testing::Values(CheckTitlesRow{{"On"}, "-1", false, true},
+                                            CheckTitlesRow{{"Off"}, "0", true, false},
+                                            CheckTitlesRow{{"AnyOtherNumber"}, "5", false, true},
+                                            CheckTitlesRow{{"Missing"}, nullptr, false, false},
+                                            CheckTitlesRow{{"NotANumber"}, "yes", true, true});
+INSTANTIATE_TEST_SUITE_P(Values, StoredCheckAllTopics, kStoredFlags, test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredCheckTitles,
                          ::testing::Values(CheckTitlesRow{{"On"}, "-1", false, true},
@@ -100,8 +126,10 @@ TEST_F(OrvexSettings, SaveWritesAllFourValues)
     program.Engine.CHMFolder = "/help/chm";
     program.Engine.ReportFilePath = "/help/links.xml";
     program.Engine.CheckTitles = true;
+    program.Engine.CheckAllTopics = true;
     program.Engine.VORNFilePath = "/vorn/ObjectNames.ini";
     SaveSettings(program);
+    EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CheckAllTopics"), "-1");
     EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CHMDirPath"), "/help/chm");
     EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "ReportFilePath"), "/help/links.xml");
     EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CheckTitles"), "-1");
@@ -109,7 +137,9 @@ TEST_F(OrvexSettings, SaveWritesAllFourValues)
     // No folder: an empty text, as the next interactive start shows it.
     program.Engine.CHMFolder.reset();
     program.Engine.CheckTitles = false;
+    program.Engine.CheckAllTopics = false;
     SaveSettings(program);
+    EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CheckAllTopics"), "0");
     EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CHMDirPath"), "");
     EXPECT_EQ(skelder::LoadRegSetting(kSettingsKey, "CheckTitles"), "0");
 }

@@ -207,6 +207,32 @@ TEST_F(OrvexWindow, TheOptionsDialogTakesItsValuesOnlyAfterAChange)
     EXPECT_TRUE(program.Engine.CheckTitles);
 }
 
+TEST_F(OrvexWindow, TheOptionsDialogSwitchesTheWholeSetCheck)
+{
+    program.Engine.CheckAllTopics = false;
+    program.Engine.CheckTitles = true;
+    frmOptions options(program, &window);
+    options.show();
+    auto* every = options.findChild<QCheckBox*>("chkCheckAllTopics");
+    auto* ok = options.findChild<QPushButton*>("cmdOK");
+    ASSERT_TRUE(every && ok);
+    EXPECT_EQ(every->text(), "Check every topic");
+    EXPECT_EQ(every->parentWidget()->objectName(), "Frame2");
+    EXPECT_FALSE(every->isChecked());
+    EXPECT_FALSE(ok->isEnabled());
+    every->click();
+    EXPECT_TRUE(ok->isEnabled());
+    ok->click();
+    EXPECT_TRUE(program.Engine.CheckAllTopics);
+    EXPECT_TRUE(program.Engine.CheckTitles);
+
+    frmOptions again(program, &window);
+    EXPECT_TRUE(again.findChild<QCheckBox*>("chkCheckAllTopics")->isChecked());
+    again.findChild<QCheckBox*>("chkCheckAllTopics")->click();
+    again.findChild<QPushButton*>("cmdCancel")->click();
+    EXPECT_TRUE(program.Engine.CheckAllTopics);
+}
+
 TEST_F(OrvexWindow, StartRunsARealLinkCheckWithBothProgressBars)
 {
     prepareRun();
