@@ -4,6 +4,8 @@
 
 #include "Orvex/tests/BatchFixture.h"
 
+#include <QProcess>
+
 namespace orvex::tests {
 namespace {
 
@@ -159,6 +161,27 @@ TEST_F(WholeSet, FindsEveryPlantedFaultAndNothingElse)
         << report.comments.join('\n').toStdString();
     // Ref.chm was decompiled for the links into it only: its topics are not listed.
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}
+
+// The report as a reader sees it: the stylesheet shows each finding type, its line, the anchor
+// that was not found, and the remarks.
+TEST_F(WholeSet, TheStylesheetShowsTheNewFindings)
+{
+    makeHelpSet();
+    ASSERT_EQ(orvex(wholeArgs({"CHMFILES=Guide.chm"})).exitCode, 3);
+    QProcess xslt;
+    xslt.start(SKELDER_XSLTPROC, {SKELDER_LIB_DIR "/Orvex.xsl", path("out/report.xml")});
+    ASSERT_TRUE(xslt.waitForFinished(60000));
+    ASSERT_EQ(xslt.exitCode(), 0) << xslt.readAllStandardError().toStdString();
+    const QString html = QString::fromUtf8(xslt.readAllStandardOutput()).simplified();
+    for (const char* shown :
+         {"<span>Missing files</span><b>2</b>", "<span>Broken entries</span><b>2</b>",
+          "<span>Unreferenced topics</span><b>2</b>", "<td>5</td> <td class=\"type MissingFile\">",
+          "<code>img src</code>", "<td>#nowhere</td>", "(file missing)",
+          "<td class=\"type UnreferencedTopic\">UnreferencedTopic</td>", "<h3>TOC.HHC</h3>",
+          "<td>Bad anchor</td> <td>html/guide/setup.html</td> <td>#zz</td>",
+          "<li>Guide.chm: 4 web, mail and script addresses not verified</li>"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(shown))) << shown;
 }
 
 TEST_F(WholeSet, TopicsOfEveryCheckedChmThatNothingReaches)
