@@ -282,6 +282,34 @@ TEST_F(WholeSet, HostileTopicsAndDamagedContents)
         << comments.toStdString();
 }
 
+TEST_F(OrvexBatch, TheFolderExampleGivesWhatItsReadmeLists)
+{
+    for (const char* chm : {"Guide.chm", "Sales.chm"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SKELDER_BUILD_DIR "/examples/chm/") + chm,
+                                path(QString("chm/") + chm)));
+    const QStringList args = {"CHMDIR=" + path("chm"), "REPORTFILE=" + path("out/report.xml"),
+                              "VORNFILE=" SKELDER_SOURCE_DIR "/examples/chm/vorn/ObjectNames.ini",
+                              "CHMFILES=Guide.chm"};
+    const QString expected =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/examples/chm/EXPECTED.md"));
+    const qsizetype from = expected.indexOf("```findings\n");
+    ASSERT_GE(from, 0);
+    const qsizetype to = expected.indexOf("```", from + 12);
+    QStringList listed = expected.mid(from + 12, to - from - 12).split('\n', Qt::SkipEmptyParts);
+    for (QString& line : listed)
+        line.prepend("GUIDE.CHM/");
+
+    const auto whole = orvex(args + QStringList{"ALLTOPICS=TRUE"});
+    EXPECT_EQ(whole.exitCode, 3) << whole.err.toStdString();
+    EXPECT_EQ(readReport(path("out/report.xml")).findings, listed);
+
+    const auto top = orvex(args);
+    EXPECT_EQ(top.exitCode, 0) << top.err.toStdString();
+    const QStringList comments = readReport(path("out/report.xml")).comments;
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_TRUE(expected.simplified().contains(comments[0])) << comments[0].toStdString();
+}
+
 struct SwitchRow
 {
     const char* name;

@@ -65,6 +65,17 @@ xmllint --noout "$work/out/links.xml"
 report=$(iconv -f UTF-16 -t UTF-8 "$work/out/links.xml")
 grep -q "$usr/lib/skelder/Orvex.xsl" <<<"$report" ||
     fail "the link report does not name the packaged stylesheet"
-grep -q "<NoOfFiles>2</NoOfFiles>" <<<"$report" ||
-    fail "the packaged decompiler did not unpack both CHM files"
+grep -q "<NoOfFiles>3</NoOfFiles>" <<<"$report" ||
+    fail "the packaged decompiler did not unpack the three CHM files"
+# The whole-set check of the example laid out in folders: the packaged decompiler also reads the
+# CHM's system header (its contents, index and default topic).
+set +e
+"$usr/bin/orvex" "CHMDIR=$work/chm" "REPORTFILE=$work/out/whole.xml" CHMFILES=Guide.chm \
+    "VORNFILE=$examples/chm/vorn/ObjectNames.ini" ALLTOPICS=TRUE 2>"$work/orvex.err"
+status=$?
+set -e
+[ "$status" -eq 3 ] || { cat "$work/orvex.err" >&2; fail "the whole-set check exited $status, where the example's findings give 3"; }
+whole=$(iconv -f UTF-16 -t UTF-8 "$work/out/whole.xml")
+grep -q '<File Name="TOC.HHC">' <<<"$whole" ||
+    fail "the whole-set check did not check the example's contents file"
 echo "deb test: both programs ran from $(basename "$deb") unpacked"
