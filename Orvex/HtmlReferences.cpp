@@ -11,6 +11,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -62,8 +63,8 @@ using Source = std::function<qint64(char*, qint64)>;
 class Scan
 {
 public:
-    Scan(Source source, HtmlDocument& document, bool siteMap)
-        : m_source(std::move(source)), m_document(document), m_siteMap(siteMap)
+    Scan(Source source, HtmlDocument& document, bool siteMap, const SiteMapSink* sink = nullptr)
+        : m_source(std::move(source)), m_document(document), m_siteMap(siteMap), m_sink(sink)
     {
     }
 
@@ -93,6 +94,7 @@ private:
     Source m_source;
     HtmlDocument& m_document;
     const bool m_siteMap;
+    const SiteMapSink* m_sink; // none: the entries are kept
     // The sitemap object being read, and its first Name.
     bool m_inObject = false;
     std::optional<QString> m_objectName;
@@ -263,7 +265,7 @@ void Scan::startElement(void* context, const xmlChar* name, const xmlChar** attr
         if (std::strcmp(attribute, "id") == 0 || std::strcmp(attribute, "name") == 0) {
             const QString anchor = fromUtf8(at[1]);
             if (!anchor.isEmpty())
-                document.anchors.insert(anchor.toLower());
+                document.anchors.push_back(anchor.toLower());
         } else if (area && std::strcmp(attribute, "alt") == 0) {
             alt = fromUtf8(at[1]);
         }
@@ -312,8 +314,12 @@ void Scan::siteMapElement(const char* element, const xmlChar** attributes)
         if (!m_objectName)
             m_objectName = value("value").value_or(QString());
     } else if (name.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0) {
-        m_document.entries.push_back(
-            {m_objectName.value_or(QString()), value("value").value_or(QString()), line()});
+        SiteMapEntry entry{m_objectName.value_or(QString()), value("value").value_or(QString()),
+                           line()};
+        if (m_sink)
+            (*m_sink)(entry);
+        else
+            m_document.entries.push_back(std::move(entry));
     }
 }
 
@@ -383,6 +389,10 @@ void Scan::Run()
     htmlFreeParserCtxt(m_context);
     m_context = nullptr;
     m_document.heading = m_document.heading.simplified();
+    std::vector<QString>& anchors = m_document.anchors;
+    std::sort(anchors.begin(), anchors.end());
+    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+    anchors.shrink_to_fit();
 }
 
 } // namespace
@@ -405,7 +415,7 @@ void PrepareHtmlParser()
 
 namespace {
 
-HtmlDocument readFile(const QString& path, bool siteMap)
+HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr)
 {
     PrepareHtmlParser();
     HtmlDocument document;
@@ -416,7 +426,7 @@ HtmlDocument readFile(const QString& path, bool siteMap)
         return document;
     }
     Scan scan([&](char* into, qint64 most) { return skelder::ReadSome(file, into, most, error); },
-              document, siteMap);
+              document, siteMap, sink);
     scan.Run();
     if (!document.readable && document.error.isEmpty())
         document.error = error.message;
@@ -461,6 +471,16 @@ HtmlDocument ReadSiteMap(const QString& path)
 HtmlDocument ParseSiteMap(QByteArrayView bytes)
 {
     return parseBytes(bytes, true);
+}
+
+HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink)
+{
+    return readFile(path, true, &sink);
+}
+
+bool HoldsAnchor(const std::vector<QString>& anchors, const QString& lowered)
+{
+    return std::binary_search(anchors.begin(), anchors.end(), lowered);
 }
 
 } // namespace orvex

@@ -5,9 +5,9 @@
 // references decoded, nothing in comments, scripts or style sheets.
 
 #include <QByteArrayView>
-#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,8 +37,9 @@ struct HtmlDocument
     QString error; // why the file could not be read
     std::vector<HtmlReference> references;
     std::optional<QString> base; // the first base href
-    QSet<QString> anchors;       // name and id values, lower-cased
-    QString heading;             // the text of the first h1 to h6, empty when there is none
+    /** name and id values, lower-cased, sorted, each once: a few per topic, kept for many. */
+    std::vector<QString> anchors;
+    QString heading; // the text of the first h1 to h6, empty when there is none
     /** The line where reading stopped early, 0 when the whole file was read. */
     int stoppedAt = 0;
     QString stopReason;
@@ -48,6 +49,9 @@ struct HtmlDocument
     std::vector<SiteMapEntry> entries;
     bool holdsObjects = false;
 };
+
+/** Whether the sorted anchors of a document hold this one (lower-cased already). */
+bool HoldsAnchor(const std::vector<QString>& anchors, const QString& lowered);
 
 /** Whether a file name's last extension is htm or html, in any letter case. */
 bool IsHtmlFileName(const QString& name);
@@ -69,6 +73,12 @@ HtmlDocument ParseHtml(QByteArrayView bytes);
  */
 HtmlDocument ReadSiteMap(const QString& path);
 HtmlDocument ParseSiteMap(QByteArrayView bytes);
+/**
+ * The same, each entry handed on as it is read rather than kept (an index holds tens of
+ * thousands); entries stays empty.
+ */
+using SiteMapSink = std::function<void(const SiteMapEntry&)>;
+HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink);
 
 /** Makes the parser ready for use on several threads; called once before the first use. */
 void PrepareHtmlParser();

@@ -17,7 +17,7 @@ struct FileFacts
     bool known = false;
     bool readable = false;
     QString error;
-    QSet<QString> anchors;
+    std::vector<QString> anchors; // sorted
     QString heading;
     std::optional<QString> comparedHeading;
 };

@@ -38,10 +38,10 @@ void keep(FileFacts& facts, HtmlDocument& document)
 
 bool holdsAnchor(const FileFacts& facts, const QString& anchor)
 {
-    if (facts.anchors.contains(anchor.toLower()))
+    if (HoldsAnchor(facts.anchors, anchor.toLower()))
         return true;
     const QString decoded = QUrl::fromPercentEncoding(anchor.toUtf8());
-    return decoded != anchor && facts.anchors.contains(decoded.toLower());
+    return decoded != anchor && HoldsAnchor(facts.anchors, decoded.toLower());
 }
 
 /** One finding, kept until the folder's end so that each file's are reported in their order. */
@@ -60,9 +60,9 @@ struct ReadTopic
     std::vector<ResolvedReference> resolved;
 };
 
-ReadTopic readTopic(const TreeTopic& topic)
+ReadTopic readTopic(const TopicTree& tree, const TreeTopic& topic)
 {
-    ReadTopic read{ReadHtmlFile(topic.path), {}};
+    ReadTopic read{ReadHtmlFile(tree.PathOf(topic)), {}};
     read.resolved.reserve(read.document.references.size());
     for (const HtmlReference& reference : read.document.references)
         read.resolved.push_back(
@@ -296,7 +296,8 @@ struct LinkAnalysis::WholeFolder
         std::optional<FolderIndex::File> file;
         if (resolved.kind == ReferenceKind::Self) {
             const qsizetype number = numbers[static_cast<std::size_t>(current)];
-            file = FolderIndex::File{tree->topics[static_cast<std::size_t>(current)].path, number};
+            file = FolderIndex::File{tree->PathOf(tree->topics[static_cast<std::size_t>(current)]),
+                                     number};
             check.target = tree->topics[static_cast<std::size_t>(current)].relative;
         } else {
             check.target = resolved.path;
@@ -378,7 +379,10 @@ struct LinkAnalysis::WholeFolder
             return;
         }
         const qsizetype source = addEntry(relative);
-        HtmlDocument document = ReadSiteMap(file->path);
+        const HtmlDocument document = ReadSiteMap(file->path, [&](const SiteMapEntry& entry) {
+            reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
+                      entry.line, entry.local, true);
+        });
         QString damage;
         if (!document.readable)
             damage = QStringLiteral("it could not be read: ") + document.error;
@@ -394,9 +398,6 @@ struct LinkAnalysis::WholeFolder
             remark(QStringLiteral("the ") + kind + QStringLiteral(" file ") + relative +
                    QStringLiteral(" is damaged (") + damage +
                    QStringLiteral("); the entries that could be read were checked"));
-        for (const SiteMapEntry& entry : document.entries)
-            reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
-                      entry.line, entry.local, true);
     }
 
     /** The CHM file's system header, as the decompiler reads it; none with the reason. */
@@ -531,7 +532,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
         std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
         try {
             ahead.emplace(topics.size(), TopicReader::DefaultWorkers(), 32,
-                          [&topics](std::size_t i) { return readTopic(topics[i]); });
+                          [&](std::size_t i) { return readTopic(*run.tree, topics[i]); });
         } catch (const std::system_error&) {
             // No worker thread to be had: each topic is read here.
         }
@@ -542,7 +543,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
                 break;
             }
             StepProgress();
-            ReadTopic read = ahead ? ahead->Next() : readTopic(topics[i]);
+            ReadTopic read = ahead ? ahead->Next() : readTopic(*run.tree, topics[i]);
             run.checkTopic(static_cast<qsizetype>(i), read);
         }
         ahead.reset();

@@ -12,8 +12,7 @@ namespace orvex {
 
 namespace {
 
-void listBelow(const skelder::Folder& folder, const QString& path, const QString& prefix,
-               TopicTree& tree)
+void listBelow(const skelder::Folder& folder, const QString& prefix, TopicTree& tree)
 {
     std::vector<skelder::FolderEntry> entries;
     QString error;
@@ -45,15 +44,14 @@ void listBelow(const skelder::Folder& folder, const QString& path, const QString
     tree.files += static_cast<qsizetype>(files.size());
     for (const Named& file : files)
         if (IsHtmlFileName(file.name))
-            tree.topics.push_back({prefix + file.name, path + QLatin1Char('/') + file.name});
+            tree.topics.push_back({prefix + file.name});
     for (const Named& sub : folders) {
         const skelder::Folder open = folder.Subfolder(sub.entry->name);
         if (!open.IsOpen()) {
             tree.unlisted.push_back(prefix + sub.name + QStringLiteral(": cannot be opened"));
             continue;
         }
-        listBelow(open, path + QLatin1Char('/') + sub.name, prefix + sub.name + QLatin1Char('/'),
-                  tree);
+        listBelow(open, prefix + sub.name + QLatin1Char('/'), tree);
     }
 }
 
@@ -62,7 +60,8 @@ void listBelow(const skelder::Folder& folder, const QString& path, const QString
 TopicTree ListTopicTree(const skelder::Folder& folder, const QString& path)
 {
     TopicTree tree;
-    listBelow(folder, path, QString(), tree);
+    tree.root = path;
+    listBelow(folder, QString(), tree);
     return tree;
 }
 

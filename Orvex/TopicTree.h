@@ -12,16 +12,22 @@ class Folder;
 
 namespace orvex {
 
-/** A topic file below a folder: its path from the folder and its full path. */
+/** A topic file below a folder: its path from the folder, "/" between folders. */
 struct TreeTopic
 {
-    QString relative; // "/" between folders
-    QString path;
+    QString relative;
 };
 
 /** What lies below a folder. */
 struct TopicTree
 {
+    QString root; // the folder's path
+    /** The full path of a topic, made when needed: tens of thousands are listed. */
+    QString PathOf(const TreeTopic& topic) const
+    {
+        return root + QLatin1Char('/') + topic.relative;
+    }
+
     /** Files whose last extension is htm or html: a folder's own by name ignoring case, then
      * its subfolders' in the same order. */
     std::vector<TreeTopic> topics;

@@ -94,7 +94,7 @@ TEST(HtmlFacts, AnchorsHeadingLinesAndTexts)
                   "<a href=\"x.htm\">Go\r\nthere <i>now</i></a>\n"
                   "<area href=m.htm alt=\"Map\r\npart\">\n");
     EXPECT_EQ(document.heading, QStringLiteral("Install the Tool"));
-    EXPECT_EQ(document.anchors, (QSet<QString>{"top", "fig%3aone", "two"}));
+    EXPECT_EQ(document.anchors, (std::vector<QString>{"fig%3aone", "top", "two"}));
     ASSERT_TRUE(document.base);
     EXPECT_EQ(*document.base, QStringLiteral("../ref/"));
     ASSERT_EQ(document.references.size(), 2U);
