@@ -379,6 +379,8 @@ void Scan::Run()
     sax->fatalError = ignore;
     sax->initialized = 1;
     t_current = this;
+    // What the parser's lower layers would print (encoding errors) is no message for the user.
+    xmlSetGenericErrorFunc(nullptr, ignore);
     const htmlDocPtr tree =
         htmlCtxtReadIO(m_context, Read, Close, this, nullptr, "UTF-8",
                        HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
