@@ -21,6 +21,7 @@ struct SwapRow : test::Row
 {
     bool beforeDecompiling; // else right after
     bool byALink;           // else by another folder with a topic of its own
+    bool wholeSet = false;  // the whole-set check, which reads every folder of it
 };
 
 class SwappedFolder : public ::testing::TestWithParam<SwapRow>
@@ -86,6 +87,7 @@ TEST_P(SwappedFolder, IsNeitherWrittenNorReadNorRemovedAndTheChmFails)
     engine.ReportFilePath = path("report.xml");
     engine.VORNFilePath = path("ObjectNames.ini");
     engine.DecompilerPath = path("swapping-hh");
+    engine.CheckAllTopics = GetParam().wholeSet;
     engine.RunAnalysis();
 
     EXPECT_EQ(engine.LastOutcome(), RunOutcome::Completed);
@@ -118,12 +120,15 @@ TEST_P(SwappedFolder, IsNeitherWrittenNorReadNorRemovedAndTheChmFails)
               QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Swaps, SwappedFolder,
-                         ::testing::Values(SwapRow{{"LinkBeforeDecompiling"}, true, true},
-                                           SwapRow{{"LinkAfterDecompiling"}, false, true},
-                                           SwapRow{{"FolderBeforeDecompiling"}, true, false},
-                                           SwapRow{{"FolderAfterDecompiling"}, false, false}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedFolder,
+    ::testing::Values(SwapRow{{"LinkBeforeDecompiling"}, true, true},
+                      SwapRow{{"LinkAfterDecompiling"}, false, true},
+                      SwapRow{{"FolderBeforeDecompiling"}, true, false},
+                      SwapRow{{"FolderAfterDecompiling"}, false, false},
+                      SwapRow{{"WholeSetLinkAfterDecompiling"}, false, true, true},
+                      SwapRow{{"WholeSetFolderAfterDecompiling"}, false, false, true}),
+    test::RowName());
 
 } // namespace
 } // namespace orvex::tests
