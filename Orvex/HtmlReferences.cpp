@@ -82,8 +82,15 @@ private:
     void siteMapElement(const char* element, const xmlChar** attributes);
     static void endElement(void* context, const xmlChar* name);
     static void characters(void* context, const xmlChar* text, int length);
-    static void progress(void* context, const xmlChar*, int) { current(context)->m_quiet = 0; }
-    static void comment(void* context, const xmlChar*) { current(context)->m_quiet = 0; }
+    static void progress(void* context, const xmlChar*, int) { current(context)->heard(); }
+    static void comment(void* context, const xmlChar*) { current(context)->heard(); }
+    /** The parser gave something: it is not stuck, and what it gives next starts here. */
+    void heard()
+    {
+        m_quiet = 0;
+        m_lastLine = line();
+    }
+    void element(const char* name, const xmlChar** attributes);
     static void ignore(void*, const char*, ...) {}
 
     int read(char* buffer, int length);
@@ -107,6 +114,9 @@ private:
     QByteArray m_out; // UTF-8 for the parser
     qsizetype m_outAt = 0;
     qint64 m_quiet = 0; // bytes given since the parser last gave something
+    // Where the parser was when it last gave something: a tag's first line. The parser itself
+    // is at the tag's end when it gives the tag.
+    int m_lastLine = 1;
     // The a or area element whose text is being gathered, and the first heading's.
     qsizetype m_openLink = -1;
     bool m_inHeading = false;
@@ -246,12 +256,17 @@ int Scan::read(char* buffer, int length)
 void Scan::startElement(void* context, const xmlChar* name, const xmlChar** attributes)
 {
     Scan* scan = current(context);
-    scan->m_quiet = 0;
     const char* element = reinterpret_cast<const char*>(name);
-    if (scan->m_siteMap) {
+    if (scan->m_siteMap)
         scan->siteMapElement(element, attributes);
-        return;
-    }
+    else
+        scan->element(element, attributes);
+    scan->heard();
+}
+
+void Scan::element(const char* element, const xmlChar** attributes)
+{
+    Scan* scan = this;
     HtmlDocument& document = scan->m_document;
     const char* wanted = referenceAttribute(element);
     const bool link = std::strcmp(element, "a") == 0 || std::strcmp(element, "area") == 0;
@@ -279,7 +294,7 @@ void Scan::startElement(void* context, const xmlChar* name, const xmlChar** attr
         }
         document.references.push_back(
             {QString::fromLatin1(element) + QLatin1Char(' ') + QLatin1String(wanted),
-             fromUtf8(at[1]), QString(), scan->line()});
+             fromUtf8(at[1]), QString(), scan->m_lastLine});
         if (link)
             scan->m_openLink = static_cast<qsizetype>(document.references.size()) - 1;
     }
@@ -315,7 +330,7 @@ void Scan::siteMapElement(const char* element, const xmlChar** attributes)
             m_objectName = value("value").value_or(QString());
     } else if (name.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0) {
         SiteMapEntry entry{m_objectName.value_or(QString()), value("value").value_or(QString()),
-                           line()};
+                           m_lastLine};
         if (m_sink)
             (*m_sink)(entry);
         else
@@ -326,7 +341,7 @@ void Scan::siteMapElement(const char* element, const xmlChar** attributes)
 void Scan::endElement(void* context, const xmlChar* name)
 {
     Scan* scan = current(context);
-    scan->m_quiet = 0;
+    scan->heard();
     const char* element = reinterpret_cast<const char*>(name);
     if (std::strcmp(element, "object") == 0)
         scan->m_inObject = false;
@@ -341,7 +356,7 @@ void Scan::endElement(void* context, const xmlChar* name)
 void Scan::characters(void* context, const xmlChar* text, int length)
 {
     Scan* scan = current(context);
-    scan->m_quiet = 0;
+    scan->heard();
     HtmlDocument& document = scan->m_document;
     const auto append = [&](QString& into) {
         if (into.size() >= kTextLimit)

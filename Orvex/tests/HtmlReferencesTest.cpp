@@ -101,7 +101,7 @@ TEST(HtmlFacts, AnchorsHeadingLinesAndTexts)
     EXPECT_EQ(document.references[0].text, QStringLiteral("Gothere now"));
     EXPECT_EQ(document.references[0].line, 5);
     EXPECT_EQ(document.references[1].text, QStringLiteral("Mappart"));
-    EXPECT_EQ(document.references[1].line, 8); // a tag across lines: the line it ends on
+    EXPECT_EQ(document.references[1].line, 7); // a tag across lines: the line it starts on
 }
 
 struct Encoded
