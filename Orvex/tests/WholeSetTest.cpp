@@ -219,16 +219,19 @@ TEST_F(WholeSet, DefaultCheckNamesWhatItLeavesOut)
 
 TEST_F(WholeSet, TitleCheckCoversTopicsInFolders)
 {
+    // The first link spells the table's name in small letters: the target is still a table,
+    // whose heading is compared without its template, for this link and those after it.
     makeChm(
         "Guide.chm",
-        {{"html/T_1.html", page("Object1 Table", "<a href=\"sub/T_2.htm\">Object2</a>\r\n"
-                                                 "<a href=\"sub/T_2.htm#s\">Wrong</a>")},
+        {{"html/T_1.html", page("Object1 Table", "<a href=\"sub/t_2.HTM#s\">Object2</a>\r\n"
+                                                 "<a href=\"sub/T_2.htm\">Object2</a>\r\n"
+                                                 "<a href=\"SUB/T_2.htm#s\">Wrong</a>")},
          {"html/sub/T_2.htm", page("Object2 Table", "<a id=s href=\"../T_1.html\">Object1</a>")}});
     const auto run = orvex(wholeArgs({"NAMECHECK=TRUE"}));
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     EXPECT_EQ(readReport(path("out/report.xml")).findings,
               QStringList{"GUIDE.CHM/HTML/T_1.HTML LinkMismatch TargetFile=html/sub/T_2.htm|"
-                          "LinkText=Wrong|TargetHeading=Object2|TargetProject=GUIDE.CHM|Line=4"});
+                          "LinkText=Wrong|TargetHeading=Object2|TargetProject=GUIDE.CHM|Line=5"});
 }
 
 TEST_F(WholeSet, MissingDefaultTopic)

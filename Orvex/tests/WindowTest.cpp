@@ -275,6 +275,28 @@ TEST_F(OrvexWindow, StartRunsARealLinkCheckWithBothProgressBars)
     EXPECT_EQ(report().count("T_99.htm"), first.count("T_99.htm"));
 }
 
+TEST_F(OrvexWindow, StartRunsTheWholeSetCheckOnceTheOptionsAskForIt)
+{
+    prepareRun();
+    {
+        frmOptions options(program, &window);
+        options.findChild<QCheckBox*>("chkCheckAllTopics")->click();
+        options.findChild<QPushButton*>("cmdOK")->click();
+    }
+    boxes.box->answers["Success"] = skelder::vbNo;
+    button("cmdStart")->click();
+    ASSERT_EQ(boxes.box->Texts(),
+              QStringList({"Orvex has completed successfully. Display report?"}));
+    EXPECT_EQ(test::XmlLintErrors(path("report.xml")), "");
+    // The whole-set check's finding: the broken link with its line and the anchor it lacks.
+    const QString written = report().simplified();
+    EXPECT_TRUE(written.contains("<TargetFile>T_99.htm</TargetFile> <TargetProject>GUIDE.CHM"
+                                 "</TargetProject> <Anchor/> <Line>1</Line>"))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains("Guide.chm: 24 topic files checked in every folder"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(OrvexWindow, CancelDuringTheAnalysisStopsItAndSaysSoInTheReport)
 {
     prepareRun();
