@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds Orvex and skelder-hh without sanitizers and runs the link-check benchmark (1,000 and
-# 10,000 topics; other checkers at 1,000 when they can be had).
+# Builds Orvex and skelder-hh without sanitizers and runs the link-check benchmarks: the default
+# check (bench.py: 1,000 and 10,000 topics, or the sizes given; other checkers at 1,000 when they
+# can be had), then the whole-set check, ALLTOPICS=TRUE (wholeset.py: WHOLESET_TOPICS, default
+# 1,000 and 20,000; linkchecker at 1,000). BENCH_PARTS="default" or "wholeset" runs one of them;
+# WHOLESET_ARGS adds options to wholeset.py (e.g. --titles for a run with the title check).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/install-deps.sh
@@ -16,4 +19,13 @@ if [ ! -x "$work/node_modules/.bin/hyperlink" ] && command -v npm >/dev/null; th
     (cd "$work" && npm install --silent --no-audit --no-fund @untitaker/hyperlink >/dev/null 2>&1) \
         || echo "hyperlink could not be installed"
 fi
-python3 bench/analyze/bench.py "$(pwd)/build/bin" "$work" "$@"
+parts=" ${BENCH_PARTS:-default wholeset} "
+if [[ $parts == *" default "* ]]; then
+    python3 bench/analyze/bench.py "$(pwd)/build/bin" "$work" "$@"
+fi
+if [[ $parts == *" wholeset "* ]]; then
+    if [[ $parts == *" default "* ]]; then echo; fi
+    # shellcheck disable=SC2086
+    python3 bench/analyze/wholeset.py "$(pwd)/build/bin" "$work" ${WHOLESET_TOPICS:-1000 20000} \
+        ${WHOLESET_ARGS:-}
+fi
