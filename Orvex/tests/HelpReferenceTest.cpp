@@ -43,8 +43,9 @@ TEST_P(Resolve, AsTheViewerDoes)
     EXPECT_EQ(resolved.project, QString::fromUtf8(row.project));
     EXPECT_EQ(resolved.path, QString::fromUtf8(row.path));
     EXPECT_EQ(resolved.hasAnchor, row.anchor != nullptr);
-    if (row.anchor)
+    if (row.anchor) {
         EXPECT_EQ(resolved.anchor, QString::fromUtf8(row.anchor));
+    }
 }
 
 constexpr auto File = ReferenceKind::File;

@@ -336,8 +336,9 @@ TEST_P(AllTopicsParameter, TakesTrueOrFalse)
     const SwitchRow& row = GetParam();
     const auto run = orvex(standardArgs() + row.args);
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
-    if (row.message)
+    if (row.message) {
         EXPECT_TRUE(run.err.contains(row.message)) << run.err.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
