@@ -9,9 +9,11 @@
 
 namespace brenvik {
 
-RunOutputs::RunOutputs(const QString& reportFilePath, const QString& tavDest)
-    : m_report(reportFilePath), m_dest(tavDest), m_reportIdentity(identifyOutput(reportFilePath)),
-      m_destIdentity(identifyOutput(tavDest))
+RunOutputs::RunOutputs(const QString& reportFilePath, const QString& tavDest,
+                       const QString& junitFilePath)
+    : m_report(reportFilePath), m_dest(tavDest), m_junit(junitFilePath),
+      m_reportIdentity(identifyOutput(reportFilePath)), m_destIdentity(identifyOutput(tavDest)),
+      m_junitIdentity(identifyOutput(junitFilePath))
 {
 }
 
@@ -36,10 +38,16 @@ std::optional<RunOutputs::Identity> RunOutputs::identifyOutput(const QString& pa
 
 std::optional<QString> RunOutputs::Conflict() const
 {
-    if (!m_reportIdentity || m_reportIdentity != m_destIdentity)
-        return std::nullopt;
-    return QStringLiteral("The report file and the destination Tav file are the same file: ") +
-           m_report + QStringLiteral(" and ") + m_dest;
+    if (m_reportIdentity && m_reportIdentity == m_destIdentity)
+        return QStringLiteral("The report file and the destination Tav file are the same file: ") +
+               m_report + QStringLiteral(" and ") + m_dest;
+    if (m_junitIdentity && m_junitIdentity == m_reportIdentity)
+        return QStringLiteral("The report file and the JUnit file are the same file: ") + m_report +
+               QStringLiteral(" and ") + m_junit;
+    if (m_junitIdentity && m_junitIdentity == m_destIdentity)
+        return QStringLiteral("The destination Tav file and the JUnit file are the same file: ") +
+               m_dest + QStringLiteral(" and ") + m_junit;
+    return std::nullopt;
 }
 
 std::optional<QString> RunOutputs::outputMessage(const skelder::FileHandle& file) const
@@ -55,6 +63,9 @@ std::optional<QString> RunOutputs::outputMessage(const skelder::FileHandle& file
     if (identity == m_reportIdentity)
         return QLatin1Char('"') + file.Path +
                QStringLiteral("\" is this run's report file, not a file to merge");
+    if (identity == m_junitIdentity)
+        return QLatin1Char('"') + file.Path +
+               QStringLiteral("\" is this run's JUnit file, not a file to merge");
     return std::nullopt;
 }
 

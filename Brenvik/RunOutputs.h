@@ -1,7 +1,7 @@
 #pragma once
 
-// The two files a merge run writes, recognised whatever their spelling or the links on the way:
-// a run never writes its report over its destination, nor reads either as a Tav file.
+// The files a merge run writes, recognised whatever their spelling or the links on the way: a
+// run never writes its report or JUnit file over another of them, nor reads one as a Tav file.
 
 #include "common/FileHandle.h"
 #include "common/FileIdentity.h"
@@ -16,9 +16,10 @@ namespace brenvik {
 class RunOutputs
 {
 public:
-    RunOutputs(const QString& reportFilePath, const QString& tavDest);
+    RunOutputs(const QString& reportFilePath, const QString& tavDest,
+               const QString& junitFilePath = QString());
 
-    /** Why the run must not start because its report and its destination are one file. */
+    /** Why the run must not start because two of its outputs are one file. */
     std::optional<QString> Conflict() const;
     /** Why the run must not read these files: the first of them that is one of its outputs. */
     std::optional<QString> SelectedOutput(const std::vector<skelder::FileHandle>& files) const;
@@ -45,8 +46,10 @@ private:
 
     QString m_report;
     QString m_dest;
+    QString m_junit;
     std::optional<Identity> m_reportIdentity;
     std::optional<Identity> m_destIdentity;
+    std::optional<Identity> m_junitIdentity;
 };
 
 } // namespace brenvik

@@ -18,6 +18,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -81,6 +83,18 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     inputs->setColumnStretch(0, 1);
 
     auto* window = new QVBoxLayout(this);
+    // Help > About: the version, where the settings are, where batch mode is described.
+    auto* menus = Named(new QMenuBar(this), "mnuBar");
+    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    mnuAbout = Named(help->addAction(QStringLiteral("&About Brenvik")), "mnuAbout");
+    connect(mnuAbout, &QAction::triggered, this, [] {
+        skelder::ShowAbout(QStringLiteral("Brenvik"), QStringLiteral("brenvik"),
+                           QStringLiteral("Checks the event-map (Tav) files of a folder for IDs "
+                                          "used more than once and combines them into one."),
+                           QString::fromLatin1(kSettingsKey));
+    });
+    window->setMenuBar(menus);
     window->addWidget(MainFrame, 1);
     window->addWidget(lblPBar);
     window->addWidget(PBar);
@@ -184,8 +198,19 @@ void frmMain::ModeCheck(const QString&)
                         m_files->lvwSelFiles->count() > 0 &&
                         !txtDestTavFilePath->text().isEmpty() && !txtReportPath->text().isEmpty();
     // A run that would write over its own result or read it stays off, and says why where the
-    // progress is shown when no run is.
-    const QString refusal = filled ? startRefusal() : QString();
+    // progress is shown when no run is; so does one that lacks an input.
+    QString refusal = filled ? startRefusal() : QString();
+    if (!filled) {
+        if (m_files->txtFolder->text().isEmpty())
+            refusal = QStringLiteral("Choose the Tav Directory to start");
+        else if (m_files->lvwSelFiles->count() == 0)
+            refusal =
+                QStringLiteral("Add the Tav files to merge (Add --> or Add All -->) to start");
+        else if (txtReportPath->text().isEmpty())
+            refusal = QStringLiteral("Enter a report file to start");
+        else
+            refusal = QStringLiteral("Enter a destination Tav file to start");
+    }
     cmdStart->setEnabled(filled && refusal.isEmpty());
     cmdStart->setToolTip(refusal);
     if (!m_running)
@@ -300,7 +325,15 @@ void frmMain::Start()
     default:
         return; // the engine has reported its failure
     }
-    if (skelder::MsgBox(question, skelder::vbYesNo, QStringLiteral("Success")) == skelder::vbYes)
+    const RunFigures& figures = engine.LastRunFigures();
+    const QString counts =
+        QStringLiteral("Checked %1 Tav files, %2 events: ").arg(figures.files).arg(figures.events) +
+        (figures.formatError ? QStringLiteral("the duplicate check did not run.")
+         : figures.duplicateIds == 0
+             ? QStringLiteral("no duplicate IDs.")
+             : QStringLiteral("%1 duplicate IDs.").arg(figures.duplicateIds));
+    if (skelder::MsgBox(question, counts, skelder::vbYesNo, QStringLiteral("Success")) ==
+        skelder::vbYes)
         ShowReport();
 }
 

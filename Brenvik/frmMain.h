@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QAction;
+
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -78,6 +80,7 @@ private:
     QPushButton* cmdReport;
     QPushButton* cmdCancel;
     QPushButton* cmdStart;
+    QAction* mnuAbout;
 };
 
 } // namespace brenvik

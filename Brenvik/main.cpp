@@ -31,11 +31,15 @@ const char* const kUsage =
     "  REPORTFILE=path        the XML report to write (required)\n"
     "  DESTTAVFILE=path       the combined Tav file to write (required)\n"
     "  TAVFILES=a.tav;b.tav   only these files of TAVDIR, in this order (default: every file\n"
-    "                         but the run's own report and destination)\n"
+    "                         but the run's own report, destination and JUnit file)\n"
+    "  JUNITFILE=path         also write a JUnit XML file, for CI systems: a test case per Tav\n"
+    "                         file checked, a failure per format error or duplicate ID in it\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
     "\n"
-    "A report and a destination that are one file are refused. SIGINT or SIGTERM cancels a\n"
-    "run: an earlier destination stays as it was and no temporary file is left.\n"
+    "A report, destination or JUnit file that is another of them is refused. SIGINT or SIGTERM\n"
+    "cancels a run: an earlier destination stays as it was and no temporary file is left. The\n"
+    "JUnit file is written with the report, whole or not at all; a JUnit file that cannot be\n"
+    "written makes the exit status 1.\n"
     "\n"
     "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else.\n";
 
@@ -69,7 +73,10 @@ int main(int argc, char** argv)
         brenvik::EndProgram(program);
         if (signals)
             signals->KeepUntilExit();
-        return static_cast<int>(brenvik::BatchExitStatus(program));
+        const brenvik::ExitStatus status = brenvik::BatchExitStatus(program);
+        for (const QString& line : brenvik::BatchSummary(program, status))
+            skelder::SayOnStandardError(line);
+        return static_cast<int>(status);
     }
 
     // Interactive start: the main window with the stored settings. An ini file without lines

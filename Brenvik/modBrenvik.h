@@ -47,6 +47,15 @@ qint32 ToInteger(QByteArrayView text);
 
 using skelder::FormatDuration;
 
+/** What the last run found, for the lines a batch run ends with. */
+struct RunFigures
+{
+    int files = 0;
+    qint64 events = 0;    // loaded into the event table
+    int duplicateIds = 0; // IDs used more than once
+    bool formatError = false;
+};
+
 /**
  * One merge engine and the state a run shares: the inputs the front end fills before RunMerge,
  * and the report, database and cursor the stages pass on.
@@ -64,6 +73,8 @@ public:
     std::vector<skelder::FileHandle> SelectedFiles;
     QString TavDest;
     QString ReportFilePath;
+    /** The JUnit file written with the report, for CI systems; empty: none. */
+    QString JUnitFilePath;
     bool CancelRequested = false;
 
     // State shared by the stages.
@@ -89,6 +100,9 @@ public:
 
     /** Whether the last run's report file could be opened for writing. */
     bool ReportWritten() const { return m_reportWritten; }
+    /** Whether the last run's JUnit file, when it was asked for one, was written whole. */
+    bool JUnitWritten() const { return m_junitWritten; }
+    const RunFigures& LastRunFigures() const { return m_figures; }
 
 private:
     bool cancelled();
@@ -97,6 +111,8 @@ private:
 
     skelder::Progress* m_progress;
     bool m_reportWritten = false;
+    bool m_junitWritten = true;
+    RunFigures m_figures;
 };
 
 } // namespace brenvik

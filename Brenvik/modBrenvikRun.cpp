@@ -3,6 +3,7 @@
 #include "Brenvik/modBrenvik.h"
 
 #include "Brenvik/RunOutputs.h"
+#include "DLLs/TavReportObjects/TavJUnitWriter.h"
 #include "common/Errors.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
@@ -63,10 +64,13 @@ int MergeEngine::RunMerge()
     const QDateTime start = QDateTime::currentDateTime();
     const skelder::CancelOnSignals signals; // so that a signalled run still cleans up
     m_reportWritten = false;
+    m_junitWritten = true;
+    m_figures = RunFigures{};
     MergeReport = TavReportObjects::CreateTavReport();
     // Refused before anything is read: a report written over the destination, or a run that
     // reads its own outputs.
-    if (const auto refusal = RunOutputs(ReportFilePath, TavDest).Refusal(SelectedFiles)) {
+    if (const auto refusal =
+            RunOutputs(ReportFilePath, TavDest, JUnitFilePath).Refusal(SelectedFiles)) {
         skelder::ShowError(*refusal, skelder::vbExclamation,
                            QStringLiteral("Error while running Brenvik"));
         return -1;
@@ -132,7 +136,11 @@ int MergeEngine::RunMerge()
                         entries = static_cast<std::int32_t>(count->Integer(0));
                 }
                 MergeReport->Files()->Add(file.Name, entries);
+                m_figures.events += entries;
             }
+            m_figures.files = static_cast<int>(SelectedFiles.size());
+            m_figures.duplicateIds = static_cast<int>(MergeReport->Errors()->Count());
+            m_figures.formatError = checkResult == 0;
             m_reportWritten = MergeReport->OpenReport(ReportFilePath);
             if (m_reportWritten)
                 MergeReport->WriteReport();
@@ -141,6 +149,16 @@ int MergeEngine::RunMerge()
                     QStringLiteral("There was an error while generating the report : ") +
                         TavReportObjects::LastReportFailure(),
                     skelder::vbExclamation, QStringLiteral("Error"));
+            // Closing the report clears its model, which the JUnit file is written from.
+            if (!JUnitFilePath.isEmpty()) {
+                const QString junit = TavReportObjects::WriteTavJUnit(*MergeReport, JUnitFilePath);
+                m_junitWritten = junit.isEmpty();
+                if (!m_junitWritten)
+                    skelder::ShowError(
+                        QStringLiteral("There was an error while writing the JUnit file : ") +
+                            junit,
+                        skelder::vbExclamation, QStringLiteral("Error"));
+            }
             MergeReport->CloseReport();
             // The report is put in place only when written whole; say why it is not.
             const QString failure = TavReportObjects::LastReportFailure();

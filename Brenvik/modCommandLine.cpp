@@ -45,21 +45,27 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else if (name == QLatin1String("TAVDIR")) {
                 const QString folder = SingleValue(*parameter, "TAVDIR");
                 if (!QFileInfo(folder).isDir())
-                    throw SilentParameterFailure{};
+                    throw SilentParameterFailure{skelder::FolderProblem(folder)};
                 // Stored as a setting too, so it must not depend on where Brenvik was started.
                 program.TavFolder = skelder::AbsoluteFolderPath(folder);
             } else if (name == QLatin1String("REPORTFILE")) {
                 program.Engine.ReportFilePath = SingleValue(*parameter, "REPORTFILE");
             } else if (name == QLatin1String("DESTTAVFILE")) {
                 program.Engine.TavDest = SingleValue(*parameter, "DESTTAVFILE");
+            } else if (name == QLatin1String("JUNITFILE")) {
+                program.Engine.JUnitFilePath = SingleValue(*parameter, "JUNITFILE");
             } else if (name == QLatin1String("TAVFILES")) {
                 QStringList names;
                 for (const auto& value : parameter->Values()->NewEnum())
                     names << value->ValueString();
                 tavFiles = names;
             } else {
-                throw ParameterFailure{QLatin1Char('"') + parameter->ParamName() +
-                                       QStringLiteral("\" is not a valid parameter")};
+                throw ParameterFailure{
+                    QLatin1Char('"') + parameter->ParamName() +
+                        QStringLiteral("\" is not a valid parameter"),
+                    skelder::UnknownParameterHint(parameter->ParamName(),
+                                                  {"TAVDIR", "REPORTFILE", "DESTTAVFILE",
+                                                   "TAVFILES", "INIFILE", "JUNITFILE"})};
             }
         }
 
@@ -70,25 +76,35 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (!program.TavFolder)
             throw ParameterFailure{QStringLiteral("No Tav directory specified")};
 
-        // Refused before anything is read: a report written over the destination would be the
-        // run's only result.
-        const RunOutputs outputs(program.Engine.ReportFilePath, program.Engine.TavDest);
+        // Refused before anything is read: a report written over the destination (or a JUnit
+        // file over either) would be the run's only result.
+        const RunOutputs outputs(program.Engine.ReportFilePath, program.Engine.TavDest,
+                                 program.Engine.JUnitFilePath);
         if (const auto conflict = outputs.Conflict())
             throw ParameterFailure{*conflict};
 
         if (const auto failure = skelder::SelectFolderFiles(*program.TavFolder, tavFiles,
                                                             program.Engine.SelectedFiles))
-            throw ParameterFailure{*failure};
+            throw ParameterFailure{*failure,
+                                   skelder::MissingListedFileHint(
+                                       tavFiles ? tavFiles->join(QLatin1Char(';')) : QString())};
         // Every file of the folder means every file but the run's own outputs, which an earlier
         // run of the same command left there; named ones are a mistake to say.
         if (!tavFiles)
             outputs.LeaveOut(program.Engine.SelectedFiles);
         else if (const auto named = outputs.SelectedOutput(program.Engine.SelectedFiles))
             throw ParameterFailure{*named};
+        // An empty selection is still run, with its report, but is no pass.
+        program.NothingSelected = program.Engine.SelectedFiles.empty();
         program.MergeResult = program.Engine.RunMerge();
         return true;
     } catch (const ParameterFailure& failure) {
         skelder::ShowApplicationError(failure.message);
+        skelder::SayDetail(failure.detail);
+    } catch (const SilentParameterFailure& failure) {
+        skelder::ShowApplicationError(QStringLiteral("Brenvik failed to complete analysis"));
+        skelder::SayDetail(failure.detail);
+        return true;
     } catch (...) {
         // The parse error, an unreadable ini file, a missing folder, anything unexpected.
     }

@@ -2,6 +2,8 @@
 
 #include "common/modRegistry.h"
 
+#include <QLocale>
+
 namespace brenvik {
 namespace {
 
@@ -39,10 +41,12 @@ void EndProgram(Program& program)
 
 ExitStatus BatchExitStatus(const Program& program)
 {
-    if (!program.MergeResult)
+    if (!program.MergeResult || program.NothingSelected)
         return ExitStatus::Failed;
-    // A run whose report could not be written has not delivered its result.
-    if (*program.MergeResult != -1 && !program.Engine.ReportWritten())
+    // A run whose report (or the JUnit file it was asked for) could not be written has not
+    // delivered its result.
+    if (*program.MergeResult != -1 &&
+        (!program.Engine.ReportWritten() || !program.Engine.JUnitWritten()))
         return ExitStatus::Failed;
     switch (*program.MergeResult) {
     case 1:
@@ -54,6 +58,58 @@ ExitStatus BatchExitStatus(const Program& program)
     default:
         return ExitStatus::Failed;
     }
+}
+
+QStringList BatchSummary(const Program& program, ExitStatus status)
+{
+    const MergeEngine& engine = program.Engine;
+    const RunFigures& figures = engine.LastRunFigures();
+    const QLocale c = QLocale::c();
+    const QString checked =
+        QStringLiteral("checked ") + c.toString(figures.files) +
+        (figures.files == 1 ? QStringLiteral(" Tav file, ") : QStringLiteral(" Tav files, ")) +
+        c.toString(figures.events) +
+        (figures.events == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
+    QStringList lines;
+    if (!program.MergeResult) {
+        lines << QStringLiteral("nothing was checked: the parameters were not accepted (see "
+                                "brenvik --help)");
+    } else {
+        if (program.NothingSelected)
+            lines << QStringLiteral("nothing was checked: no file was selected in ") +
+                         program.TavFolder.value_or(QString());
+        else if (*program.MergeResult == 1)
+            lines << checked + QStringLiteral(": no duplicate IDs; combined into ") +
+                         engine.TavDest;
+        else if (*program.MergeResult == 0)
+            lines << checked + QStringLiteral(": ") + c.toString(figures.duplicateIds) +
+                         (figures.duplicateIds == 1 ? QStringLiteral(" duplicate ID")
+                                                    : QStringLiteral(" duplicate IDs")) +
+                         QStringLiteral("; nothing combined");
+        else if (*program.MergeResult == 2)
+            lines << QStringLiteral("a Tav file is not in the Tav format (the report says "
+                                    "where); the duplicate check did not run, nothing combined");
+        else
+            lines << QStringLiteral("the merge was cancelled or failed (the messages above say "
+                                    "why); nothing combined");
+        lines << QStringLiteral("report: ") + engine.ReportFilePath +
+                     (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
+    }
+    switch (status) {
+    case ExitStatus::Merged:
+        lines << QStringLiteral("exit status 0: merged");
+        break;
+    case ExitStatus::FormatError:
+        lines << QStringLiteral("exit status 2: a format error, nothing combined");
+        break;
+    case ExitStatus::DuplicateIDs:
+        lines << QStringLiteral("exit status 3: duplicate IDs, nothing combined");
+        break;
+    case ExitStatus::Failed:
+        lines << QStringLiteral("exit status 1: the run did not deliver a whole result");
+        break;
+    }
+    return lines;
 }
 
 } // namespace brenvik

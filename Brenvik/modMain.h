@@ -33,6 +33,8 @@ struct Program
     MergeEngine Engine;
     /** The result of the batch run's RunMerge, when one ran. */
     std::optional<int> MergeResult;
+    /** Whether the run's selection held no file at all. */
+    bool NothingSelected = false;
 };
 
 /** The registry key Brenvik keeps its settings under. */
@@ -46,7 +48,16 @@ void EndProgram(Program& program);
 /** What a batch run tells its caller through the exit status. */
 enum class ExitStatus { Merged = 0, Failed = 1, FormatError = 2, DuplicateIDs = 3 };
 
-/** The batch run's exit status: failed unless the run ended with its report written. */
+/**
+ * The batch run's exit status: failed unless the run ended with its report written, and when
+ * the selection held no file.
+ */
 ExitStatus BatchExitStatus(const Program& program);
+
+/**
+ * The lines a batch run ends with on standard error: how it went in words, the files, events
+ * and duplicate IDs, where the report and the destination are, what the exit status means.
+ */
+QStringList BatchSummary(const Program& program, ExitStatus status);
 
 } // namespace brenvik

@@ -37,6 +37,13 @@ public:
     virtual void ReportPathChanged() = 0;
     /** The Show Report button's handler. */
     virtual void ShowReport() = 0;
+    /** How far the current CHM is: files done of all, findings so far (the terminal line). */
+    virtual void SetCounts(int done, int files, int findings)
+    {
+        (void)done;
+        (void)files;
+        (void)findings;
+    }
     /** A line for whoever follows a batch run (the window has the report for it). */
     virtual void Say(const QString& line) { (void)line; }
 };
@@ -52,12 +59,17 @@ public:
     QString FileLabel() const override { return m_file; }
     void SetTotalLabel(const QString& text) override;
     void RepaintLabels() override {}
-    void ProcessEvents() override {}
-    void StartFolderWatch(const QString&, const QString&) override {}
-    void EndFolderWatch() override {}
+    /** While a decompilation is watched: the files written so far, on the terminal line. */
+    void ProcessEvents() override;
+    void StartFolderWatch(const QString& folder, const QString& chmFileName) override;
+    void EndFolderWatch() override { m_watched.clear(); }
     void ReportPathChanged() override {}
     void ShowReport() override {}
     void Say(const QString& line) override { m_line.Say(line); }
+    void SetCounts(int done, int files, int findings) override
+    {
+        m_counts = QStringLiteral("file %1 of %2, %3 findings").arg(done).arg(files).arg(findings);
+    }
 
 private:
     void show();
@@ -65,6 +77,9 @@ private:
     skelder::TerminalProgress m_line;
     QString m_file;
     QString m_total;
+    QString m_counts;
+    QString m_watched; // the decompile folder being written
+    QString m_watchedChm;
 };
 
 } // namespace orvex

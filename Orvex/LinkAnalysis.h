@@ -18,6 +18,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QString>
 
 #include <array>
@@ -35,6 +36,20 @@ struct HeadingTemplate
     QString prefix;
     QString suffix;
 };
+
+/** What the last run checked and found, for the lines a batch run ends with. */
+struct RunFigures
+{
+    int chmFiles = 0;
+    int topics = 0;
+    QMap<QString, int> findings; // by type
+};
+
+/** The figures of a report's model, before it is written and cleared. */
+RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles);
+
+/** "checked 2 CHM files, 40 topics: 3 broken links, 1 title mismatch" (or "no findings"). */
+QString FiguresText(const RunFigures& figures);
 
 /** How the last run ended. */
 enum class RunOutcome { NotRun, Completed, Cancelled, Failed };
@@ -75,6 +90,9 @@ public:
     std::optional<QString> CHMFolder;
     QString ReportFilePath;
     QString VORNFilePath;
+    /** The SARIF log and the JUnit file written with the report, for CI systems; empty: none. */
+    QString SarifFilePath;
+    QString JUnitFilePath;
     bool CheckTitles = false;
     /** The whole-set check: every topic in every folder, all it loads, contents and index. */
     bool CheckAllTopics = false;
@@ -127,8 +145,13 @@ public:
     bool LastRunIncomplete() const { return m_incomplete; }
     /** The findings of the last run, of every type. */
     int LastRunErrors() const { return m_errors; }
+    const RunFigures& LastRunFigures() const { return m_figures; }
+    /** Whether the last run stopped before its start: no VORN file, or no report file. */
+    bool LastRunCouldNotStart() const { return m_couldNotStart; }
     /** Whether the last run's report file was written whole. */
     bool ReportWritten() const { return m_reportWritten; }
+    /** Whether the last run's SARIF and JUnit files, those it was asked for, were written whole. */
+    bool CiFilesWritten() const { return m_ciFilesWritten; }
 
     /**
      * Whether a decompile folder of the run is still the folder that was made at its path (one
@@ -162,6 +185,8 @@ private:
     void analyzeAll();
     /** Writes the report and says why when it could not be written. */
     void writeReport(bool reportOpen);
+    /** Writes the SARIF and JUnit files from the report's model and says why one was not. */
+    void writeCiFiles();
 
     struct FolderState;
     struct WholeSet;
@@ -193,6 +218,7 @@ private:
     RunOutcome m_outcome = RunOutcome::NotRun;
     bool m_incomplete = false;
     bool m_reportWritten = false;
+    bool m_ciFilesWritten = true;
     int m_errors = 0;
     QString m_currentChmName;
     double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;
@@ -208,6 +234,8 @@ private:
     std::deque<MadeFolder> m_madeFolders; // stays put as folders are added
     std::optional<skelder::SkError> m_decompileFailure;
     std::unique_ptr<WholeSet> m_whole; // the whole-set check's state, for the run
+    RunFigures m_figures;
+    bool m_couldNotStart = false;
 };
 
 } // namespace orvex

@@ -98,10 +98,10 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     m_madeFolders.push_back(std::move(made));
     const skelder::Folder& decompileFolder = m_madeFolders.back().folder;
 
-    if (!skelder::BatchMode()) {
-        m_view->StartFolderWatch(folder, chm.Name);
+    // The window's progress window, or in batch mode the terminal line, counts what is written.
+    m_view->StartFolderWatch(folder, chm.Name);
+    if (!skelder::BatchMode())
         m_view->ProcessEvents();
-    }
     // The decompiler writes into the folder made, as its working folder; a CHM whose name is
     // not UTF-8 reaches it as an open file, since an argument could not carry the bytes.
     skelder::ChildSetup setup;
@@ -134,8 +134,7 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
                 outcome.firstMessage);
         m_incomplete = true;
     }
-    if (!skelder::BatchMode())
-        m_view->EndFolderWatch();
+    m_view->EndFolderWatch();
     return folder;
 }
 

@@ -3,6 +3,11 @@
 #include "Orvex/LinkAnalysisInternal.h"
 
 #include "Orvex/DecompileFolderName.h"
+#include "Orvex/HtmlReferences.h"
+#include "Orvex/TopicScanner.h"
+
+#include "DLLs/RvReportObjects/RvJUnitWriter.h"
+#include "DLLs/RvReportObjects/RvSarifWriter.h"
 
 #include "common/Duration.h"
 #include "common/Errors.h"
@@ -11,6 +16,7 @@
 #include "common/Termination.h"
 #include "common/Threads.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -29,7 +35,82 @@ QString percent(double value, double maximum)
     return QString::number(static_cast<long long>(std::nearbyint(share)));
 }
 
+/** The path and the reason of a failure, for whoever runs a batch run; not for the event log. */
+void sayDetail(const QString& detail)
+{
+    if (skelder::BatchMode() && !detail.isEmpty())
+        skelder::SayOnStandardError(detail);
+}
+
+QString readProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        return QString();
+    if (!info.exists())
+        return QStringLiteral("No such file: ") + path;
+    if (info.isDir())
+        return QStringLiteral("Is a folder: ") + path;
+    if (!info.isReadable())
+        return QStringLiteral("Permission denied: ") + path;
+    return QStringLiteral("Cannot be read as a VORN file: ") + path;
+}
+
 } // namespace
+
+namespace {
+
+/** "1 broken link", "3 broken links". */
+QString counted(int count, const char* one, const char* many)
+{
+    return QLocale::c().toString(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
+
+QString findingsOf(const RunFigures& figures)
+{
+    struct Kind
+    {
+        const char* type;
+        const char* one;
+        const char* many;
+    };
+    static constexpr Kind kinds[] = {
+        {"BrokenLink", "broken link", "broken links"},
+        {"LinkMismatch", "title mismatch", "title mismatches"},
+        {"MissingFile", "missing file", "missing files"},
+        {"BrokenEntry", "broken contents or index entry", "broken contents or index entries"},
+        {"UnreferencedTopic", "unreferenced topic", "unreferenced topics"},
+    };
+    QStringList parts;
+    for (const Kind& kind : kinds)
+        if (const int n = figures.findings.value(QLatin1String(kind.type)); n > 0)
+            parts << counted(n, kind.one, kind.many);
+    return parts.isEmpty() ? QStringLiteral("no findings") : parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString FiguresText(const RunFigures& figures)
+{
+    return QStringLiteral("checked ") + counted(figures.chmFiles, "CHM file", "CHM files") +
+           QStringLiteral(", ") + counted(figures.topics, "topic", "topics") +
+           QStringLiteral(": ") + findingsOf(figures);
+}
+
+RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles)
+{
+    RunFigures figures;
+    figures.chmFiles = chmFiles;
+    for (const auto& chm : report.CHMS()->NewEnum())
+        for (const auto& file : chm->HTMFiles()->NewEnum()) {
+            // The contents, the index and the system header have entries of their own.
+            if (IsHtmlFileName(file->FileName()) || IsTopicFile(file->FileName()))
+                ++figures.topics;
+            for (const auto& error : file->Errors()->NewEnum())
+                ++figures.findings[error->ErrType()];
+        }
+    return figures;
+}
 
 void LinkAnalysis::ResetFileProgress(int files)
 {
@@ -46,6 +127,7 @@ void LinkAnalysis::StepProgress()
         m_totalValue += 1;
     m_view->SetFileBar(m_fileMax, m_fileValue);
     m_view->SetTotalBar(m_totalMax, m_totalValue);
+    m_view->SetCounts(static_cast<int>(m_fileValue), static_cast<int>(m_fileMax), m_errors);
     m_view->SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
                           QStringLiteral("% finished"));
     m_view->SetFileLabel(QStringLiteral("Processing ") + m_currentChmName +
@@ -70,16 +152,21 @@ bool LinkAnalysis::cancelled()
 bool LinkAnalysis::setUpRun(bool& reportOpen)
 {
     bool go = true;
+    m_couldNotStart = false;
     if (!LoadVornFile()) {
+        m_couldNotStart = true;
         skelder::ShowError(QStringLiteral("Unable to open VORN ini file"), skelder::vbExclamation,
                            QStringLiteral("No VORN file"));
+        sayDetail(readProblem(VORNFilePath));
         CancelRequested = true;
         go = false;
     }
     reportOpen = LinkReport->OpenReport(ReportFilePath);
     if (!reportOpen) {
+        m_couldNotStart = true;
         skelder::ShowError(QStringLiteral("Unable to open Report file"), skelder::vbExclamation,
                            QStringLiteral("No report file"));
+        sayDetail(skelder::WriteProblem(ReportFilePath, RvReportObjects::LastReportFailure()));
         CancelRequested = true;
         go = false;
     }
@@ -137,6 +224,7 @@ void LinkAnalysis::analyzeAll()
 
 void LinkAnalysis::writeReport(bool reportOpen)
 {
+    m_figures = FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()));
     bool writeFailed = false;
     try {
         LinkReport->WriteReport();
@@ -146,6 +234,8 @@ void LinkAnalysis::writeReport(bool reportOpen)
                                e.Description(),
                            skelder::vbExclamation, QStringLiteral("Error"));
     }
+    // Closing the report clears its model, which the CI files are written from.
+    writeCiFiles();
     LinkReport->CloseReport();
     const QString failure = RvReportObjects::LastReportFailure();
     m_reportWritten = reportOpen && failure.isEmpty();
@@ -154,6 +244,28 @@ void LinkAnalysis::writeReport(bool reportOpen)
         skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
                                failure,
                            skelder::vbExclamation, QStringLiteral("Error"));
+}
+
+void LinkAnalysis::writeCiFiles()
+{
+    m_ciFilesWritten = true;
+    const auto said = [this](const QString& failure, const char* file) {
+        if (failure.isEmpty())
+            return;
+        m_ciFilesWritten = false;
+        skelder::ShowError(QStringLiteral("There was an error while writing the ") +
+                               QLatin1String(file) + QStringLiteral(" : ") + failure,
+                           skelder::vbExclamation, QStringLiteral("Error"));
+    };
+    // A cancelled or failed run still writes what it found, and says it is not whole.
+    if (!SarifFilePath.isEmpty())
+        said(RvReportObjects::WriteRvSarif(*LinkReport,
+                                           {QCoreApplication::applicationVersion(),
+                                            m_outcome == RunOutcome::Completed && !m_incomplete},
+                                           SarifFilePath),
+             "SARIF file");
+    if (!JUnitFilePath.isEmpty())
+        said(RvReportObjects::WriteRvJUnit(*LinkReport, JUnitFilePath), "JUnit file");
 }
 
 void LinkAnalysis::resetRun()
@@ -224,9 +336,10 @@ void LinkAnalysis::endRun()
     m_view->ReportPathChanged();
     if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
         m_reportWritten &&
-        skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
-                        skelder::vbYesNo + skelder::vbQuestion,
-                        QStringLiteral("Success")) == skelder::vbYes)
+        skelder::MsgBox(
+            QStringLiteral("Orvex has completed successfully. Display report?"),
+            FiguresText(m_figures).replace(0, 1, QStringLiteral("C")) + QLatin1Char('.'),
+            skelder::vbYesNo + skelder::vbQuestion, QStringLiteral("Success")) == skelder::vbYes)
         m_view->ShowReport();
     AnalysisRunning = false;
 }

@@ -52,6 +52,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
     mnuOptions = skelder::Named(mnuMenu->addAction(QStringLiteral("&Options")), "mnuOptions");
     skelder::Named(mnuMenu->addSeparator(), "mnuBlank");
+    mnuAbout = skelder::Named(mnuMenu->addAction(QStringLiteral("&About Orvex")), "mnuAbout");
+    skelder::Named(mnuMenu->addSeparator(), "mnuBlank2");
     mnuExit = skelder::Named(mnuMenu->addAction(QStringLiteral("E&xit")), "mnuExit");
 
     using skelder::Named;
@@ -117,6 +119,12 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(cmdReport, &QPushButton::clicked, this, &frmMain::ShowReport);
     connect(mnuOptions, &QAction::triggered, this, &frmMain::ShowOptions);
     connect(mnuExit, &QAction::triggered, this, &frmMain::Exit);
+    connect(mnuAbout, &QAction::triggered, this, [] {
+        skelder::ShowAbout(QStringLiteral("Orvex"), QStringLiteral("orvex"),
+                           QStringLiteral("Checks the links, anchors and link titles of compiled "
+                                          "help (CHM) files."),
+                           kSettingsKey);
+    });
 
     skelder::ResizeToDesign(*this, 7890, 6400);
 }
@@ -141,9 +149,23 @@ void frmMain::LoadProgressWindow()
 
 void frmMain::SetButtonState()
 {
-    cmdStart->setEnabled(m_program && !txtReportPath->text().trimmed().isEmpty() &&
-                         !m_program->Engine.VornFile().trimmed().isEmpty() &&
-                         m_files->lvwSelFiles->count() > 0);
+    // Start stays off while an input is missing, and says which where the progress is shown
+    // when no run is.
+    QString missing;
+    if (!m_program)
+        missing = QString();
+    else if (m_files->txtFolder->text().trimmed().isEmpty())
+        missing = QStringLiteral("Choose the CHM Directory to start");
+    else if (m_files->lvwSelFiles->count() == 0)
+        missing = QStringLiteral("Add the CHM files to check (Add --> or Add All -->) to start");
+    else if (txtReportPath->text().trimmed().isEmpty())
+        missing = QStringLiteral("Enter a report file to start");
+    else if (m_program->Engine.VornFile().trimmed().isEmpty())
+        missing = QStringLiteral("Choose a VORN file under Menu > Options");
+    cmdStart->setEnabled(m_program && missing.isEmpty());
+    cmdStart->setToolTip(missing);
+    if (m_program && !m_program->Engine.IsRunning())
+        lblPBar->setText(missing);
 }
 
 void frmMain::folderListed(const std::optional<QString>& folder)
@@ -293,6 +315,9 @@ void frmMain::StartFolderWatch(const QString& folder, const QString& chmFileName
     // After it closed itself on a cancel, the next use loads it again.
     LoadProgressWindow();
     m_progress->StartFolderWatch(folder, chmFileName);
+    // Over the main window, where the eye is, not wherever the window manager puts it.
+    m_progress->adjustSize();
+    m_progress->move(frameGeometry().center() - m_progress->rect().center());
     m_progress->show();
     m_progress->repaint();
 }

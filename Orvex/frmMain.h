@@ -89,6 +89,7 @@ private:
     QPushButton* cmdReport;
     QAction* mnuOptions;
     QAction* mnuExit;
+    QAction* mnuAbout;
 };
 
 } // namespace orvex

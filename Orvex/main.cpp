@@ -35,6 +35,9 @@ const char* const kUsage =
     "  ALLTOPICS=TRUE|FALSE   check the whole help set: every topic in every folder, what it\n"
     "                         loads, the contents and index entries, topics nothing reaches\n"
     "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file)\n"
+    "  SARIFFILE=path         also write the findings as a SARIF 2.1.0 log, for CI systems\n"
+    "  JUNITFILE=path         also write a JUnit XML file: a test suite per CHM file, a test\n"
+    "                         case per topic checked, a failure per finding\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
     "\n"
     "Runs that use one CHM folder take turns (a run that waits says so). SIGINT or SIGTERM\n"
@@ -42,6 +45,9 @@ const char* const kUsage =
     "\n"
     "Without ALLTOPICS=TRUE the top-level .htm files are checked (their <a href> links), and a\n"
     "remark counts the topic files left out.\n"
+    "\n"
+    "The report, SARIF and JUnit files are each written whole or not at all; a cancelled or\n"
+    "failed run writes what it found. A file that cannot be written makes the exit status 1.\n"
     "\n"
     "Exit status: 0 no finding, 3 the report lists some, 1 anything else.\n";
 
@@ -90,7 +96,10 @@ int main(int argc, char** argv)
         orvex::EndProgram(program);
         if (signals)
             signals->KeepUntilExit();
-        return static_cast<int>(orvex::BatchExitStatus(program));
+        const orvex::ExitStatus status = orvex::BatchExitStatus(program);
+        for (const QString& line : orvex::BatchSummary(program, status))
+            skelder::SayOnStandardError(line);
+        return static_cast<int>(status);
     }
 
     // Interactive start: the main window with the stored settings, the progress window loaded

@@ -9,7 +9,12 @@
 #include "common/ShowError.h"
 #include "common/SkError.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace orvex {
 namespace {
@@ -38,6 +43,32 @@ void switchParameter(Parameter& parameter, const char* name, bool& flag)
     else
         throw ParameterFailure{QLatin1Char('"') + value + QStringLiteral("\" is not valid for ") +
                                shown + QStringLiteral(". Enter \"TRUE\" or \"FALSE\"")};
+}
+
+/** A path as the system resolves it, links and "." and ".." followed, where it can. */
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (const QString file = info.canonicalFilePath(); !file.isEmpty())
+        return file;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : folder + QLatin1Char('/') + info.fileName();
+}
+
+/** Why the run must not start because two of its output files are one: the later would replace
+ * the earlier. */
+std::optional<QString> sameOutput(const std::vector<std::pair<const char*, QString>>& outputs)
+{
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (!outputs[i].second.isEmpty() && !outputs[j].second.isEmpty() &&
+                resolvedPath(outputs[i].second) == resolvedPath(outputs[j].second))
+                return QStringLiteral("The ") + QLatin1String(outputs[i].first) +
+                       QStringLiteral(" and the ") + QLatin1String(outputs[j].first) +
+                       QStringLiteral(" are the same file: ") + outputs[i].second +
+                       QStringLiteral(" and ") + outputs[j].second;
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,13 +101,17 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else if (name == QLatin1String("CHMDIR")) {
                 const QString folder = SingleValue(*parameter, "CHMDIR");
                 if (!QFileInfo(folder).isDir())
-                    throw SilentParameterFailure{};
+                    throw SilentParameterFailure{skelder::FolderProblem(folder)};
                 // Stored as a setting too, so it must not depend on where Orvex was started.
                 engine.CHMFolder = skelder::AbsoluteFolderPath(folder);
             } else if (name == QLatin1String("REPORTFILE")) {
                 engine.ReportFilePath = SingleValue(*parameter, "REPORTFILE");
             } else if (name == QLatin1String("VORNFILE")) {
                 engine.VORNFilePath = SingleValue(*parameter, "VORNFILE");
+            } else if (name == QLatin1String("SARIFFILE")) {
+                engine.SarifFilePath = SingleValue(*parameter, "SARIFFILE");
+            } else if (name == QLatin1String("JUNITFILE")) {
+                engine.JUnitFilePath = SingleValue(*parameter, "JUNITFILE");
             } else if (name == QLatin1String("NAMECHECK")) {
                 switchParameter(*parameter, "NAMECHECK", engine.CheckTitles);
             } else if (name == QLatin1String("ALLTOPICS")) {
@@ -87,8 +122,11 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                     names << value->ValueString();
                 chmFiles = names;
             } else {
-                throw ParameterFailure{QLatin1Char('"') + name +
-                                       QStringLiteral("\" is not a valid parameter")};
+                throw ParameterFailure{
+                    QLatin1Char('"') + name + QStringLiteral("\" is not a valid parameter"),
+                    skelder::UnknownParameterHint(name, {"CHMDIR", "REPORTFILE", "VORNFILE",
+                                                         "NAMECHECK", "ALLTOPICS", "CHMFILES",
+                                                         "INIFILE", "SARIFFILE", "JUNITFILE"})};
             }
         }
 
@@ -98,16 +136,28 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             throw ParameterFailure{QStringLiteral("No VORN file specified")};
         if (!engine.CHMFolder)
             throw ParameterFailure{QStringLiteral("No CHM directory specified")};
+        if (const auto clash = sameOutput({{"report file", engine.ReportFilePath},
+                                           {"SARIF file", engine.SarifFilePath},
+                                           {"JUnit file", engine.JUnitFilePath}}))
+            throw ParameterFailure{*clash};
 
         if (const auto failure =
                 skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles))
-            throw ParameterFailure{*failure};
+            throw ParameterFailure{*failure,
+                                   skelder::MissingListedFileHint(
+                                       chmFiles ? chmFiles->join(QLatin1Char(';')) : QString())};
         program.AnalysisRan = true;
+        // An empty folder is still "checked", with its report, but is no pass.
+        program.NothingSelected = engine.SelectedFiles.empty();
         engine.RunAnalysis();
         return true;
     } catch (const ParameterFailure& failure) {
         skelder::ShowApplicationError(failure.message);
-    } catch (const SilentParameterFailure&) {
+        skelder::SayDetail(failure.detail);
+    } catch (const SilentParameterFailure& failure) {
+        skelder::ShowApplicationError(QStringLiteral("Orvex failed to complete analysis"));
+        skelder::SayDetail(failure.detail);
+        return true;
     } catch (const skelder::SkError&) {
         // The parse error or an unreadable ini file (which said so itself).
     }

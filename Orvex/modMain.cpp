@@ -63,11 +63,57 @@ ExitStatus BatchExitStatus(const Program& program)
 {
     const LinkAnalysis& engine = program.Engine;
     // A run that was cancelled, failed, checked only part of what it was given or could not
-    // write its report has not delivered its result.
+    // write its report (or a SARIF or JUnit file it was asked for) has not delivered its result.
     if (!program.AnalysisRan || engine.LastOutcome() != RunOutcome::Completed ||
-        engine.LastRunIncomplete() || !engine.ReportWritten())
+        engine.LastRunIncomplete() || !engine.ReportWritten() || program.NothingSelected ||
+        !engine.CiFilesWritten())
         return ExitStatus::Failed;
     return engine.LastRunErrors() > 0 ? ExitStatus::LinkErrors : ExitStatus::Clean;
+}
+
+QStringList BatchSummary(const Program& program, ExitStatus status)
+{
+    const LinkAnalysis& engine = program.Engine;
+    const RunFigures& figures = engine.LastRunFigures();
+    QStringList lines;
+    if (!program.AnalysisRan) {
+        lines << QStringLiteral("nothing was checked: the parameters were not accepted (see "
+                                "orvex --help)");
+    } else {
+        const QString checked = FiguresText(figures);
+        if (program.NothingSelected)
+            lines << QStringLiteral("nothing was checked: no file was selected in ") +
+                         engine.CHMFolder.value_or(QString());
+        else if (engine.LastRunCouldNotStart())
+            lines << QStringLiteral("the run could not start (the messages above say why); "
+                                    "nothing was checked");
+        else if (engine.LastOutcome() == RunOutcome::Cancelled)
+            lines << QStringLiteral("cancelled before the end; ") + checked;
+        else if (engine.LastOutcome() == RunOutcome::Failed)
+            lines << QStringLiteral("the analysis could not be completed (the report's remarks "
+                                    "say why); ") +
+                         checked;
+        else if (engine.LastRunIncomplete())
+            lines << QStringLiteral("incomplete: not every CHM file could be checked whole (the "
+                                    "report's remarks say why); ") +
+                         checked;
+        else
+            lines << checked;
+        lines << QStringLiteral("report: ") + engine.ReportFile() +
+                     (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
+    }
+    switch (status) {
+    case ExitStatus::Clean:
+        lines << QStringLiteral("exit status 0: no findings");
+        break;
+    case ExitStatus::LinkErrors:
+        lines << QStringLiteral("exit status 3: the report lists findings");
+        break;
+    case ExitStatus::Failed:
+        lines << QStringLiteral("exit status 1: the run did not deliver a whole result");
+        break;
+    }
+    return lines;
 }
 
 } // namespace orvex

@@ -32,6 +32,8 @@ struct Program
     QString DefaultVornFolder;
     /** Whether a batch run took place. */
     bool AnalysisRan = false;
+    /** Whether the run's selection held no file at all. */
+    bool NothingSelected = false;
 };
 
 /** The registry key Orvex keeps its settings under, and the VORN tool's own. */
@@ -49,8 +51,17 @@ void EndProgram(Program& program);
 /** What a batch run tells its caller through the exit status. */
 enum class ExitStatus { Clean = 0, Failed = 1, LinkErrors = 3 };
 
-/** 0 analysis completed without errors, 3 completed with errors in the report, 1 otherwise. */
+/**
+ * 0 analysis completed without errors, 3 completed with errors in the report, 1 otherwise (also
+ * when there was nothing to check).
+ */
 ExitStatus BatchExitStatus(const Program& program);
+
+/**
+ * The lines a batch run ends with on standard error: how it went in words, what it checked and
+ * found, where the report is, what the exit status means.
+ */
+QStringList BatchSummary(const Program& program, ExitStatus status);
 
 /**
  * Command-line processing: true when the program is to end (batch mode handled, successfully or

@@ -2,6 +2,7 @@
 
 #include "common/SkelderCommonExport.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace skelder {
@@ -52,5 +53,11 @@ private:
 
 /** The system's text for an errno value. */
 SKCOMMON_EXPORT QString SystemErrorText(int error);
+
+/**
+ * Writes bytes as the whole file at path through an AtomicFile. Returns an empty text when the
+ * file is in place, else the system's reason it is not; an earlier file then stays as it was.
+ */
+SKCOMMON_EXPORT QString WriteFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace skelder

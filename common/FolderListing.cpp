@@ -50,6 +50,33 @@ bool IsRegularFile(const QString& path)
     return fs::is_regular_file(fs::path(EncodeFileName(path).toStdString()), ec);
 }
 
+QString FolderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("No such folder: ") + folder;
+    if (!info.isDir())
+        return QStringLiteral("Not a folder: ") + folder;
+    if (!info.isReadable() || !info.isExecutable())
+        return QStringLiteral("Permission denied: ") + folder;
+    return QString();
+}
+
+QString WriteProblem(const QString& path, const QString& reason)
+{
+    const QFileInfo info(path);
+    const QFileInfo parent(info.absolutePath());
+    if (!parent.exists())
+        return QStringLiteral("No such folder: ") + parent.filePath();
+    if (!parent.isDir())
+        return QStringLiteral("Not a folder: ") + parent.filePath();
+    if (info.isDir())
+        return QStringLiteral("Is a folder: ") + path;
+    if (!parent.isWritable() || (info.exists() && !info.isWritable()))
+        return QStringLiteral("Permission denied: ") + path;
+    return reason.isEmpty() ? QString() : reason + QStringLiteral(": ") + path;
+}
+
 QString AbsoluteFolderPath(const QString& folder)
 {
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

@@ -33,6 +33,15 @@ SKCOMMON_EXPORT std::optional<QString> SelectFolderFiles(const QString& folder,
 /** Whether a path names a regular file or a link to one. */
 SKCOMMON_EXPORT bool IsRegularFile(const QString& path);
 
+/** Why a folder cannot be used, as "No such folder: PATH"; empty when it can be listed. */
+SKCOMMON_EXPORT QString FolderProblem(const QString& folder);
+
+/**
+ * Why a file cannot be written, as "No such folder: PARENT" or "Permission denied: PATH";
+ * otherwise the reason given, with the path.
+ */
+SKCOMMON_EXPORT QString WriteProblem(const QString& path, const QString& reason = QString());
+
 /** The folder's absolute path, cleaned ("sub/" and "./sub" give the same text). */
 SKCOMMON_EXPORT QString AbsoluteFolderPath(const QString& folder);
 

@@ -2,7 +2,10 @@
 
 #include "common/SkelderCommonExport.h"
 
+#include <QElapsedTimer>
+
 #include <QString>
+#include <cstdio>
 
 namespace skelder {
 
@@ -29,6 +32,8 @@ class SKCOMMON_EXPORT TerminalProgress : public Progress
 {
 public:
     TerminalProgress();
+    /** Draws on out whatever it is (a test reads what a terminal would show). */
+    explicit TerminalProgress(std::FILE* out);
     ~TerminalProgress() override;
     void SetRange(int minimum, int maximum) override;
     void SetValue(int value) override;
@@ -41,7 +46,13 @@ private:
     void show();
 
     bool m_enabled;
+    std::FILE* m_out;
     bool m_shown = false;
+    // Redrawn at most ten times a second, and when the caption's stage changes: a line drawn
+    // for every file costs more than the file and cannot be read.
+    QElapsedTimer m_sinceDrawn;
+    QString m_stage; // of the caption
+    QString m_drawn; // the stage last drawn
     int m_maximum = 0;
     int m_value = 0;
     QString m_caption;

@@ -36,6 +36,11 @@ void writeStderrLine(const QString& text)
 
 } // namespace
 
+void SayOnStandardError(const QString& line)
+{
+    writeStderrLine(line);
+}
+
 QString OneLine(const QString& text)
 {
     QString out = text;
@@ -67,6 +72,11 @@ std::shared_ptr<MessageBoxPresenter> GetMessageBoxPresenter()
 int MsgBox(const QString& text, int style, const QString& title)
 {
     return GetMessageBoxPresenter()->Show(text, style, title);
+}
+
+int MsgBox(const QString& text, const QString& informative, int style, const QString& title)
+{
+    return GetMessageBoxPresenter()->ShowWithDetails(text, informative, style, title);
 }
 
 void SystemEventLog::Start(const QString& ident)

@@ -31,6 +31,13 @@ class SKCOMMON_EXPORT MessageBoxPresenter
 public:
     virtual ~MessageBoxPresenter() = default;
     virtual int Show(const QString& text, int style, const QString& title) = 0;
+    /** The same with a second, informative text under the first (where the box has room). */
+    virtual int ShowWithDetails(const QString& text, const QString& informative, int style,
+                                const QString& title)
+    {
+        (void)informative;
+        return Show(text, style, title);
+    }
 };
 
 /** Writes message boxes to standard error, for when no display can be had. Answers OK or No. */
@@ -76,6 +83,9 @@ SKCOMMON_EXPORT void SetEventLogSink(std::shared_ptr<EventLogSink> sink);
 SKCOMMON_EXPORT void SetMessageBoxPresenter(std::shared_ptr<MessageBoxPresenter> presenter);
 SKCOMMON_EXPORT std::shared_ptr<MessageBoxPresenter> GetMessageBoxPresenter();
 SKCOMMON_EXPORT int MsgBox(const QString& text, int style, const QString& title);
+/** A message box whose text stays as it is, with the figures under it as its informative text. */
+SKCOMMON_EXPORT int MsgBox(const QString& text, const QString& informative, int style,
+                           const QString& title);
 
 /** The program name used as the event log's ident and before each line on standard error. */
 SKCOMMON_EXPORT void SetProgramName(const QString& name);
@@ -85,6 +95,9 @@ SKCOMMON_EXPORT QString ProgramName();
 SKCOMMON_EXPORT void StartEventLog();
 /** One error entry: syslog, and one line on standard error. */
 SKCOMMON_EXPORT void LogEvent(const QString& message);
+
+/** A line on standard error only, terminal or not: what a batch run says to whoever runs it. */
+SKCOMMON_EXPORT void SayOnStandardError(const QString& line);
 
 /** Program-wide batch flag: ShowError logs instead of showing a box while it is set. */
 SKCOMMON_EXPORT void SetBatchMode(bool batch);

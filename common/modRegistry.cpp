@@ -44,6 +44,12 @@ std::unique_ptr<QSettings> settingsFor(const KeyPath& path)
 
 } // namespace
 
+QString SettingsFileOf(const QString& keyName)
+{
+    const KeyPath path = splitKeyName(keyName);
+    return path.valid ? settingsFor(path)->fileName() : QString();
+}
+
 RegKey::RegKey() = default;
 RegKey::~RegKey() = default;
 RegKey::RegKey(RegKey&&) noexcept = default;

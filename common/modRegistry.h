@@ -51,6 +51,8 @@ SKCOMMON_EXPORT void SaveRegSetting(const QString& keyName, const QString& value
 SKCOMMON_EXPORT RegResult WriteRegValue(RegKey& key, const QString& valueName, RegType valueType,
                                         const QVariant& value);
 SKCOMMON_EXPORT QString LoadRegSetting(const QString& keyName, const QString& valueName);
+/** The file that holds a key's settings on this system. */
+SKCOMMON_EXPORT QString SettingsFileOf(const QString& keyName);
 SKCOMMON_EXPORT RegResult ReadRegValue(RegKey& key, const QString& valueName, QVariant& value);
 
 } // namespace skelder

@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev
     fp-utils
     xvfb xauth time bsdutils util-linux
-    python3
+    python3 python3-jsonschema python3-rfc3987
     dpkg-dev file fakeroot lintian appstream desktop-file-utils
 )
 

@@ -61,7 +61,8 @@ protected:
         return s.value(QLatin1String(name)).toString();
     }
 
-    static QStringList lines(const QByteArray& err) { return test::ErrorLines(err); }
+    /** The described messages on standard error (the summary and detail lines left out). */
+    static QStringList lines(const QByteArray& err) { return test::DescribedErrorLines(err); }
 
     /** A text of a table row: "@" stands for the test's folder with a "/" after it. */
     QString expand(const char* text) const
@@ -80,7 +81,14 @@ TEST_F(Batch, MergesTheExampleFolder)
     copyExample("help");
     const auto r = brenvik(standardArgs());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QByteArray());
+    // No message; the summary says what was done and where it is.
+    EXPECT_EQ(lines(r.err), QStringList());
+    EXPECT_EQ(test::AddedErrorLines(r.err),
+              (QStringList{"brenvik: checked 4 Tav files, 23 events: no duplicate IDs; combined "
+                           "into " +
+                               path("out/all.tav"),
+                           "brenvik: report: " + path("out/report.xml"),
+                           "brenvik: exit status 0: merged"}));
     // The destination: the first file's prolog and block, then the events of the others.
     QByteArray expected;
     const QStringList files = {"Customers.tav", "Orders.tav", "Stock.tav", "System.tav"};
@@ -307,6 +315,26 @@ INSTANTIATE_TEST_SUITE_P(
             {"TAVDIR=@tav", "REPORTFILE=@tav/System.tav", "DESTTAVFILE=@out/d.tav",
              "TAVFILES=System.tav"},
             {"\"@tav/System.tav\" is this run's report file, not a file to merge", kSummary}},
+        BadParametersRow{{"JUnitWithTwoValues"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "JUNITFILE=a;b"},
+                         {"JUNITFILE takes only one value", kSummary}},
+        BadParametersRow{{"JUnitIsTheReport"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
+                          "JUNITFILE=@linked/r.xml"},
+                         {"The report file and the JUnit file are the same file: @out/r.xml and "
+                          "@linked/r.xml",
+                          kSummary}},
+        BadParametersRow{{"JUnitIsALinkToTheDestination"},
+                         {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/all.tav",
+                          "JUNITFILE=@out/link.xml"},
+                         {"The destination Tav file and the JUnit file are the same file: "
+                          "@out/all.tav and @out/link.xml",
+                          kSummary}},
+        BadParametersRow{
+            {"TavFilesNamesTheJUnitFile"},
+            {"TAVDIR=@tav", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
+             "JUNITFILE=@tav/Stock.tav", "TAVFILES=Stock.tav"},
+            {"\"@tav/Stock.tav\" is this run's JUnit file, not a file to merge", kSummary}},
         BadParametersRow{{"UnmatchedQuote"},
                          {"A=\"x"},
                          {"ApplicationError: Brenvik failed to complete analysis"}}),
@@ -440,11 +468,15 @@ TEST_F(Batch, IniFilesAndParameterOrder)
     EXPECT_TRUE(QFile::exists(path("out/With Blank.tav")));
     EXPECT_EQ(settings("TavDest"), path("out/With Blank.tav"));
 
-    // TAVFILES without values: a run with nothing selected.
+    // TAVFILES without values: a run with nothing selected, which is no pass.
     r = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/none.xml"),
                  "DESTTAVFILE=" + path("out/none.tav"), "TAVFILES="});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(test::ReadBytes(path("out/none.tav")), QByteArray("\r\n"));
+    EXPECT_TRUE(test::AddedErrorLines(r.err).contains("brenvik: nothing was checked: no file was "
+                                                      "selected in " +
+                                                      path("tav")))
+        << r.err.toStdString();
 
     // An ini file without lines is an interactive start, which needs a display here.
     test::WriteBytes(path("empty.ini"), "");
@@ -809,4 +841,77 @@ INSTANTIATE_TEST_SUITE_P(
     Stages, BatchSignal,
     ::testing::Values(MergeSignalRow{{"InterruptWhileLoading"}, SIGINT, "@tmp/TavCombiner.mdb"},
                       MergeSignalRow{{"TerminateWhileCombining"}, SIGTERM, "@out/.all.tav.*.tmp"}),
+    test::RowName());
+
+namespace {
+
+/** A run that goes wrong in a way a person mends: the lines added after the described messages. */
+struct DetailRow : test::Row
+{
+    std::vector<const char*> args; // "@": the test's folder and "/"
+    int exitCode;
+    std::vector<const char*> added; // after "brenvik: "; each must be there, in this order
+};
+
+class BatchDetails : public Batch, public ::testing::WithParamInterface<DetailRow>
+{
+};
+
+} // namespace
+
+TEST_P(BatchDetails, NameThePathAndTheReasonOrGiveAHint)
+{
+    copyExample("help");
+    QDir(path("")).mkpath("empty");
+    QStringList args;
+    for (const char* arg : GetParam().args)
+        args << expand(arg);
+    const auto r = brenvik(args);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err.toStdString();
+    QStringList expected;
+    for (const char* line : GetParam().added)
+        expected << "brenvik: " + expand(line);
+    EXPECT_EQ(test::AddedErrorLines(r.err), expected) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, BatchDetails,
+    ::testing::Values(
+        DetailRow{{"Dashes"},
+                  {"--tavdir=@tav"},
+                  1,
+                  {"parameters are written NAME=value, without dashes: TAVDIR=... (see brenvik "
+                   "--help)",
+                   "nothing was checked: the parameters were not accepted (see brenvik --help)",
+                   "exit status 1: the run did not deliver a whole result"}},
+        DetailRow{{"SpaceForEquals"},
+                  {"TAVDIR", "@tav"},
+                  1,
+                  {"write TAVDIR=value, with \"=\" and no space before it (see brenvik --help)",
+                   "nothing was checked: the parameters were not accepted (see brenvik --help)",
+                   "exit status 1: the run did not deliver a whole result"}},
+        DetailRow{{"CommaForSemicolon"},
+                  {"TAVDIR=@tav", "TAVFILES=Orders.tav,Stock.tav", "REPORTFILE=@out/r.xml",
+                   "DESTTAVFILE=@out/d.tav"},
+                  1,
+                  {"file names are separated by \";\", not \",\" (see brenvik --help)",
+                   "nothing was checked: the parameters were not accepted (see brenvik --help)",
+                   "exit status 1: the run did not deliver a whole result"}},
+        DetailRow{{"NoSuchFolder"},
+                  {"TAVDIR=@nowhere", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
+                  1,
+                  {"No such folder: @nowhere",
+                   "nothing was checked: the parameters were not accepted (see brenvik --help)",
+                   "exit status 1: the run did not deliver a whole result"}},
+        DetailRow{{"EmptyFolder"},
+                  {"TAVDIR=@empty", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
+                  1,
+                  {"nothing was checked: no file was selected in @empty", "report: @out/r.xml",
+                   "exit status 1: the run did not deliver a whole result"}},
+        DetailRow{{"Duplicates"},
+                  {"TAVDIR=@tav", "TAVFILES=System.tav;System.tav", "REPORTFILE=@out/r.xml",
+                   "DESTTAVFILE=@out/d.tav"},
+                  3,
+                  {"checked 2 Tav files, 16 events: 4 duplicate IDs; nothing combined",
+                   "report: @out/r.xml", "exit status 3: duplicate IDs, nothing combined"}}),
     test::RowName());

@@ -8,6 +8,8 @@
 #include "common/testsupport/TestSupport.h"
 #include "common/testsupport/WindowTestSupport.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -264,10 +266,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ModeRow{{"all four"}, "/t", true, "d.tav", "r.xml", true, ""},
         ModeRow{{"blanks count as text"}, " ", true, " ", "  ", true, ""},
-        ModeRow{{"no folder"}, "", true, "d.tav", "r.xml", false, ""},
-        ModeRow{{"no file selected"}, "/t", false, "d.tav", "r.xml", false, ""},
-        ModeRow{{"no destination"}, "/t", true, "", "r.xml", false, ""},
-        ModeRow{{"no report"}, "/t", true, "d.tav", "", false, ""},
+        // A missing input is named where the progress shows when no run is, and as the tip.
+        ModeRow{
+            {"no folder"}, "", true, "d.tav", "r.xml", false, "Choose the Tav Directory to start"},
+        ModeRow{{"no file selected"},
+                "/t",
+                false,
+                "d.tav",
+                "r.xml",
+                false,
+                "Add the Tav files to merge (Add --> or Add All -->) to start"},
+        ModeRow{{"no destination"},
+                "/t",
+                true,
+                "",
+                "r.xml",
+                false,
+                "Enter a destination Tav file to start"},
+        ModeRow{{"no report"}, "/t", true, "d.tav", "", false, "Enter a report file to start"},
         ModeRow{{"report is the destination"},
                 "/t",
                 true,
@@ -449,6 +465,39 @@ TEST_F(BrenvikWindow, ACancelAnsweredNoLetsTheRunFinish)
     EXPECT_TRUE(boxes.box->Texts().contains("Brenvik has completed successfully. Display report?"));
 }
 
+TEST_F(BrenvikWindow, HelpAboutSaysTheVersionTheSettingsAndTheBatchMode)
+{
+    auto* about = window.findChild<QAction*>("mnuAbout");
+    ASSERT_TRUE(about);
+    about->trigger();
+    ASSERT_EQ(boxes.box->shown.size(), 1u);
+    EXPECT_EQ(boxes.box->shown[0].title, "About Brenvik");
+    EXPECT_EQ(boxes.box->shown[0].text, "Brenvik " + QCoreApplication::applicationVersion());
+    const QString settings = skelder::SettingsFileOf(QString::fromLatin1(kSettingsKey));
+    EXPECT_TRUE(boxes.box->shown[0].informative.contains("Settings: " + settings))
+        << boxes.box->shown[0].informative.toStdString();
+    EXPECT_TRUE(settings.endsWith("/Quorvel Skelder/Brenvik.conf"));
+    EXPECT_TRUE(boxes.box->shown[0].informative.contains("brenvik --help"));
+}
+
+TEST_F(BrenvikWindow, EnterOnAListMovesItsSelectedFilesAsADoubleClickDoes)
+{
+    listFolder(folderWith("t", {"a.tav", "b.tav"}));
+    auto* files = window.findChild<QListWidget*>("lvwFiles");
+    auto* selected = window.findChild<QListWidget*>("lvwSelFiles");
+    ASSERT_TRUE(files && selected);
+    files->setFocus();
+    files->setCurrentRow(1);
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_EQ(selected->count(), 1);
+    EXPECT_EQ(files->count(), 1);
+    selected->setFocus();
+    selected->setCurrentRow(0);
+    QTest::keyClick(selected, Qt::Key_Enter);
+    EXPECT_EQ(selected->count(), 0);
+    EXPECT_EQ(files->count(), 2);
+}
+
 TEST_F(BrenvikWindow, ResultQuestionsFollowTheResultAndYesShowsTheReport)
 {
     // Duplicate IDs: the second question; Yes opens the report, and the viewer's failure is
@@ -464,6 +513,8 @@ TEST_F(BrenvikWindow, ResultQuestionsFollowTheResultAndYesShowsTheReport)
     qputenv("PATH", oldPath.toLocal8Bit());
     ASSERT_GE(boxes.box->shown.size(), 2u);
     EXPECT_EQ(boxes.box->shown[0].text, "Brenvik found ID duplicates. Display report?");
+    // The described question keeps its text; the figures come under it.
+    EXPECT_EQ(boxes.box->shown[0].informative, "Checked 2 Tav files, 13 events: 2 duplicate IDs.");
     EXPECT_EQ(boxes.box->shown[1].title, "Could not display report");
     EXPECT_EQ(boxes.box->shown[1].style, skelder::vbExclamation);
 

@@ -106,7 +106,8 @@ protected:
         return s.value(QLatin1String(name)).toString();
     }
 
-    static QStringList lines(const QByteArray& err) { return test::ErrorLines(err); }
+    /** The described messages on standard error (the summary and detail lines left out). */
+    static QStringList lines(const QByteArray& err) { return test::DescribedErrorLines(err); }
 
     /** What is left in the CHM folder besides the CHM files. */
     QStringList leftovers() const

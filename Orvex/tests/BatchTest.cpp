@@ -278,7 +278,11 @@ TEST_F(OrvexBatch, ACleanHelpSetExitsZeroAndStoresItsSettings)
     test::WriteBytes(path("chm/notes.txt"), "not a CHM file, selected all the same");
     const auto r = orvex(standardArgs(true) << "CHMFILES=Clean.chm");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QByteArray());
+    EXPECT_EQ(lines(r.err), QStringList());
+    EXPECT_EQ(test::AddedErrorLines(r.err),
+              (QStringList{"orvex: checked 1 CHM file, 2 topics: no findings",
+                           "orvex: report: " + path("out/report.xml"),
+                           "orvex: exit status 0: no findings"}));
     const QStringList report = test::SplitCrLf(test::ReadUtf16File(path("out/report.xml")));
     ASSERT_GE(report.size(), 16);
     EXPECT_TRUE(
@@ -477,6 +481,27 @@ INSTANTIATE_TEST_SUITE_P(
                {"VORNFILE=a;b"},
                {"VORNFILE takes only one value", kSummary},
                false},
+        BadRow{{"SarifWithTwoValues"},
+               {"SARIFFILE=a;b"},
+               {"SARIFFILE takes only one value", kSummary},
+               false},
+        BadRow{{"JUnitWithoutValue"},
+               {"JUNITFILE="},
+               {"JUNITFILE takes only one value", kSummary},
+               false},
+        BadRow{{"SarifIsTheReportSpelledOtherwise"},
+               {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini",
+                "SARIFFILE=@chm/../out/r.xml"},
+               {"The report file and the SARIF file are the same file: @out/r.xml and "
+                "@chm/../out/r.xml",
+                kSummary},
+               false},
+        BadRow{
+            {"JUnitIsTheSarifFile"},
+            {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini",
+             "JUNITFILE=@out/ci", "SARIFFILE=@out/ci"},
+            {"The SARIF file and the JUnit file are the same file: @out/ci and @out/ci", kSummary},
+            false},
         BadRow{{"NameCheckNotABoolean"},
                {"NAMECHECK=yes"},
                {"\"yes\" is not valid for NAMECHECK. Enter \"TRUE\" or \"FALSE\"", kSummary},

@@ -333,7 +333,7 @@ TEST_F(RunSafety, NamesThatAreNotUtf8AreCheckedLikeAnyOther)
 
     const auto r = orvex(standardArgs());
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lines(r.err), QStringList());
     const Report report = readReport(path("out/report.xml"));
     EXPECT_EQ(report.comments, QStringList());
     const QString project = QString::fromUtf8("CAF\uFFFD.CHM");

@@ -313,6 +313,80 @@ TEST_F(OrvexBatch, TheFolderExampleGivesWhatItsReadmeLists)
     EXPECT_TRUE(expected.simplified().contains(comments[0])) << comments[0].toStdString();
 }
 
+/** A run that goes wrong in a way a person mends: the lines added after the described messages. */
+struct DetailRow
+{
+    const char* name;
+    QStringList args; // "@": the test's folder and "/"
+    int exitCode;
+    QStringList added; // after "orvex: "
+};
+
+void PrintTo(const DetailRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OrvexDetails : public OrvexBatch, public ::testing::WithParamInterface<DetailRow>
+{
+};
+
+TEST_P(OrvexDetails, NameThePathAndTheReasonOrGiveAHint)
+{
+    makeChm("Guide.chm", {{"a.htm", page("A", "<a href=\"gone.htm\">gone</a>")}});
+    QDir(path("")).mkpath("empty");
+    const auto expand = [this](QString text) { return text.replace('@', m_dir.path() + '/'); };
+    QStringList args;
+    for (const QString& arg : GetParam().args)
+        args << expand(arg);
+    const auto run = orvex(args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err.toStdString();
+    QStringList expected;
+    for (const QString& line : GetParam().added)
+        expected << "orvex: " + expand(line);
+    EXPECT_EQ(test::AddedErrorLines(run.err), expected) << run.err.toStdString();
+}
+
+const QString kRejected =
+    "nothing was checked: the parameters were not accepted (see orvex --help)";
+const QString kFailed = "exit status 1: the run did not deliver a whole result";
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, OrvexDetails,
+    ::testing::Values(
+        DetailRow{"LowerCaseName",
+                  {"chmdir=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+                  1,
+                  {"parameter names are written in capitals: CHMDIR (see orvex --help)", kRejected,
+                   kFailed}},
+        DetailRow{"NoSuchFolder",
+                  {"CHMDIR=@nowhere", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+                  1,
+                  {"No such folder: @nowhere", kRejected, kFailed}},
+        DetailRow{"ReportInAMissingFolder",
+                  {"CHMDIR=@chm", "REPORTFILE=@none/r.xml", "VORNFILE=@ObjectNames.ini"},
+                  1,
+                  {"No such folder: @none",
+                   "the run could not start (the messages above say why); nothing was checked",
+                   "report: @none/r.xml (not written)", kFailed}},
+        DetailRow{"VornFileMissing",
+                  {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@none.ini"},
+                  1,
+                  {"No such file: @none.ini",
+                   "the run could not start (the messages above say why); nothing was checked",
+                   "report: @out/r.xml", kFailed}},
+        DetailRow{
+            "EmptyFolder",
+            {"CHMDIR=@empty", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+            1,
+            {"nothing was checked: no file was selected in @empty", "report: @out/r.xml", kFailed}},
+        DetailRow{"Findings",
+                  {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+                  3,
+                  {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
+                   "exit status 3: the report lists findings"}}),
+    [](const ::testing::TestParamInfo<DetailRow>& info) { return info.param.name; });
+
 struct SwitchRow
 {
     const char* name;

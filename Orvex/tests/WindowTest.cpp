@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace orvex {
 namespace {
@@ -141,6 +143,7 @@ struct ButtonRow : test::Row
     const char* vorn;
     bool selected;
     bool start;
+    const char* reason; // where the progress shows when no run is, and Start's tip
 };
 
 class OrvexButtonState : public OrvexWindow, public ::testing::WithParamInterface<ButtonRow>
@@ -158,16 +161,33 @@ TEST_P(OrvexButtonState, StartNeedsAReportAVornFileAndASelectedFile)
     box("txtReportPath")->setText(row.report);
     window.SetButtonState();
     EXPECT_EQ(button("cmdStart")->isEnabled(), row.start);
+    EXPECT_EQ(label("lblPBar")->text(), row.reason);
+    EXPECT_EQ(button("cmdStart")->toolTip(), row.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, OrvexButtonState,
-    ::testing::Values(ButtonRow{{"all three"}, "r.xml", "Vorn.txt", true, true},
-                      ButtonRow{{"blank report"}, "  ", "Vorn.txt", true, false},
-                      ButtonRow{
-                          {"no VORN file even without title check"}, "r.xml", "", true, false},
-                      ButtonRow{{"blank VORN file"}, "r.xml", " ", true, false},
-                      ButtonRow{{"nothing selected"}, "r.xml", "Vorn.txt", false, false}),
+    ::testing::Values(
+        ButtonRow{{"all three"}, "r.xml", "Vorn.txt", true, true, ""},
+        ButtonRow{{"blank report"}, "  ", "Vorn.txt", true, false, "Enter a report file to start"},
+        ButtonRow{{"no VORN file even without title check"},
+                  "r.xml",
+                  "",
+                  true,
+                  false,
+                  "Choose a VORN file under Menu > Options"},
+        ButtonRow{{"blank VORN file"},
+                  "r.xml",
+                  " ",
+                  true,
+                  false,
+                  "Choose a VORN file under Menu > Options"},
+        ButtonRow{{"nothing selected"},
+                  "r.xml",
+                  "Vorn.txt",
+                  false,
+                  false,
+                  "Add the CHM files to check (Add --> or Add All -->) to start"}),
     test::RowName());
 
 TEST_F(OrvexWindow, TheOptionsDialogTakesItsValuesOnlyAfterAChange)
@@ -287,6 +307,8 @@ TEST_F(OrvexWindow, StartRunsTheWholeSetCheckOnceTheOptionsAskForIt)
     button("cmdStart")->click();
     ASSERT_EQ(boxes.box->Texts(),
               QStringList({"Orvex has completed successfully. Display report?"}));
+    // The described question keeps its text; the figures come under it.
+    EXPECT_EQ(boxes.box->shown[0].informative, "Checked 1 CHM file, 24 topics: 1 broken link.");
     EXPECT_EQ(test::XmlLintErrors(path("report.xml")), "");
     // The whole-set check's finding: the broken link with its line and the anchor it lacks.
     const QString written = report().simplified();
@@ -295,6 +317,40 @@ TEST_F(OrvexWindow, StartRunsTheWholeSetCheckOnceTheOptionsAskForIt)
         << written.toStdString();
     EXPECT_TRUE(written.contains("Guide.chm: 24 topic files checked in every folder"));
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(OrvexWindow, MenuAboutSaysTheVersionTheSettingsAndTheBatchMode)
+{
+    auto* about = window.findChild<QAction*>("mnuAbout");
+    ASSERT_TRUE(about);
+    EXPECT_EQ(about->text(), "&About Orvex");
+    about->trigger();
+    ASSERT_EQ(boxes.box->shown.size(), 1u);
+    EXPECT_EQ(boxes.box->shown[0].title, "About Orvex");
+    EXPECT_EQ(boxes.box->shown[0].text, "Orvex " + QCoreApplication::applicationVersion());
+    EXPECT_TRUE(boxes.box->shown[0].informative.contains("Settings: " +
+                                                         skelder::SettingsFileOf(kSettingsKey)))
+        << boxes.box->shown[0].informative.toStdString();
+    EXPECT_TRUE(skelder::SettingsFileOf(kSettingsKey).endsWith("/Quorvel Skelder/Orvex.conf"));
+    EXPECT_TRUE(boxes.box->shown[0].informative.contains("orvex --help"));
+}
+
+TEST_F(OrvexWindow, TheDecompileProgressWindowOpensOverTheMainWindow)
+{
+    prepareRun();
+    window.move(40, 60);
+    boxes.box->answers["Success"] = skelder::vbNo;
+    std::optional<QPoint> offset;
+    {
+        test::WhileEventsRun watch([&] {
+            if (!offset && window.ProgressWindow()->isVisible())
+                offset = window.ProgressWindow()->frameGeometry().center() -
+                         window.frameGeometry().center();
+        });
+        button("cmdStart")->click();
+    }
+    ASSERT_TRUE(offset);
+    EXPECT_LE(offset->manhattanLength(), 4) << offset->x() << "," << offset->y();
 }
 
 TEST_F(OrvexWindow, CancelDuringTheAnalysisStopsItAndSaysSoInTheReport)

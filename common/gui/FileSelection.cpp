@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,6 +60,13 @@ FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
     connect(lvwSelFiles, &FileList::droppedFromPartner, this, &FileSelection::Add);
     connect(lvwSelFiles, &QListWidget::itemDoubleClicked, this, &FileSelection::Remove);
     connect(lvwFiles, &FileList::droppedFromPartner, this, &FileSelection::Remove);
+    // Enter on a list moves its selected files as a double-click does.
+    for (const auto& [list, move] :
+         {std::pair<QListWidget*, void (FileSelection::*)()>{lvwFiles, &FileSelection::Add},
+          std::pair<QListWidget*, void (FileSelection::*)()>{lvwSelFiles, &FileSelection::Remove}})
+        for (const int key : {Qt::Key_Return, Qt::Key_Enter})
+            connect(new QShortcut(QKeySequence(key), list, nullptr, nullptr, Qt::WidgetShortcut),
+                    &QShortcut::activated, this, move);
 }
 
 void FileSelection::AddTo(QGridLayout& grid)

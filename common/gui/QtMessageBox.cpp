@@ -7,8 +7,15 @@ namespace skelder {
 
 int QtMessageBox::Show(const QString& text, int style, const QString& title)
 {
+    return ShowWithDetails(text, QString(), style, title);
+}
+
+int QtMessageBox::ShowWithDetails(const QString& text, const QString& informative, int style,
+                                  const QString& title)
+{
     QMessageBox box;
     box.setText(text);
+    box.setInformativeText(informative);
     box.setWindowTitle(title);
     switch (style & 0xF0) {
     case vbCritical:

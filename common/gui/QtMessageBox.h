@@ -9,6 +9,8 @@ class QtMessageBox : public MessageBoxPresenter
 {
 public:
     int Show(const QString& text, int style, const QString& title) override;
+    int ShowWithDetails(const QString& text, const QString& informative, int style,
+                        const QString& title) override;
 };
 
 /** Installs QtMessageBox when a widget application with a display is running. */

@@ -1,5 +1,10 @@
 #include "common/gui/WindowParts.h"
 
+#include "common/ShowError.h"
+#include "common/modRegistry.h"
+
+#include <QCoreApplication>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +12,16 @@
 #include <QPushButton>
 
 namespace skelder {
+
+void ShowAbout(const QString& program, const QString& command, const QString& purpose,
+               const QString& settingsKey)
+{
+    MsgBox(program + QLatin1Char(' ') + QCoreApplication::applicationVersion(),
+           purpose + QStringLiteral("\n\nSettings: ") + SettingsFileOf(settingsKey) +
+               QStringLiteral("\n\nBatch mode and its parameters: ") + command +
+               QStringLiteral(" --help, or man ") + command + QLatin1Char('.'),
+           vbInformation, QStringLiteral("About ") + program);
+}
 
 PathRow MakePathRow(QWidget* parent, const QString& caption, const char* labelName,
                     const char* boxName, const char* browseName)

@@ -16,6 +16,13 @@ class QWidget;
 
 namespace skelder {
 
+/**
+ * The About box of a program: its name and version, what it does, where its settings are and
+ * where its batch mode is described.
+ */
+void ShowAbout(const QString& program, const QString& command, const QString& purpose,
+               const QString& settingsKey);
+
 /** The widget, with its object name set: the name tests and the description use. */
 template <typename Widget> Widget* Named(Widget* widget, const char* name)
 {

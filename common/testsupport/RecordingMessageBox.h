@@ -19,11 +19,18 @@ public:
         QString text;
         int style;
         QString title;
+        QString informative = QString();
     };
 
     int Show(const QString& text, int style, const QString& title) override
     {
         shown.push_back({text, style, title});
+        return answers.value(title, answer);
+    }
+    int ShowWithDetails(const QString& text, const QString& informative, int style,
+                        const QString& title) override
+    {
+        shown.push_back({text, style, title, informative});
         return answers.value(title, answer);
     }
 

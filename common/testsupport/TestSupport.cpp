@@ -59,6 +59,47 @@ QStringList ErrorLines(const QByteArray& err)
     return QString::fromUtf8(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+bool isAddedLine(const QString& line)
+{
+    static const char* const starts[] = {
+        // The summary.
+        "checked ", "nothing was checked", "cancelled before the end",
+        "incomplete: ", "the analysis could not be completed", "the run could not start",
+        "report: ", "exit status ", "a Tav file is not in the Tav format",
+        "the merge was cancelled or failed",
+        // The path and reason, or the hint, after a message.
+        "No such folder: ", "Not a folder: ", "Permission denied: ", "Is a folder: ",
+        "No such file: ", "Cannot be read as a VORN file: ", "write ", "\";\" separates values",
+        "parameters are written", "parameter names are written", "file names are separated",
+        "see "};
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    const QString text = colon < 0 ? line : line.mid(colon + 2);
+    for (const char* start : starts)
+        if (text.startsWith(QLatin1String(start)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList DescribedErrorLines(const QByteArray& err)
+{
+    QStringList lines = ErrorLines(err);
+    lines.removeIf(isAddedLine);
+    return lines;
+}
+
+QStringList AddedErrorLines(const QByteArray& err)
+{
+    QStringList added;
+    for (const QString& line : ErrorLines(err))
+        if (isAddedLine(line))
+            added << line;
+    return added;
+}
+
 QStringList WithoutPermissionOverride(const QString& program, const QStringList& arguments)
 {
     if (geteuid() != 0)

@@ -43,6 +43,14 @@ QProcessEnvironment SealedEnvironment(const QString& root);
 
 /** Standard error as its non-empty lines. */
 QStringList ErrorLines(const QByteArray& err);
+/**
+ * The lines of standard error without those a batch run adds for whoever runs it: the path and
+ * reason or the hint after a message, and the summary at the end. What is left are the
+ * programs' described messages, which the event log holds too.
+ */
+QStringList DescribedErrorLines(const QByteArray& err);
+/** Only the lines DescribedErrorLines leaves out. */
+QStringList AddedErrorLines(const QByteArray& err);
 
 /** xmllint's verdict on a file: an empty text when it is well-formed, else its complaint. */
 QString XmlLintErrors(const QString& path);

@@ -9,25 +9,81 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace skelder {
 
-/** A failure of the processing with a message of its own. */
+/**
+ * A failure of the processing with a message of its own, and what a person needs to mend it: a
+ * line on standard error only (the path and the system's reason, or a hint).
+ */
 struct ParameterFailure
 {
     QString message;
+    QString detail = QString();
 };
 
-/** A failure of the processing that only the summary reports. */
+/** A failure of the processing that only the summary reports, with its detail line. */
 struct SilentParameterFailure
 {
+    QString detail = QString();
 };
+
+/** Says a failure's detail in batch mode, on standard error only: the event log keeps the
+ * described message alone. */
+inline void SayDetail(const QString& detail)
+{
+    if (!detail.isEmpty() && BatchMode())
+        SayOnStandardError(detail);
+}
+
+/** Where the usage text is. */
+inline QString SeeHelp()
+{
+    return QStringLiteral("see ") + ProgramName() + QStringLiteral(" --help");
+}
 
 /** The parameter's one value; fails with "NAME takes only one value" for none or several. */
 inline QString SingleValue(const Tessary::KpParameter& parameter, const char* name)
 {
-    if (parameter.Values()->Count() != 1)
-        throw ParameterFailure{QLatin1String(name) + QStringLiteral(" takes only one value")};
+    const int count = parameter.Values()->Count();
+    if (count != 1)
+        throw ParameterFailure{
+            QLatin1String(name) + QStringLiteral(" takes only one value"),
+            count == 0 ? QStringLiteral("write ") + QLatin1String(name) +
+                             QStringLiteral("=value, with \"=\" and no space before it (") +
+                             SeeHelp() + QLatin1Char(')')
+                       : QStringLiteral("\";\" separates values; ") + QLatin1String(name) +
+                             QStringLiteral(" takes one (") + SeeHelp() + QLatin1Char(')')};
     return parameter.Values()->Item(1)->ValueString();
+}
+
+/** What to say of a parameter name the program does not know, given the names it knows. */
+inline QString UnknownParameterHint(const QString& name, std::initializer_list<const char*> known)
+{
+    QString bare = name;
+    while (bare.startsWith(QLatin1Char('-')))
+        bare.remove(0, 1);
+    for (const char* candidate : known) {
+        const QLatin1String known(candidate);
+        if (bare.compare(known, Qt::CaseInsensitive) != 0)
+            continue;
+        if (bare != name)
+            return QStringLiteral("parameters are written NAME=value, without dashes: ") + known +
+                   QStringLiteral("=... (") + SeeHelp() + QLatin1Char(')');
+        return QStringLiteral("parameter names are written in capitals: ") + known +
+               QStringLiteral(" (") + SeeHelp() + QLatin1Char(')');
+    }
+    return SeeHelp() + QStringLiteral(" for the parameters");
+}
+
+/** What to say of a file of a list that does not exist: a "," meant as ";" is a common slip. */
+inline QString MissingListedFileHint(const QString& name)
+{
+    if (name.contains(QLatin1Char(',')))
+        return QStringLiteral("file names are separated by \";\", not \",\" (") + SeeHelp() +
+               QLatin1Char(')');
+    return QString();
 }
 
 /** A message of the command-line processing: style 48, title "ApplicationError". */

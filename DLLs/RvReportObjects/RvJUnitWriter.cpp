@@ -1,0 +1,90 @@
+#include "DLLs/RvReportObjects/RvJUnitWriter.h"
+
+#include "DLLs/RvReportObjects/RvFindings.h"
+#include "common/AtomicFile.h"
+#include "common/XmlText.h"
+
+#include <QXmlStreamWriter>
+
+namespace RvReportObjects {
+
+namespace {
+
+using skelder::XmlCharactersOnly;
+
+struct Counts
+{
+    int tests = 0;
+    int failures = 0;
+};
+
+Counts countsOf(const RvCHM& chm)
+{
+    Counts counts;
+    for (const auto& htm : chm.HTMFiles()->NewEnum()) {
+        ++counts.tests;
+        if (htm->Errors()->Count() > 0)
+            ++counts.failures;
+    }
+    return counts;
+}
+
+void writeCounts(QXmlStreamWriter& xml, const Counts& counts)
+{
+    xml.writeAttribute(QStringLiteral("tests"), QString::number(counts.tests));
+    xml.writeAttribute(QStringLiteral("failures"), QString::number(counts.failures));
+    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+}
+
+QByteArray junitDocument(const RvReport& report)
+{
+    const auto chms = report.CHMS()->NewEnum();
+    Counts total;
+    for (const auto& chm : chms) {
+        const Counts counts = countsOf(*chm);
+        total.tests += counts.tests;
+        total.failures += counts.failures;
+    }
+
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("testsuites"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Orvex"));
+    writeCounts(xml, total);
+    for (const auto& chm : chms) {
+        const QString name = XmlCharactersOnly(chm->FileName());
+        xml.writeStartElement(QStringLiteral("testsuite"));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        writeCounts(xml, countsOf(*chm));
+        for (const auto& htm : chm->HTMFiles()->NewEnum()) {
+            xml.writeStartElement(QStringLiteral("testcase"));
+            xml.writeAttribute(QStringLiteral("name"), XmlCharactersOnly(htm->FileName()));
+            xml.writeAttribute(QStringLiteral("classname"), name);
+            for (const auto& error : htm->Errors()->NewEnum()) {
+                xml.writeStartElement(QStringLiteral("failure"));
+                xml.writeAttribute(QStringLiteral("type"), XmlCharactersOnly(error->ErrType()));
+                xml.writeAttribute(QStringLiteral("message"),
+                                   XmlCharactersOnly(FindingSummary(*error)));
+                xml.writeCharacters(XmlCharactersOnly(FindingArguments(*error)));
+                xml.writeEndElement();
+            }
+            xml.writeEndElement();
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+} // namespace
+
+QString WriteRvJUnit(const RvReport& report, const QString& path)
+{
+    return skelder::WriteFileWhole(path, junitDocument(report));
+}
+
+} // namespace RvReportObjects

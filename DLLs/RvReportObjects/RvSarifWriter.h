@@ -1,0 +1,31 @@
+#pragma once
+
+// The link report's findings as a SARIF 2.1.0 log, for CI systems that show static analysis
+// results.
+
+#include "DLLs/RvReportObjects/RvReportObjects.h"
+
+#include <QString>
+
+namespace RvReportObjects {
+
+/** What the log says of the run besides the model's findings and remarks. */
+struct RvSarifRun
+{
+    /** The version of Orvex that made the findings. */
+    QString toolVersion;
+    /** Whether the run checked all it was given: false when it was cancelled, failed or partial. */
+    bool complete = true;
+};
+
+/**
+ * Writes the SARIF log of the report's findings to path, whole or not at all: one run, one rule
+ * per finding type, one result per finding, located in its file by the path from its CHM's root
+ * (the uriBaseId names the CHM) and by its line where it has one; the report's remarks are the
+ * run's notifications. Returns an empty text when the file is in place, else the system's reason
+ * it is not (an earlier file then stays as it was).
+ */
+RVREPORT_EXPORT QString WriteRvSarif(const RvReport& report, const RvSarifRun& run,
+                                     const QString& path);
+
+} // namespace RvReportObjects

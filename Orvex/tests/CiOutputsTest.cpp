@@ -1,0 +1,221 @@
+// The SARIF log and the JUnit file of real orvex runs over CHM files compiled in the test with
+// chmcmd: the same findings as the report, a schema-valid log, JUnit counts that hold, and
+// files that cannot be written.
+
+#include "DLLs/RvReportObjects/tests/SarifValidation.h"
+#include "Orvex/tests/BatchFixture.h"
+#include "common/testsupport/JUnitFile.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+namespace orvex::tests {
+namespace {
+
+/** A page whose lines are given: a reference on line n of the list is on line n of the file. */
+QByteArray pageOfLines(const QByteArrayList& text)
+{
+    return text.join('\n') + '\n';
+}
+
+QByteArray tocEntry(const char* name, const char* local)
+{
+    return QByteArray("<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"") + name +
+           "\"><param name=\"Local\" value=\"" + local + "\"></OBJECT>";
+}
+
+/** A finding as the three files can all say it: its CHM, file and type. */
+using Place = QString; // "CHM/FILE Type"
+
+class CiOutputs : public OrvexBatch
+{
+protected:
+    /** A help set with a finding of every type of the whole-set check, and a clean CHM. */
+    void makeHelpSet()
+    {
+        makeChm("Guide.chm",
+                {{"html/start.html",
+                  pageOfLines({"<html><body><h1>Start</h1>", "<a href=\"../T_5.htm\">Widgets</a>",
+                               "<a href=\"guide/setup.html#nowhere\">Setup</a>",
+                               "<img src=\"../images/gone.png\">", "</body></html>"})},
+                 {"T_5.htm", page("Widget Table", "")},
+                 {"html/guide/setup.html", page("Setup", "")},
+                 {"html/orphan.htm", page("Orphan", "")},
+                 {"My Page.htm", pageOfLines({"<html><body><h1>My Page</h1>",
+                                              "<a href=\"gone.htm\">Gone</a>", "</body></html>"})},
+                 {"Toc.hhc",
+                  pageOfLines(
+                      {"<HTML><BODY><UL>", tocEntry("Start", "html/start.html"),
+                       tocEntry("Missing", "html/missing.html"), tocEntry("Mine", "My Page.htm"),
+                       tocEntry("Setup", "html/guide/setup.html"), "</UL></BODY></HTML>"})}},
+                {"Toc.hhc", "", "html/start.html"});
+        makeChm("Ref.chm", {{"r1.htm", page("R1", "")}});
+    }
+
+    QStringList ciArgs(const QStringList& more = {}) const
+    {
+        return standardArgs(true) +
+               QStringList{"ALLTOPICS=TRUE", "SARIFFILE=" + path("out/links.sarif"),
+                           "JUNITFILE=" + path("out/links.junit.xml")} +
+               more;
+    }
+
+    /** The findings of the XML report. */
+    QSet<Place> reportPlaces()
+    {
+        QSet<Place> places;
+        // "CHM/FILE Type Name=value|...": the file may hold blanks, a name none.
+        for (const QString& finding : readReport(path("out/report.xml")).findings)
+            places << finding.left(finding.lastIndexOf(' ', finding.indexOf('=')));
+        return places;
+    }
+};
+
+} // namespace
+
+TEST_F(CiOutputs, TheSarifLogAndTheJUnitFileHoldTheReportsFindings)
+{
+    makeHelpSet();
+    const auto r = orvex(ciArgs({"CHMFILES=Guide.chm;Ref.chm"}));
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+
+    // The log is valid SARIF 2.1.0; each result is located in its file and line.
+    const QString sarif = path("out/links.sarif");
+    EXPECT_EQ(test::SarifSchemaErrors(sarif), QString());
+    const QJsonObject run = test::ReadJsonObject(sarif)["runs"][0].toObject();
+    EXPECT_EQ(run["tool"]["driver"]["name"].toString(), "Orvex");
+    EXPECT_EQ(run["tool"]["driver"]["version"].toString(),
+              test::Run(ORVEX_BIN, {"--version"}).out.trimmed().split(' ').last());
+    EXPECT_TRUE(run["invocations"][0]["executionSuccessful"].toBool());
+    QStringList results;
+    QSet<Place> sarifPlaces;
+    for (const QJsonValue& value : run["results"].toArray()) {
+        const QJsonObject location = value["locations"][0]["physicalLocation"].toObject();
+        const QString base = location["artifactLocation"]["uriBaseId"].toString();
+        const QString uri = location["artifactLocation"]["uri"].toString();
+        results << value["ruleId"].toString() + " " + value["level"].toString() + " " + base + "/" +
+                       uri + ":" + QString::number(location["region"]["startLine"].toInt()) + " " +
+                       value["message"]["text"].toString();
+        sarifPlaces << base + "/" + QUrl::fromPercentEncoding(uri.toUtf8()) + " " +
+                           value["ruleId"].toString();
+    }
+    results.sort();
+    EXPECT_EQ(results,
+              QStringList({
+                  "BrokenEntry error GUIDE.CHM/TOC.HHC:3 Broken entry \"Missing\": "
+                  "html/missing.html in GUIDE.CHM is not there",
+                  "BrokenLink error GUIDE.CHM/HTML/START.HTML:3 Broken link \"Setup\": "
+                  "html/guide/setup.html#nowhere in GUIDE.CHM is not there",
+                  "BrokenLink error GUIDE.CHM/MY%20PAGE.HTM:2 Broken link \"Gone\": gone.htm in "
+                  "GUIDE.CHM is not there",
+                  "LinkMismatch warning GUIDE.CHM/HTML/START.HTML:2 Link text \"Widgets\" differs "
+                  "from the heading \"Widget\" of T_5.htm in GUIDE.CHM",
+                  "MissingFile error GUIDE.CHM/HTML/START.HTML:4 Missing file of img src: "
+                  "images/gone.png in GUIDE.CHM is not there",
+                  "UnreferencedTopic warning GUIDE.CHM/HTML/ORPHAN.HTM:0 Unreferenced topic: "
+                  "nothing reaches html/orphan.htm",
+              }));
+    EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList({"GUIDE.CHM", "REF.CHM"}));
+
+    // The JUnit file: a suite per CHM, every topic checked a case, its findings its failures.
+    const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
+    test::ExpectJUnitCountsMatch(junit);
+    ASSERT_EQ(junit.suites.size(), 2u);
+    QStringList cases;
+    QSet<Place> junitPlaces;
+    for (const test::JUnitSuite& suite : junit.suites)
+        for (const test::JUnitCase& test : suite.cases) {
+            cases << suite.name + "/" + test.name;
+            for (const test::JUnitFailure& failure : test.failures)
+                junitPlaces << suite.name + "/" + test.name + " " + failure.type;
+        }
+    cases.sort();
+    EXPECT_EQ(cases, QStringList({"GUIDE.CHM/#SYSTEM", "GUIDE.CHM/HTML/GUIDE/SETUP.HTML",
+                                  "GUIDE.CHM/HTML/ORPHAN.HTM", "GUIDE.CHM/HTML/START.HTML",
+                                  "GUIDE.CHM/MY PAGE.HTM", "GUIDE.CHM/TOC.HHC", "GUIDE.CHM/T_5.HTM",
+                                  "REF.CHM/#SYSTEM", "REF.CHM/R1.HTM"}));
+    EXPECT_EQ(junit.suites[0].failures, 4);
+    EXPECT_EQ(junit.suites[1].failures, 0);
+
+    // The three files name the same findings.
+    EXPECT_EQ(sarifPlaces.size(), 6);
+    EXPECT_EQ(sarifPlaces, reportPlaces());
+    EXPECT_EQ(junitPlaces, reportPlaces());
+}
+
+TEST_F(CiOutputs, APartialRunWritesWhatItFoundAndSaysItIsNotWhole)
+{
+    makeChm("Clean.chm", {{"index.htm", page("Clean", "<a href=\"Gone.htm\">g</a>")}});
+    test::WriteBytes(path("chm/Bad.chm"), QByteArray(5000, 'x'));
+    const auto r = orvex(standardArgs() << "SARIFFILE=" + path("out/links.sarif")
+                                        << "JUNITFILE=" + path("out/links.junit.xml"));
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(test::SarifSchemaErrors(path("out/links.sarif")), QString());
+    const QJsonObject run = test::ReadJsonObject(path("out/links.sarif"))["runs"][0].toObject();
+    EXPECT_FALSE(run["invocations"][0]["executionSuccessful"].toBool(true));
+    EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
+              "Decompile failed for Bad.chm");
+    ASSERT_EQ(run["results"].toArray().size(), 1);
+    EXPECT_EQ(
+        run["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"].toString(),
+        "INDEX.HTM");
+    const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
+    test::ExpectJUnitCountsMatch(junit);
+    EXPECT_EQ(junit.all.failures, 1);
+}
+
+namespace {
+
+/** A CI file the run cannot write, and what the run says: "@" is the test's folder and "/". */
+struct UnwritableRow : test::Row
+{
+    const char* sarif;
+    const char* junit;
+    const char* message; // after "orvex: "
+    const char* written; // the other CI file, written all the same
+};
+
+class CiOutputsUnwritable : public CiOutputs, public ::testing::WithParamInterface<UnwritableRow>
+{
+protected:
+    QString expand(const char* text) const
+    {
+        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
+    }
+};
+
+} // namespace
+
+TEST_P(CiOutputsUnwritable, SayWhyExitOneAndLeaveNoFile)
+{
+    makeChm("Clean.chm", {{"index.htm", page("Clean", "")}});
+    QDir().mkpath(path("out/folder"));
+    const auto r = orvex(standardArgs() << "SARIFFILE=" + expand(GetParam().sarif)
+                                        << "JUNITFILE=" + expand(GetParam().junit));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), QStringList{"orvex: " + QString::fromUtf8(GetParam().message)});
+    EXPECT_FALSE(QFileInfo::exists(path("none")));
+    EXPECT_TRUE(QFileInfo(path("out/folder")).isDir());
+    // The report and the other file are whole; nothing else was left beside them.
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+    EXPECT_TRUE(QFileInfo(expand(GetParam().written)).isFile());
+    EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QFileInfo(expand(GetParam().written)).fileName(), "report.xml"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CiOutputsUnwritable,
+    ::testing::Values(
+        UnwritableRow{{"SarifFolderMissing"},
+                      "@none/links.sarif",
+                      "@out/j.xml",
+                      "There was an error while writing the SARIF file : No such file or directory",
+                      "@out/j.xml"},
+        UnwritableRow{{"JUnitIsAFolder"},
+                      "@out/a.sarif",
+                      "@out/folder",
+                      "There was an error while writing the JUnit file : Is a directory",
+                      "@out/a.sarif"}),
+    test::RowName());
+
+} // namespace orvex::tests

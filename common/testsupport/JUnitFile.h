@@ -1,0 +1,132 @@
+#pragma once
+
+// A JUnit XML file read back with QXmlStreamReader, and the check that its counts are those of
+// its elements, for the tests of the programs' JUnit files.
+
+#include <QFile>
+#include <QString>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace skelder::test {
+
+struct JUnitFailure
+{
+    QString type;
+    QString message;
+    QString text;
+};
+
+struct JUnitCase
+{
+    QString name;
+    QString classname;
+    std::vector<JUnitFailure> failures;
+};
+
+/** A test suite, or the testsuites element; a count the file does not give is -1. */
+struct JUnitSuite
+{
+    QString name;
+    int tests = -1;
+    int failures = -1;
+    int errors = -1;
+    std::vector<JUnitCase> cases;
+};
+
+struct JUnitFile
+{
+    /** Empty when the file was read to its end as XML with testsuites at its root. */
+    QString error;
+    JUnitSuite all; // the testsuites element's name and counts
+    std::vector<JUnitSuite> suites;
+};
+
+inline JUnitFile ReadJUnitFile(const QString& path)
+{
+    JUnitFile junit;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        junit.error = QStringLiteral("cannot be read: ") + file.errorString();
+        return junit;
+    }
+    const auto count = [](const QXmlStreamAttributes& attributes, const char* name) {
+        bool ok = false;
+        const int value = attributes.value(QLatin1String(name)).toInt(&ok);
+        return ok ? value : -1;
+    };
+    const auto counted = [&](JUnitSuite& suite, const QXmlStreamAttributes& attributes) {
+        suite.name = attributes.value(QLatin1String("name")).toString();
+        suite.tests = count(attributes, "tests");
+        suite.failures = count(attributes, "failures");
+        suite.errors = count(attributes, "errors");
+    };
+    QXmlStreamReader xml(&file);
+    bool root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (root) {
+            root = false;
+            if (name != QLatin1String("testsuites")) {
+                junit.error = QStringLiteral("the root is ") + name;
+                return junit;
+            }
+            counted(junit.all, attributes);
+        } else if (name == QLatin1String("testsuite")) {
+            junit.suites.emplace_back();
+            counted(junit.suites.back(), attributes);
+        } else if (name == QLatin1String("testcase") && !junit.suites.empty()) {
+            junit.suites.back().cases.push_back(
+                {attributes.value(QLatin1String("name")).toString(),
+                 attributes.value(QLatin1String("classname")).toString(),
+                 {}});
+        } else if (name == QLatin1String("failure") && !junit.suites.empty() &&
+                   !junit.suites.back().cases.empty()) {
+            JUnitFailure failure{attributes.value(QLatin1String("type")).toString(),
+                                 attributes.value(QLatin1String("message")).toString(), QString()};
+            failure.text = xml.readElementText();
+            junit.suites.back().cases.back().failures.push_back(failure);
+        } else {
+            junit.error = QStringLiteral("unexpected element ") + name;
+            return junit;
+        }
+    }
+    if (xml.hasError())
+        junit.error = xml.errorString();
+    else if (root)
+        junit.error = QStringLiteral("no element");
+    return junit;
+}
+
+/**
+ * Checks that the file was read and that each suite's tests and failures (the test cases that
+ * failed), and those of the testsuites element, are what its elements hold; none is an error.
+ */
+inline void ExpectJUnitCountsMatch(const JUnitFile& junit)
+{
+    ASSERT_EQ(junit.error, QString());
+    int tests = 0;
+    int failed = 0;
+    for (const JUnitSuite& suite : junit.suites) {
+        int suiteFailed = 0;
+        for (const JUnitCase& test : suite.cases)
+            if (!test.failures.empty())
+                ++suiteFailed;
+        EXPECT_EQ(suite.tests, static_cast<int>(suite.cases.size())) << suite.name.toStdString();
+        EXPECT_EQ(suite.failures, suiteFailed) << suite.name.toStdString();
+        EXPECT_EQ(suite.errors, 0) << suite.name.toStdString();
+        tests += static_cast<int>(suite.cases.size());
+        failed += suiteFailed;
+    }
+    EXPECT_EQ(junit.all.tests, tests);
+    EXPECT_EQ(junit.all.failures, failed);
+    EXPECT_EQ(junit.all.errors, 0);
+}
+
+} // namespace skelder::test
