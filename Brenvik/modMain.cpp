@@ -2,6 +2,8 @@
 
 #include "common/modRegistry.h"
 
+#include <QFileInfo>
+
 #include <QLocale>
 
 namespace brenvik {
@@ -80,7 +82,7 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
                          program.TavFolder.value_or(QString());
         else if (*program.MergeResult == 1)
             lines << checked + QStringLiteral(": no duplicate IDs; combined into ") +
-                         engine.TavDest;
+                         QFileInfo(engine.TavDest).absoluteFilePath();
         else if (*program.MergeResult == 0)
             lines << checked + QStringLiteral(": ") + c.toString(figures.duplicateIds) +
                          (figures.duplicateIds == 1 ? QStringLiteral(" duplicate ID")
@@ -92,7 +94,7 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
         else
             lines << QStringLiteral("the merge was cancelled or failed (the messages above say "
                                     "why); nothing combined");
-        lines << QStringLiteral("report: ") + engine.ReportFilePath +
+        lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFilePath).absoluteFilePath() +
                      (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
     }
     switch (status) {

@@ -2,6 +2,8 @@
 
 #include "common/modRegistry.h"
 
+#include <QFileInfo>
+
 namespace orvex {
 
 namespace {
@@ -99,7 +101,7 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
                          checked;
         else
             lines << checked;
-        lines << QStringLiteral("report: ") + engine.ReportFile() +
+        lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFile()).absoluteFilePath() +
                      (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
     }
     switch (status) {
