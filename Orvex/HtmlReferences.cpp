@@ -292,6 +292,10 @@ void Scan::element(const char* element, const xmlChar** attributes)
                 document.base = fromUtf8(at[1]).trimmed();
             continue;
         }
+        if (static_cast<qsizetype>(document.references.size()) >= kReferenceLimit) {
+            ++document.referencesLeftOut;
+            continue;
+        }
         document.references.push_back(
             {QString::fromLatin1(element) + QLatin1Char(' ') + QLatin1String(wanted),
              fromUtf8(at[1]), QString(), scan->m_lastLine});

@@ -43,12 +43,17 @@ struct HtmlDocument
     /** The line where reading stopped early, 0 when the whole file was read. */
     int stoppedAt = 0;
     QString stopReason;
+    /** References past the limit a topic may hold, not kept (its memory stays bounded). */
+    qsizetype referencesLeftOut = 0;
     /** Whether NUL bytes were found: text files hold none. */
     bool holdsNul = false;
     /** Read as a contents or index file: its entries, and whether it had any object at all. */
     std::vector<SiteMapEntry> entries;
     bool holdsObjects = false;
 };
+
+/** The references of one topic that are kept; no topic anyone wrote holds this many. */
+inline constexpr qsizetype kReferenceLimit = 250000;
 
 /** Whether the sorted anchors of a document hold this one (lower-cased already). */
 bool HoldsAnchor(const std::vector<QString>& anchors, const QString& lowered);

@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 namespace orvex {
@@ -153,7 +154,10 @@ struct LinkAnalysis::WholeFolder
     std::vector<qsizetype> numbers; // of each topic, in the index
     std::vector<qsizetype> orderOf; // of each file in the index: its topic's place, or -1
     std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
+    std::vector<QString> entryNames; // as the files are spelled
     std::vector<Finding> findings;
+    static constexpr int kFindingsPerFile = 1000;
+    std::map<qsizetype, int> findingsOf; // by report entry
     qsizetype order = 0;
     qsizetype current = -1; // the topic being checked
     std::unordered_map<qsizetype, std::vector<Check>> waiting;
@@ -167,16 +171,21 @@ struct LinkAnalysis::WholeFolder
     qsizetype addEntry(const QString& name)
     {
         entries.push_back(chm->HTMFiles()->Add(name.toUpper()));
+        entryNames.push_back(name);
         return static_cast<qsizetype>(entries.size()) - 1;
     }
 
     void find(qsizetype source, qsizetype at, const QString& type,
               std::vector<std::pair<QString, QString>> arguments, int line)
     {
+        ++a.m_errors;
+        // A file with thousands of findings has one fault repeated: the first ones show it, a
+        // remark counts the rest, and the report stays readable and its memory bounded.
+        if (++findingsOf[source] > kFindingsPerFile)
+            return;
         if (line > 0)
             arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
         findings.push_back({source, at, type, std::move(arguments)});
-        ++a.m_errors;
     }
 
     void broken(const Check& check)
@@ -349,6 +358,7 @@ struct LinkAnalysis::WholeFolder
         const QString error = document.error;
         const int stoppedAt = document.stoppedAt;
         const QString stopReason = document.stopReason;
+        const qsizetype leftOut = document.referencesLeftOut;
         std::vector<HtmlReference> references = std::move(document.references);
         keep(own, document);
         if (const auto pending = waiting.find(number); pending != waiting.end()) {
@@ -365,6 +375,10 @@ struct LinkAnalysis::WholeFolder
         if (stoppedAt > 0)
             remark(topic.relative + QStringLiteral(" was checked up to line ") +
                    QString::number(stoppedAt) + QStringLiteral(" only: ") + stopReason);
+        if (leftOut > 0)
+            remark(topic.relative + QStringLiteral(": only its first ") +
+                   QString::number(kReferenceLimit) + QStringLiteral(" references were checked; ") +
+                   QString::number(leftOut) + QStringLiteral(" more were not"));
         for (std::size_t i = 0; i < references.size(); ++i) {
             const HtmlReference& found = references[i];
             reference(source, read.resolved[i], found.element, found.text, found.line, found.value,
@@ -447,6 +461,13 @@ struct LinkAnalysis::WholeFolder
     /** The findings, each file's in the order of its lines, into the report. */
     void report()
     {
+        for (const auto& [source, count] : findingsOf)
+            if (count > kFindingsPerFile)
+                remark(entryNames[static_cast<std::size_t>(source)] +
+                       QStringLiteral(": ") + QString::number(count - kFindingsPerFile) +
+                       QStringLiteral(" more findings not listed (the first ") +
+                       QString::number(kFindingsPerFile) + QStringLiteral(" are)"));
+        findingsOf.clear();
         std::stable_sort(findings.begin(), findings.end(), [](const Finding& x, const Finding& y) {
             return x.source != y.source ? x.source < y.source : x.order < y.order;
         });

@@ -221,6 +221,14 @@ TEST(HtmlFacts, HostileFilesEndWithinBounds)
     EXPECT_EQ(crowded.references.back().line, 100001);
     EXPECT_EQ(crowded.stoppedAt, 0);
 
+    // Past a quarter of a million references a topic's are counted, not kept.
+    QByteArray crowdedMore = "<html><body>\n";
+    for (int i = 0; i < kReferenceLimit + 10; ++i)
+        crowdedMore += "<img src=i.png>";
+    const HtmlDocument past = ParseHtml(crowdedMore);
+    EXPECT_EQ(static_cast<qsizetype>(past.references.size()), kReferenceLimit);
+    EXPECT_EQ(past.referencesLeftOut, 10);
+
     QByteArray noise(3 << 20, '\0');
     quint32 state = 12345;
     for (char& byte : noise) {

@@ -257,9 +257,13 @@ TEST_F(WholeSet, HostileTopicsAndDamagedContents)
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = static_cast<char>((i * 7919) % 251);
     binary += "<a href=\"gone3.htm\">x</a>";
+    QByteArray repeated;
+    for (int i = 0; i < 1500; ++i)
+        repeated += "<img src=\"gone.png\">\n";
     makeChm("Guide.chm",
             {{"index.htm", page("Index", "<a href=\"big.htm\">b</a><a href=\"w.htm\">w</a>"
-                                         "<a href=\"bin.htm\">n</a>")},
+                                         "<a href=\"bin.htm\">n</a><a href=\"many.htm\">m</a>")},
+             {"many.htm", page("Many", repeated)},
              {"big.htm", unclosed},
              {"w.htm", utf16},
              {"bin.htm", binary},
@@ -273,12 +277,18 @@ TEST_F(WholeSet, HostileTopicsAndDamagedContents)
     const Report report = readReport(path("out/report.xml"));
     QStringList targets;
     for (const QString& finding : report.findings)
-        targets << finding.section('|', 1, 1);
+        if (!finding.contains("gone.png"))
+            targets << finding.section('|', 1, 1);
     EXPECT_EQ(targets, (QStringList{"TargetFile=gone1.htm", "TargetFile=gone3.htm",
                                     "TargetFile=gone2.htm", "TargetFile=nothere.htm"}))
         << report.findings.join('\n').toStdString();
+    // A file with 1,500 findings lists its first 1,000 and a remark counts the rest.
+    EXPECT_EQ(report.findings.filter("gone.png").size(), 1000);
     const QString comments = report.comments.join('\n');
     EXPECT_TRUE(comments.contains("Guide.chm: big.htm was checked up to line "))
+        << comments.toStdString();
+    EXPECT_TRUE(comments.contains("Guide.chm: many.htm: 500 more findings not listed (the first "
+                                  "1000 are)"))
         << comments.toStdString();
     EXPECT_TRUE(comments.contains("Guide.chm: the contents file Toc.hhc is damaged (it holds NUL "
                                   "bytes); the entries that could be read were checked"))

@@ -2,10 +2,11 @@
 """Runs Orvex's whole-set check on a CHM of topics no tokenizer makes sense of, and prints for
 each run its time, peak memory, exit status, whether the report is well-formed, and its remarks.
 
-The CHM holds: a 200 MB topic (paragraphs with links), a topic whose comment opens and never
-closes (20 MB), 20 MB of binary noise with NUL bytes, UTF-16 topics with and without a byte-order
-mark, a topic with 100,000 references, a file cut off inside a tag, and an index.htm that links
-to them all; and a contents file of noise.
+The CHM holds: a 48 MB topic of paragraphs with links (chmcmd needs most of an hour for 200 MB;
+bench/tokenizer reads a 200 MB topic with the same parser directly), a topic whose comment opens
+and never closes (20 MB), 20 MB of binary noise with NUL bytes, UTF-16 topics with and without a
+byte-order mark, a topic with 100,000 references, a file cut off inside a tag, an index.htm that
+links to them all, and a contents file of noise.
 
 usage: hostile.py BUILD_BIN WORKDIR
 """
@@ -30,7 +31,7 @@ def write_topics(src):
     with open(os.path.join(src, "html", "huge.html"), "w") as f:
         f.write("<html><body><h1>Huge</h1>\n")
         i = 0
-        while f.tell() < 200 * 1024 * 1024:
+        while f.tell() < 48 * 1024 * 1024:
             f.write("".join(para.format(i=i + k, j=(i + k) % 7) for k in range(1000)))
             i += 1000
         f.write("</body></html>\n")

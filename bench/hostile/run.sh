@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Orvex and skelder-hh without sanitizers and runs the whole-set check on topics no
-# tokenizer makes sense of (a 200 MB topic, an unclosed comment, binary noise, UTF-16, 100,000
+# tokenizer makes sense of (a 48 MB topic, an unclosed comment, binary noise, UTF-16, 100,000
 # references): time, peak memory, exit status, a well-formed report.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
