@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
@@ -77,6 +78,28 @@ void PhotographDuringRun(QWidget& window, const QString& name, QPushButton* star
     }
 }
 
+// The last question a run asked (answered No by the recorder), shown as the window shows it:
+// a question box with its text, its figures under it and Yes and No.
+void PhotographLastQuestion(const test::RecordingMessageBox& boxes, QWidget& over,
+                            const QString& name)
+{
+    if (boxes.shown.empty()) {
+        std::fprintf(stderr, "skelder-snap: %s was not taken: no question was asked\n",
+                     qPrintable(name));
+        failed = true;
+        return;
+    }
+    const auto& asked = boxes.shown.back();
+    QMessageBox box(QMessageBox::Question, asked.title, asked.text,
+                    QMessageBox::Yes | QMessageBox::No, &over);
+    box.setInformativeText(asked.informative);
+    box.show();
+    test::LetEventsRun(200);
+    box.move(over.frameGeometry().center() - box.rect().center());
+    test::LetEventsRun(200);
+    Photograph(box, name);
+}
+
 void CopyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -84,7 +107,8 @@ void CopyFolder(const QString& from, const QString& to)
         QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
 }
 
-void PhotographBrenvik(const QString& work, const QString& source)
+void PhotographBrenvik(const QString& work, const QString& source,
+                       const test::RecordingMessageBox* boxes)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
     CopyFolder(source + QStringLiteral("/examples/tav/help"), work + QStringLiteral("/help"));
@@ -105,10 +129,12 @@ void PhotographBrenvik(const QString& work, const QString& source)
     QLabel* caption = widgets.label("lblPBar");
     PhotographDuringRun(window, QStringLiteral("brenvik-running"), widgets.button("cmdStart"),
                         [caption] { return caption->text().startsWith(QLatin1String("Parsing")); });
+    PhotographLastQuestion(*boxes, window, QStringLiteral("brenvik-result"));
     window.hide();
 }
 
-void PhotographOrvex(const QString& work, const QString& source, const QString& build)
+void PhotographOrvex(const QString& work, const QString& source, const QString& build,
+                     const test::RecordingMessageBox* boxes)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Orvex"));
     const QString chm = work + QStringLiteral("/chm");
@@ -151,6 +177,7 @@ void PhotographOrvex(const QString& work, const QString& source, const QString& 
     PhotographDuringRun(
         window, QStringLiteral("orvex-running"), widgets.button("cmdStart"),
         [caption] { return caption->text().startsWith(QLatin1String("Processing")); });
+    PhotographLastQuestion(*boxes, window, QStringLiteral("orvex-result"));
 }
 
 } // namespace
@@ -174,8 +201,8 @@ int main(int argc, char** argv)
     skelder::SetBatchMode(false);
 
     try {
-        PhotographBrenvik(work, source);
-        PhotographOrvex(work, source, build);
+        PhotographBrenvik(work, source, boxes.box.get());
+        PhotographOrvex(work, source, build, boxes.box.get());
     } catch (const MissingWidget& missing) {
         std::fprintf(stderr, "skelder-snap: the window has no widget %s\n",
                      qPrintable(missing.name));
