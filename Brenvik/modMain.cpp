@@ -96,6 +96,9 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
                                     "why); nothing combined");
         lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFilePath).absoluteFilePath() +
                      (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
+        if (!engine.JUnitFilePath.isEmpty())
+            lines << QStringLiteral("JUnit file: ") +
+                         QFileInfo(engine.JUnitFilePath).absoluteFilePath();
     }
     switch (status) {
     case ExitStatus::Merged:

@@ -103,6 +103,12 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
             lines << checked;
         lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFile()).absoluteFilePath() +
                      (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
+        if (!engine.SarifFilePath.isEmpty())
+            lines << QStringLiteral("SARIF file: ") +
+                         QFileInfo(engine.SarifFilePath).absoluteFilePath();
+        if (!engine.JUnitFilePath.isEmpty())
+            lines << QStringLiteral("JUnit file: ") +
+                         QFileInfo(engine.JUnitFilePath).absoluteFilePath();
     }
     switch (status) {
     case ExitStatus::Clean:

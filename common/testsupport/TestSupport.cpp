@@ -67,8 +67,8 @@ bool isAddedLine(const QString& line)
         // The summary.
         "checked ", "nothing was checked", "cancelled before the end",
         "incomplete: ", "the analysis could not be completed", "the run could not start",
-        "report: ", "exit status ", "a Tav file is not in the Tav format",
-        "the merge was cancelled or failed",
+        "report: ", "SARIF file: ", "JUnit file: ", "exit status ",
+        "a Tav file is not in the Tav format", "the merge was cancelled or failed",
         // The path and reason, or the hint, after a message.
         "No such folder: ", "Not a folder: ", "Permission denied: ", "Is a folder: ",
         "No such file: ", "Cannot be read as a VORN file: ", "write ", "\";\" separates values",
