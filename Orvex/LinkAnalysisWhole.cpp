@@ -463,8 +463,8 @@ struct LinkAnalysis::WholeFolder
     {
         for (const auto& [source, count] : findingsOf)
             if (count > kFindingsPerFile)
-                remark(entryNames[static_cast<std::size_t>(source)] +
-                       QStringLiteral(": ") + QString::number(count - kFindingsPerFile) +
+                remark(entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
+                       QString::number(count - kFindingsPerFile) +
                        QStringLiteral(" more findings not listed (the first ") +
                        QString::number(kFindingsPerFile) + QStringLiteral(" are)"));
         findingsOf.clear();
