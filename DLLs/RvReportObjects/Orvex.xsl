@@ -1,13 +1,102 @@
 <?xml version="1.0" encoding="UTF-8"?>
-<!-- Shows an Orvex link report: a summary line, the findings per CHM file (broken and mismatched
-     links; in a whole-set check also missing files, broken contents and index entries and
-     unreferenced topics, each with the line of its source), the remarks. -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:output method="html" encoding="UTF-8" indent="yes"
-              doctype-system="about:legacy-compat"/>
+<!-- Shows an Orvex link report: the outcome of the run (complete, cancelled or incomplete, read
+     from its remarks), the counts by finding type and by CHM file, a table of contents of the
+     files with findings, the targets most findings fail to reach, then the findings per CHM
+     file and topic file (broken and mismatched links; in a whole-set check also missing files,
+     broken contents and index entries and unreferenced topics, each with the line of its
+     source and the anchor not found), the remarks. Files are in natural order (T_2 before
+     T_10), names as the report spells them. The page's script shows a filter box that narrows
+     the findings by text or type; without script every finding is shown.
+     Written for reports of 20,000 findings: groups by xsl:key, the files sorted once into a
+     list that EXSLT's node-set() reads (xsltproc and the browsers have it), sections the browser
+     lays out only when they are scrolled to, one row of column headings per CHM file, no
+     indentation (a blank between cells is a node more for the browser). -->
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
+  <xsl:output method="html" encoding="UTF-8" indent="no" doctype-system="about:legacy-compat"/>
+
+  <!-- What a name loses in an id: blanks and what a link to the id would have to escape. -->
+  <xsl:variable name="unsafe" select="concat(' &#9;&#10;&#13;#%&lt;&gt;&amp;?/\`~&quot;', &quot;'&quot;)"/>
+  <xsl:variable name="blanks" select="'________________'"/>
+
+  <!-- A finding whose target is not there, by its target: the file in its CHM (the engine names
+       the CHM, the finding's own included), without regard to letter case, as help files are
+       looked up. -->
+  <xsl:key name="byTarget" match="Error[@Type='BrokenLink' or @Type='MissingFile' or @Type='BrokenEntry']"
+           use="translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
+  <!-- The files of the sorted list below by the id their names give, to tell when two give the
+       same. -->
+  <xsl:key name="sectionId" match="f" use="@id"/>
+
+  <!-- The remarks that say a run did not check everything it was given. -->
+  <xsl:variable name="cancelRemarks" select="/Orvex/Report/Section[. = 'ANALYSIS CANCELLED']"/>
+  <xsl:variable name="stopRemarks"
+                select="/Orvex/Report/Section[starts-with(., 'Decompile failed for ')
+                        or starts-with(., 'Decompile incomplete for ')
+                        or starts-with(., 'An error occurred while decompiling')
+                        or starts-with(., 'An error occurred during analysis of folder ')
+                        or starts-with(., 'Could not complete analysis : ')]"/>
+  <xsl:variable name="unlistedRemarks"
+                select="/Orvex/Report/Section[contains(., ' more findings not listed (the first ')]"/>
+
+  <!-- Natural order of names: XSLT 1.0 sorts text or numbers, so a name sorts by three keys,
+       its part before the first digit, the number there, then the whole name:
+         <xsl:sort select="substring(@Name, 1, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')))"/>
+         <xsl:sort data-type="number" select="...the digits after that part..."/>
+         <xsl:sort select="@Name"/>
+       The report writes File and Project names in capitals, so the first key needs no case
+       folding. Each sort of names below repeats these keys: a sort key cannot be shared. -->
+
+  <!-- The report, and its files by generate-id(), to go back to from the sorted list. -->
+  <xsl:variable name="report" select="/"/>
+  <xsl:key name="fileByGid" match="File" use="generate-id()"/>
+
+  <!-- The CHM files and their files with findings in natural order, each with its section id,
+       sorted once for the table of contents and the sections:
+       <p id name files><f id name findings file="generate-id of the File"/>...</p>...
+       It is made once: sorting and naming the files is the larger part of the work. -->
+  <xsl:variable name="sortedTree">
+    <xsl:for-each select="/Orvex/Projects/Project">
+      <xsl:sort select="substring(@Name, 1, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')))"/>
+      <xsl:sort data-type="number" select="substring-before(concat(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '|'), substring(concat(translate(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '0123456789', ''), '|'), 1, 1))"/>
+      <xsl:sort select="@Name"/>
+      <xsl:variable name="projectId"><xsl:call-template name="project-id"/></xsl:variable>
+      <xsl:variable name="fileIdStart" select="concat('f-', substring($projectId, 3), '/')"/>
+      <p id="{$projectId}" name="{@Name}" files="{@Files}">
+        <xsl:for-each select="Files/File">
+          <xsl:sort select="substring(@Name, 1, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')))"/>
+          <xsl:sort data-type="number" select="substring-before(concat(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '|'), substring(concat(translate(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '0123456789', ''), '|'), 1, 1))"/>
+          <xsl:sort select="@Name"/>
+          <!-- The id: "f-", the CHM's id after its "p-", "/" and the file's name with each
+               character of $unsafe made "_" (no other CHM's file can give it: neither part
+               holds a "/"); where another file gives the same, its users add "~" and the
+               file's place in the list (see the template section-id). -->
+          <f id="{$fileIdStart}{translate(@Name, $unsafe, $blanks)}" name="{@Name}"
+             findings="{count(Errors/Error)}" file="{generate-id()}"/>
+        </xsl:for-each>
+      </p>
+    </xsl:for-each>
+  </xsl:variable>
+  <xsl:variable name="sorted" select="exsl:node-set($sortedTree)/p"/>
 
   <xsl:template match="/Orvex">
     <xsl:variable name="errors" select="Projects/Project/Files/File/Errors/Error"/>
+    <xsl:variable name="brokenLinks" select="$errors[@Type = 'BrokenLink']"/>
+    <xsl:variable name="mismatches" select="$errors[@Type = 'LinkMismatch']"/>
+    <xsl:variable name="missingFiles" select="$errors[@Type = 'MissingFile']"/>
+    <xsl:variable name="brokenEntries" select="$errors[@Type = 'BrokenEntry']"/>
+    <xsl:variable name="unreferenced" select="$errors[@Type = 'UnreferencedTopic']"/>
+    <!-- A whole-set check gives lines, anchors and finding types of its own. -->
+    <xsl:variable name="whole"
+                  select="boolean($missingFiles or $brokenEntries or $unreferenced or $errors/Line or $errors/Anchor)"/>
+    <!-- The first finding of each type found. -->
+    <xsl:variable name="types"
+                  select="$brokenLinks[1] | $mismatches[1] | $missingFiles[1] | $brokenEntries[1]
+                          | $unreferenced[1]"/>
+    <!-- Findings of a type this page has no name for: shown, and counted together. -->
+    <xsl:variable name="others"
+                  select="count($errors) - count($brokenLinks) - count($mismatches) - count($missingFiles)
+                          - count($brokenEntries) - count($unreferenced)"/>
     <html lang="en">
       <head>
         <meta charset="utf-8"/>
@@ -18,6 +107,13 @@
           h1 { font-size: 22px; margin: 0 0 4px 0; }
           h2 { font-size: 17px; margin: 28px 0 8px 0; border-bottom: 1px solid #ccc; padding-bottom: 4px; }
           h3 { font-size: 14px; margin: 14px 0 6px 0; font-family: monospace; }
+          a { color: #1a4f9c; }
+          .outcome { font-size: 16px; margin: 10px 0; padding: 2px 12px; border-radius: 6px;
+                     background: #fff; border: 1px solid #ddd; }
+          .outcome p { margin: 6px 0; }
+          .outcome.complete { border-left: 6px solid #2e7d32; }
+          .outcome.cancelled, .outcome.incomplete { border-left: 6px solid #c62828; background: #fff3f3; }
+          .outcome ul { margin: 4px 0 8px 0; font-size: 14px; }
           .summary { display: flex; flex-wrap: wrap; gap: 12px; margin: 12px 0; }
           .figure { background: #fff; border: 1px solid #ddd; border-radius: 6px; padding: 8px 14px; }
           .figure b { display: block; font-size: 18px; }
@@ -27,20 +123,54 @@
           table { border-collapse: collapse; background: #fff; margin-bottom: 10px; }
           th, td { border: 1px solid #ddd; padding: 4px 10px; text-align: left; vertical-align: top; }
           th { background: #eee; }
+          .num { text-align: right; }
           .type { font-weight: bold; color: #c62828; white-space: nowrap; }
           .type.LinkMismatch { color: #b26a00; }
           .type.UnreferencedTopic { color: #555; }
           .type.MissingFile, .type.BrokenEntry { color: #ad1457; }
           .none { color: #666; font-style: italic; }
           ul.remarks li { margin: 2px 0; }
-          .remarkline { background: #fff8e1; border: 1px solid #ffe082; padding: 6px 10px; }
+          ul.remarks li.stop { color: #c62828; font-weight: bold; }
+          .toc { background: #fff; border: 1px solid #ddd; border-radius: 6px; padding: 4px 12px;
+                 margin-top: 16px; max-height: 45vh; overflow: auto; }
+          .toc h2 { margin-top: 8px; }
+          .toc summary { font-weight: bold; margin: 8px 0 4px 0; cursor: pointer; }
+          .toc ol { display: grid; grid-template-columns: repeat(auto-fill, minmax(24em, 1fr));
+                    gap: 0 16px; margin: 0 0 8px 0; padding-left: 0; list-style: none;
+                    font-family: monospace; }
+          .toc li { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+          .filter { position: sticky; top: 0; z-index: 2; height: 28px; box-sizing: content-box;
+                    background: #e8eef8; border: 1px solid #b8c8e0; border-radius: 6px;
+                    padding: 6px 10px; margin: 12px 0; }
+          .filter input { width: 28em; }
+          section.file { content-visibility: auto; contain-intrinsic-size: auto 70px; }
+          section.file h3 { margin: 10px 0 4px 0; }
+          /* The findings' tables of a CHM share their columns, so that one heading serves all. */
+          table.findings { table-layout: fixed; width: 100%; margin: 0; }
+          table.findings td { overflow-wrap: anywhere; }
+          table.head { position: sticky; top: 0; z-index: 1; box-shadow: 0 2px 3px rgba(0,0,0,.15); }
+          .filtering table.head { top: 44px; } /* below the filter box */
+          /* A section a link leads to shows below the headings that stay on top. */
+          section.file { scroll-margin-top: 40px; }
+          .filtering section.file { scroll-margin-top: 84px; }
+          table.whole tr > :nth-child(1) { width: 4em; }
+          table.whole tr > :nth-child(2) { width: 11.5em; }
+          table.whole tr > :nth-child(3) { width: 24%; }
+          table.whole tr > :nth-child(4) { width: 27%; }
+          table.whole tr > :nth-child(5) { width: 12%; }
+          table.classic tr > :nth-child(1) { width: 11.5em; }
+          table.classic tr > :nth-child(2) { width: 30%; }
+          table.classic tr > :nth-child(3) { width: 35%; }
+          .chm { color: #555; white-space: nowrap; }
         </style>
       </head>
       <body>
         <h1>Orvex link report</h1>
-        <div class="summary">
+        <xsl:text>&#10;</xsl:text>
+        <xsl:call-template name="outcome"/>
+        <div class="summary" id="counts">
           <div class="figure"><span>CHM files</span><b><xsl:value-of select="NoOfFiles"/></b></div>
-          <div class="figure"><span>Files in them</span><b><xsl:value-of select="sum(Projects/Project/@Files)"/></b></div>
+          <div class="figure"><span>Files in them</span><b><xsl:value-of select="sum(Projects/Project/@Files[. &gt;= 0])"/></b></div>
           <div class="figure"><span>Files with findings</span><b><xsl:value-of select="count(Projects/Project/Files/File)"/></b></div>
           <xsl:choose>
             <xsl:when test="count($errors) &gt; 0">
@@ -50,89 +180,414 @@
               <div class="figure ok"><span>Errors found</span><b>0</b></div>
             </xsl:otherwise>
           </xsl:choose>
-          <div class="figure"><span>Broken links</span><b><xsl:value-of select="count($errors[@Type='BrokenLink'])"/></b></div>
-          <div class="figure"><span>Mismatches</span><b><xsl:value-of select="count($errors[@Type='LinkMismatch'])"/></b></div>
-          <xsl:if test="$errors[@Type='MissingFile' or @Type='BrokenEntry' or @Type='UnreferencedTopic'] or $errors/Line">
-            <div class="figure"><span>Missing files</span><b><xsl:value-of select="count($errors[@Type='MissingFile'])"/></b></div>
-            <div class="figure"><span>Broken entries</span><b><xsl:value-of select="count($errors[@Type='BrokenEntry'])"/></b></div>
-            <div class="figure"><span>Unreferenced topics</span><b><xsl:value-of select="count($errors[@Type='UnreferencedTopic'])"/></b></div>
+          <div class="figure"><span>Broken links</span><b><xsl:value-of select="count($brokenLinks)"/></b></div>
+          <div class="figure"><span>Mismatches</span><b><xsl:value-of select="count($mismatches)"/></b></div>
+          <xsl:if test="$whole">
+            <div class="figure"><span>Missing files</span><b><xsl:value-of select="count($missingFiles)"/></b></div>
+            <div class="figure"><span>Broken entries</span><b><xsl:value-of select="count($brokenEntries)"/></b></div>
+            <div class="figure"><span>Unreferenced topics</span><b><xsl:value-of select="count($unreferenced)"/></b></div>
+          </xsl:if>
+          <xsl:if test="$others &gt; 0">
+            <div class="figure"><span>Other findings</span><b><xsl:value-of select="$others"/></b></div>
           </xsl:if>
           <div class="figure"><span>Duration</span><b><xsl:value-of select="Duration"/></b></div>
           <div class="figure"><span>Date</span><b><xsl:value-of select="Date"/>
             <xsl:text> </xsl:text><xsl:value-of select="Time"/></b></div>
         </div>
+        <xsl:text>&#10;</xsl:text>
 
-        <xsl:if test="Report/Section">
-          <p class="remarkline">Remarks of this run (a CHM file that could not be checked whole is
-            named here): see the end of the page.</p>
+        <xsl:if test="Projects/Project">
+          <h2 id="by-chm">Findings by CHM file</h2>
+          <table class="bychm">
+            <tr>
+              <th>CHM file</th><th class="num">Files</th><th class="num">Files with findings</th>
+              <xsl:for-each select="$types">
+                <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|', @Type, '|'), concat('|', @Type, '|')))"/>
+                <th class="num"><xsl:value-of select="@Type"/></th>
+              </xsl:for-each>
+              <th class="num">All findings</th>
+            </tr>
+            <xsl:for-each select="Projects/Project">
+              <xsl:sort select="substring(@Name, 1, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')))"/>
+              <xsl:sort data-type="number" select="substring-before(concat(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '|'), substring(concat(translate(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '0123456789', ''), '|'), 1, 1))"/>
+              <xsl:sort select="@Name"/>
+              <xsl:variable name="found" select="Files/File/Errors/Error"/>
+              <xsl:text>&#10;</xsl:text>
+              <tr>
+                <td><a>
+                  <xsl:attribute name="href">#<xsl:call-template name="project-id"/></xsl:attribute>
+                  <xsl:value-of select="@Name"/></a></td>
+                <td class="num">
+                  <xsl:choose>
+                    <xsl:when test="@Files &gt;= 0"><xsl:value-of select="@Files"/></xsl:when>
+                    <xsl:otherwise><span class="none">not known</span></xsl:otherwise>
+                  </xsl:choose>
+                </td>
+                <td class="num"><xsl:value-of select="count(Files/File)"/></td>
+                <xsl:for-each select="$types">
+                  <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|', @Type, '|'), concat('|', @Type, '|')))"/>
+                  <xsl:variable name="type" select="string(@Type)"/>
+                  <td class="num"><xsl:value-of select="count($found[@Type = $type])"/></td>
+                </xsl:for-each>
+                <td class="num"><xsl:value-of select="count($found)"/></td>
+              </tr>
+            </xsl:for-each>
+          </table>
+          <xsl:text>&#10;</xsl:text>
         </xsl:if>
 
-        <xsl:for-each select="Projects/Project">
-          <h2><xsl:value-of select="@Name"/> (<xsl:value-of select="@Files"/> files)</h2>
-          <xsl:choose>
-            <xsl:when test="Files/File">
-              <xsl:for-each select="Files/File">
-                <h3><xsl:value-of select="@Name"/></h3>
-                <table>
+        <xsl:if test="$sorted/f">
+          <nav class="toc" id="toc">
+            <h2>Files with findings</h2>
+            <xsl:for-each select="$sorted[f]">
+              <xsl:text>&#10;</xsl:text>
+              <details class="tocproject">
+                <!-- A long list starts folded: the page is drawn sooner without it. -->
+                <xsl:if test="count(f) &lt;= 300"><xsl:attribute name="open">open</xsl:attribute></xsl:if>
+                <summary><a href="#{@id}"><xsl:value-of select="@name"/></a>
+                  <xsl:text> (</xsl:text><xsl:value-of select="count(f)"/><xsl:text> files)</xsl:text></summary>
+                <ol>
+                  <xsl:for-each select="f">
+                    <li><a><xsl:attribute name="href">#<xsl:call-template name="section-id"/></xsl:attribute>
+                      <xsl:value-of select="@name"/></a>
+                      <xsl:text> (</xsl:text><xsl:value-of select="@findings"/>)</li>
+                    <xsl:text>&#10;</xsl:text>
+                  </xsl:for-each>
+                </ol>
+              </details>
+            </xsl:for-each>
+          </nav>
+          <xsl:text>&#10;</xsl:text>
+        </xsl:if>
+
+        <xsl:call-template name="most-broken">
+          <xsl:with-param name="broken" select="$errors[@Type = 'BrokenLink' or @Type = 'MissingFile' or @Type = 'BrokenEntry']"/>
+        </xsl:call-template>
+
+        <xsl:if test="$errors">
+          <form class="filter" id="filter" hidden="hidden" onsubmit="return false">
+            <label>Filter: <input type="search" id="filter-text"
+                                  placeholder="text of a finding or a file name"/></label>
+            <xsl:text> </xsl:text>
+            <label>Type: <select id="filter-type">
+              <option value="">all</option>
+              <xsl:for-each select="$types">
+                <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|', @Type, '|'), concat('|', @Type, '|')))"/>
+                <option value="{@Type}"><xsl:value-of select="@Type"/>
+                  <xsl:text> (</xsl:text>
                   <xsl:choose>
-                    <xsl:when test="Errors/Error/Line or Errors/Error[@Type='UnreferencedTopic']">
-                      <!-- A whole-set check: every finding with its line and what it points to. -->
-                      <tr><th>Line</th><th>Finding</th><th>Link text or entry</th><th>Target file</th><th>Anchor not found</th><th>Target heading</th><th>Target project</th></tr>
-                      <xsl:for-each select="Errors/Error">
-                        <tr>
-                          <td><xsl:value-of select="Line"/></td>
-                          <td class="type {@Type}"><xsl:value-of select="@Type"/></td>
-                          <td>
-                            <xsl:choose>
-                              <xsl:when test="@Type='MissingFile'"><code><xsl:value-of select="Element"/></code></xsl:when>
-                              <xsl:when test="@Type='BrokenEntry'"><xsl:value-of select="EntryName"/></xsl:when>
-                              <xsl:when test="@Type='UnreferencedTopic'"><span class="none">no link, entry or default topic reaches it</span></xsl:when>
-                              <xsl:otherwise><xsl:value-of select="LinkText"/></xsl:otherwise>
-                            </xsl:choose>
-                          </td>
-                          <td><xsl:value-of select="TargetFile"/></td>
-                          <td>
-                            <xsl:choose>
-                              <xsl:when test="string(Anchor) != ''">#<xsl:value-of select="Anchor"/></xsl:when>
-                              <xsl:when test="@Type='BrokenLink' or @Type='BrokenEntry'"><span class="none">(file missing)</span></xsl:when>
-                            </xsl:choose>
-                          </td>
-                          <td><xsl:value-of select="TargetHeading"/></td>
-                          <td><xsl:value-of select="TargetProject"/></td>
-                        </tr>
-                      </xsl:for-each>
-                    </xsl:when>
-                    <xsl:otherwise>
-                      <tr><th>Error</th><th>Link text</th><th>Target file</th><th>Target heading</th><th>Target project</th></tr>
-                      <xsl:for-each select="Errors/Error">
-                        <tr>
-                          <td class="type {@Type}"><xsl:value-of select="@Type"/></td>
-                          <td><xsl:value-of select="LinkText"/></td>
-                          <td><xsl:value-of select="TargetFile"/></td>
-                          <td><xsl:value-of select="TargetHeading"/></td>
-                          <td><xsl:value-of select="TargetProject"/></td>
-                        </tr>
-                      </xsl:for-each>
-                    </xsl:otherwise>
-                  </xsl:choose>
-                </table>
+                    <xsl:when test="@Type = 'BrokenLink'"><xsl:value-of select="count($brokenLinks)"/></xsl:when>
+                    <xsl:when test="@Type = 'LinkMismatch'"><xsl:value-of select="count($mismatches)"/></xsl:when>
+                    <xsl:when test="@Type = 'MissingFile'"><xsl:value-of select="count($missingFiles)"/></xsl:when>
+                    <xsl:when test="@Type = 'BrokenEntry'"><xsl:value-of select="count($brokenEntries)"/></xsl:when>
+                    <xsl:otherwise><xsl:value-of select="count($unreferenced)"/></xsl:otherwise>
+                  </xsl:choose>)</option>
               </xsl:for-each>
-            </xsl:when>
-            <xsl:otherwise><p class="none">No findings.</p></xsl:otherwise>
-          </xsl:choose>
+            </select></label>
+            <xsl:text> </xsl:text>
+            <span id="filter-count"></span>
+          </form>
+          <xsl:text>&#10;</xsl:text>
+        </xsl:if>
+
+        <xsl:for-each select="$sorted">
+          <section class="project" id="{@id}">
+            <h2><xsl:value-of select="@name"/>
+              <xsl:if test="@files &gt;= 0"> (<xsl:value-of select="@files"/> files)</xsl:if></h2>
+            <xsl:text>&#10;</xsl:text>
+            <xsl:choose>
+              <xsl:when test="f">
+                <xsl:call-template name="findings-head">
+                  <xsl:with-param name="whole" select="$whole"/>
+                </xsl:call-template>
+              </xsl:when>
+              <xsl:otherwise><p class="none">No findings.</p></xsl:otherwise>
+            </xsl:choose>
+            <xsl:for-each select="f">
+              <xsl:variable name="file" select="@file"/>
+              <xsl:variable name="id"><xsl:call-template name="section-id"/></xsl:variable>
+              <!-- The file itself, from the report: key() looks in the document of the
+                   context node. -->
+              <xsl:for-each select="$report">
+                <xsl:apply-templates select="key('fileByGid', $file)" mode="section">
+                  <xsl:with-param name="id" select="$id"/>
+                  <xsl:with-param name="whole" select="$whole"/>
+                </xsl:apply-templates>
+              </xsl:for-each>
+            </xsl:for-each>
+          </section>
+          <xsl:text>&#10;</xsl:text>
         </xsl:for-each>
         <xsl:if test="not(Projects/Project)"><p class="none">No CHM files were analysed.</p></xsl:if>
 
-        <h2>Remarks</h2>
+        <h2 id="remarks">Remarks</h2>
         <xsl:choose>
           <xsl:when test="Report/Section">
             <ul class="remarks">
-              <xsl:for-each select="Report/Section"><li><xsl:value-of select="."/></li></xsl:for-each>
+              <xsl:for-each select="Report/Section">
+                <li>
+                  <xsl:if test="count(. | $cancelRemarks | $stopRemarks) = count($cancelRemarks | $stopRemarks)">
+                    <xsl:attribute name="class">stop</xsl:attribute>
+                  </xsl:if>
+                  <xsl:value-of select="."/>
+                </li>
+                <xsl:text>&#10;</xsl:text>
+              </xsl:for-each>
             </ul>
           </xsl:when>
           <xsl:otherwise><p class="none">No remarks.</p></xsl:otherwise>
         </xsl:choose>
+        <xsl:if test="$errors">
+          <xsl:call-template name="filter-script"/>
+        </xsl:if>
       </body>
     </html>
+  </xsl:template>
+
+  <!-- The outcome in words: a cancelled run, one that could not check everything (with the
+       remarks that say what), or a complete one. -->
+  <xsl:template name="outcome">
+    <xsl:choose>
+      <xsl:when test="$cancelRemarks">
+        <div class="outcome cancelled" id="outcome">
+          <p>Outcome: <b>cancelled</b>. The run was cancelled before it ended; the findings are
+            those made until then.</p>
+          <xsl:call-template name="stop-remarks"/>
+          <xsl:call-template name="unlisted-remarks"/>
+        </div>
+      </xsl:when>
+      <xsl:when test="$stopRemarks">
+        <div class="outcome incomplete" id="outcome">
+          <p>Outcome: <b>incomplete</b>. Not everything could be checked:</p>
+          <xsl:call-template name="stop-remarks"/>
+          <xsl:call-template name="unlisted-remarks"/>
+        </div>
+      </xsl:when>
+      <xsl:otherwise>
+        <div class="outcome complete" id="outcome">
+          <p>Outcome: <b>complete</b>. Every CHM file was checked.<xsl:if test="Report/Section">
+              See the <a href="#remarks">remarks</a> (<xsl:value-of select="count(Report/Section)"/>).</xsl:if></p>
+          <xsl:call-template name="unlisted-remarks"/>
+        </div>
+      </xsl:otherwise>
+    </xsl:choose>
+    <xsl:text>&#10;</xsl:text>
+  </xsl:template>
+
+  <xsl:template name="stop-remarks">
+    <xsl:if test="$stopRemarks">
+      <ul>
+        <xsl:for-each select="$stopRemarks"><li><xsl:value-of select="."/></li></xsl:for-each>
+      </ul>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- A file with more findings than the report lists: the counts are of those listed. -->
+  <xsl:template name="unlisted-remarks">
+    <xsl:if test="$unlistedRemarks">
+      <p>Not every finding is listed, nor counted here:</p>
+      <ul>
+        <xsl:for-each select="$unlistedRemarks"><li><xsl:value-of select="."/></li></xsl:for-each>
+      </ul>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The 20 targets the most findings fail to reach, with how many links and from how many
+       files (those their findings belong to, each once); the first finding of each group
+       stands for it. -->
+  <xsl:template name="most-broken">
+    <xsl:param name="broken"/>
+    <xsl:if test="$broken">
+      <section id="most-broken">
+        <h2>Most broken targets</h2>
+        <table class="targets">
+          <tr><th class="num">#</th><th>Target file</th><th>Target project</th>
+              <th class="num">Links</th><th class="num">From files</th><th class="num">Anchors not found</th></tr>
+          <xsl:for-each select="$broken[generate-id() = generate-id(key('byTarget', translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'))[1])]">
+            <xsl:sort data-type="number" order="descending"
+                      select="count(key('byTarget', translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')))"/>
+            <xsl:sort select="TargetFile"/>
+            <xsl:if test="position() &lt;= 20">
+              <xsl:variable name="group"
+                            select="key('byTarget', translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'))"/>
+              <xsl:text>&#10;</xsl:text>
+              <tr>
+                <td class="num"><xsl:value-of select="position()"/></td>
+                <td><xsl:value-of select="TargetFile"/></td>
+                <td><xsl:value-of select="TargetProject"/></td>
+                <td class="num"><xsl:value-of select="count($group)"/></td>
+                <td class="num"><xsl:value-of select="count($group/../..)"/></td>
+                <td class="num"><xsl:value-of select="count($group[string(Anchor) != ''])"/></td>
+              </tr>
+            </xsl:if>
+          </xsl:for-each>
+        </table>
+      </section>
+      <xsl:text>&#10;</xsl:text>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- A file's section: its findings. -->
+  <xsl:template match="File" mode="section">
+    <xsl:param name="id"/>
+    <xsl:param name="whole"/>
+    <xsl:variable name="chm" select="string(../../@Name)"/>
+    <section class="file" id="{$id}">
+      <h3><xsl:value-of select="@Name"/></h3>
+      <xsl:choose>
+        <xsl:when test="$whole">
+          <!-- A whole-set check: every finding with its line and what it points to. -->
+          <table class="findings whole">
+            <xsl:for-each select="Errors/Error">
+              <xsl:text>&#10;</xsl:text>
+              <tr>
+                <td><xsl:value-of select="Line"/></td>
+                <td class="type {@Type}"><xsl:value-of select="@Type"/></td>
+                <td>
+                  <xsl:choose>
+                    <xsl:when test="@Type='MissingFile'"><code><xsl:value-of select="Element"/></code></xsl:when>
+                    <xsl:when test="@Type='BrokenEntry'"><xsl:value-of select="EntryName"/></xsl:when>
+                    <xsl:when test="@Type='UnreferencedTopic'"><xsl:attribute name="class">none</xsl:attribute>no link, entry or default topic reaches it</xsl:when>
+                    <xsl:otherwise><xsl:value-of select="LinkText"/></xsl:otherwise>
+                  </xsl:choose>
+                </td>
+                <td><xsl:value-of select="TargetFile"/>
+                  <!-- The target's CHM, where it is another than the finding's own. -->
+                  <xsl:if test="TargetProject[. != ''] != $chm">
+                    <xsl:text> </xsl:text><span class="chm">in <xsl:value-of select="TargetProject"/></span>
+                  </xsl:if></td>
+                <xsl:choose>
+                  <xsl:when test="string(Anchor) != ''"><td>#<xsl:value-of select="Anchor"/></td></xsl:when>
+                  <xsl:when test="@Type='BrokenLink' or @Type='BrokenEntry' or @Type='MissingFile'"><td class="none">(file missing)</td></xsl:when>
+                  <xsl:otherwise><td></td></xsl:otherwise>
+                </xsl:choose>
+                <td><xsl:value-of select="TargetHeading"/></td>
+              </tr>
+            </xsl:for-each>
+          </table>
+        </xsl:when>
+        <xsl:otherwise>
+          <table class="findings classic">
+            <xsl:for-each select="Errors/Error">
+              <xsl:text>&#10;</xsl:text>
+              <tr>
+                <td class="type {@Type}"><xsl:value-of select="@Type"/></td>
+                <td><xsl:value-of select="LinkText"/></td>
+                <td><xsl:value-of select="TargetFile"/>
+                  <!-- The target's CHM, where it is another than the finding's own. -->
+                  <xsl:if test="TargetProject[. != ''] != $chm">
+                    <xsl:text> </xsl:text><span class="chm">in <xsl:value-of select="TargetProject"/></span>
+                  </xsl:if></td>
+                <td><xsl:value-of select="TargetHeading"/></td>
+              </tr>
+            </xsl:for-each>
+          </table>
+        </xsl:otherwise>
+      </xsl:choose>
+    </section>
+    <xsl:text>&#10;</xsl:text>
+  </xsl:template>
+
+  <!-- The column headings of the findings' tables of a CHM file, once for all its files. -->
+  <xsl:template name="findings-head">
+    <xsl:param name="whole"/>
+    <xsl:choose>
+      <xsl:when test="$whole">
+        <table class="findings whole head"><tr><th>Line</th><th>Finding</th><th>Link text or entry</th><th>Target file</th><th>Anchor not found</th><th>Target heading</th></tr></table>
+      </xsl:when>
+      <xsl:otherwise>
+        <table class="findings classic head"><tr><th>Finding</th><th>Link text</th><th>Target file</th><th>Target heading</th></tr></table>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- The section id of a file of the sorted list: its id, and where another file's is the
+       same, "~" and its place among its CHM's files. -->
+  <xsl:template name="section-id">
+    <xsl:value-of select="@id"/>
+    <xsl:if test="key('sectionId', @id)[2]"><xsl:value-of select="concat('~', position())"/></xsl:if>
+  </xsl:template>
+
+  <!-- A CHM file's section id: "p-" and its name with each character of $unsafe made "_";
+       where another CHM's name gives the same, "~" and its place in the report. -->
+  <xsl:template name="project-id">
+    <xsl:variable name="safe" select="translate(@Name, $unsafe, $blanks)"/>
+    <xsl:value-of select="concat('p-', $safe)"/>
+    <xsl:if test="count(../Project[translate(@Name, $unsafe, $blanks) = $safe]) &gt; 1">
+      <xsl:value-of select="concat('~', count(preceding-sibling::Project) + 1)"/>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- Shows the filter box and narrows the findings to those whose text, or whose file's name,
+       holds the text typed, and that are of the type chosen; a file or CHM without a finding
+       left is hidden, in the table of contents too. -->
+  <xsl:template name="filter-script">
+    <script><xsl:text disable-output-escaping="yes"><![CDATA[
+(function () {
+  var form = document.getElementById('filter');
+  if (!form || !document.querySelectorAll) return;
+  form.hidden = false;
+  document.body.className += ' filtering';
+  var text = document.getElementById('filter-text');
+  var type = document.getElementById('filter-type');
+  var shown = document.getElementById('filter-count');
+  var units = null, groups = [], total = 0, timer = 0;
+  // The sections with their rows and table of contents entries, read once, at the first use.
+  function collect() {
+    var entries = {}, links = document.querySelectorAll('.toc a[href^="#"]');
+    for (var i = 0; i < links.length; i++) {
+      var entry = links[i].parentNode; // a file's item, or the summary of a CHM's list
+      if (entry.tagName === 'SUMMARY') entry = entry.parentNode;
+      entries[links[i].getAttribute('href').substring(1)] = entry;
+    }
+    units = [];
+    var sections = document.querySelectorAll('section.file');
+    for (var s = 0; s < sections.length; s++) {
+      var section = sections[s], heading = section.querySelector('h3'), group = section.parentNode;
+      if (groups.length === 0 || groups[groups.length - 1].node !== group)
+        groups.push({ node: group, entry: entries[group.id] || null, any: false });
+      var unit = { section: section, entry: entries[section.id] || null, rows: [],
+                   name: heading ? heading.textContent.toLowerCase() : '',
+                   group: groups[groups.length - 1] };
+      var types = section.querySelectorAll('td.type'); // one in each finding's row
+      for (var r = 0; r < types.length; r++)
+        unit.rows.push({ tr: types[r].parentNode, type: types[r].textContent,
+                         text: types[r].parentNode.textContent.toLowerCase() });
+      total += types.length;
+      units.push(unit);
+    }
+  }
+  function show(node, visible) {
+    if (node && node.hidden === visible) node.hidden = !visible;
+  }
+  function apply() {
+    if (!units) collect();
+    var wanted = text.value.replace(/^\s+|\s+$/g, '').toLowerCase(), kind = type.value;
+    var count = 0, g, u, r;
+    for (g = 0; g < groups.length; g++) groups[g].any = false;
+    for (u = 0; u < units.length; u++) {
+      var unit = units[u], any = false;
+      var byName = wanted === '' || unit.name.indexOf(wanted) >= 0;
+      for (r = 0; r < unit.rows.length; r++) {
+        var row = unit.rows[r];
+        var keep = (kind === '' || row.type === kind) && (byName || row.text.indexOf(wanted) >= 0);
+        show(row.tr, keep);
+        if (keep) { any = true; ++count; }
+      }
+      show(unit.section, any);
+      show(unit.entry, any);
+      if (any) unit.group.any = true;
+    }
+    for (g = 0; g < groups.length; g++) {
+      show(groups[g].node, groups[g].any);
+      show(groups[g].entry, groups[g].any);
+    }
+    shown.textContent = count === total ? '' : count + ' of ' + total + ' findings shown';
+  }
+  function later() { clearTimeout(timer); timer = setTimeout(apply, 150); }
+  text.addEventListener('input', later);
+  type.addEventListener('change', apply);
+})();
+]]></xsl:text></script>
   </xsl:template>
 </xsl:stylesheet>
