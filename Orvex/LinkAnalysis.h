@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -199,6 +200,10 @@ private:
     const TopicTree& treeOf(const QString& folder);
     /** The files the default check leaves out, said in a remark. */
     void remarkUncheckedTopics(const QString& folder);
+    /** Throws when one of the folders a folder's analysis read was swapped meanwhile. */
+    void requireIntact(const QSet<QString>& used) const;
+    /** A folder whose analysis failed: the run is incomplete, the report and the log say why. */
+    void folderFailed(const QString& folder, const skelder::SkError& e);
     void verifyLink(const PreparedLink& prepared, FolderState& state);
     /** Says why a file's links could not be scanned, and keeps it for the folder's comment. */
     void reportScanFailure(const QString& path, const skelder::SkError& e);

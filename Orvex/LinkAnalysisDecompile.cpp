@@ -106,14 +106,8 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     // not UTF-8 reaches it as an open file, since an argument could not carry the bytes.
     skelder::ChildSetup setup;
     setup.workingFolder = &decompileFolder;
-    const QString chmFile = QFileInfo(chm.Path).absoluteFilePath();
-    QString chmArgument = chmFile;
     skelder::FileDescriptor chmOpen;
-    if (skelder::HoldsRawBytes(chmFile)) {
-        chmOpen = skelder::OpenForReading(chmFile);
-        setup.passedFile = &chmOpen;
-        chmArgument = skelder::InheritedFileArgument(chmOpen);
-    }
+    const QString chmArgument = ChmArgument(chm.Path, setup, chmOpen);
     const ProcessOutcome outcome =
         RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), QStringLiteral("."), chmArgument},
                    false, *m_view, setup);

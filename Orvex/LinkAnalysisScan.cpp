@@ -88,17 +88,27 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
         }
         // Nor are findings kept that were read through a folder swapped while it was read.
         state.usedFolders.insert(folder);
-        for (const QString& used : std::as_const(state.usedFolders))
-            if (!FolderIntact(used))
-                throw skelder::errors::PathNotFound(kComponent, replacedFolder(used));
+        requireIntact(state.usedFolders);
         remarkUncheckedTopics(folder);
     } catch (const skelder::SkError& e) {
-        m_incomplete = true;
-        comment(QStringLiteral("An error occurred during analysis of folder ") +
-                ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
-        skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
-                           skelder::vbExclamation, QStringLiteral("ApplicationError"));
+        folderFailed(folder, e);
     }
+}
+
+void LinkAnalysis::requireIntact(const QSet<QString>& used) const
+{
+    for (const QString& folder : used)
+        if (!FolderIntact(folder))
+            throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
+}
+
+void LinkAnalysis::folderFailed(const QString& folder, const skelder::SkError& e)
+{
+    m_incomplete = true;
+    comment(QStringLiteral("An error occurred during analysis of folder ") +
+            ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
+    skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
+                       skelder::vbExclamation, QStringLiteral("ApplicationError"));
 }
 
 } // namespace orvex

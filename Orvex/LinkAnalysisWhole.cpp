@@ -426,14 +426,8 @@ struct LinkAnalysis::WholeFolder
             return std::nullopt;
         }
         skelder::ChildSetup setup;
-        const QString path = QFileInfo(*chmFile).absoluteFilePath();
-        QString argument = path;
         skelder::FileDescriptor open;
-        if (skelder::HoldsRawBytes(path)) {
-            open = skelder::OpenForReading(path);
-            setup.passedFile = &open;
-            argument = skelder::InheritedFileArgument(open);
-        }
+        const QString argument = ChmArgument(*chmFile, setup, open);
         const ProcessOutcome outcome =
             RunForOutput(a.DecompilerPath, {QStringLiteral("-system"), argument}, *a.m_view, setup);
         if (!outcome.started) {
@@ -599,17 +593,11 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
                            QStringLiteral(" web, mail and script addresses not verified"));
             // Nor are findings kept that were read through a folder swapped while it was read.
             run.usedFolders.insert(folder);
-            for (const QString& used : std::as_const(run.usedFolders))
-                if (!FolderIntact(used))
-                    throw skelder::errors::PathNotFound(kComponent, replacedFolder(used));
+            requireIntact(run.usedFolders);
             finished = true;
         }
     } catch (const skelder::SkError& e) {
-        m_incomplete = true;
-        comment(QStringLiteral("An error occurred during analysis of folder ") +
-                ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
-        skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
-                           skelder::vbExclamation, QStringLiteral("ApplicationError"));
+        folderFailed(folder, e);
     }
     if (run.chm)
         run.report();

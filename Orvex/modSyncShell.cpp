@@ -2,6 +2,8 @@
 
 #include "Orvex/modSyncShell.h"
 
+#include "common/FileNames.h"
+#include "common/ReadFile.h"
 #include "common/Termination.h"
 
 #include <QCoreApplication>
@@ -69,6 +71,17 @@ ProcessOutcome RunForOutput(const QString& program, const QStringList& arguments
                             AnalysisView& view, const skelder::ChildSetup& setup)
 {
     return run(program, arguments, true, view, setup);
+}
+
+QString ChmArgument(const QString& chmPath, skelder::ChildSetup& setup,
+                    skelder::FileDescriptor& open)
+{
+    const QString path = QFileInfo(chmPath).absoluteFilePath();
+    if (!skelder::HoldsRawBytes(path))
+        return path;
+    open = skelder::OpenForReading(path);
+    setup.passedFile = &open;
+    return skelder::InheritedFileArgument(open);
 }
 
 QString FindDecompiler()

@@ -30,6 +30,14 @@ ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, 
 ProcessOutcome RunForOutput(const QString& program, const QStringList& arguments,
                             AnalysisView& view, const skelder::ChildSetup& setup = {});
 
+/**
+ * The argument that names a CHM file to the decompiler: its full path, or, for a name that is not
+ * UTF-8 (an argument could not carry its bytes), the file opened into open and passed through
+ * setup.
+ */
+QString ChmArgument(const QString& chmPath, skelder::ChildSetup& setup,
+                    skelder::FileDescriptor& open);
+
 /** The decompiler beside the running program, else on PATH; empty when there is none. */
 QString FindDecompiler();
 
