@@ -6,7 +6,10 @@ import subprocess
 import sys
 import time
 
-HELPSET = os.path.join(os.path.dirname(os.path.abspath(__file__)), "helpset.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+HELPSET = os.path.join(HERE, "helpset.py")
+HELPSET_TREE = os.path.join(HERE, "helpset_tree.py")
+COMPILE = os.path.join(os.path.dirname(HERE), "cmake", "compile_chm.sh")
 
 
 def help_set(work, topics):
@@ -27,6 +30,23 @@ def help_set(work, topics):
     with open(os.path.join(base, f"help{topics}.truth.tsv")) as f:
         truth = list(csv.DictReader(f, delimiter="\t"))
     return base, src, chm_dir, chm, os.path.join(base, f"help{topics}.vorn.ini"), truth
+
+
+def tree_set(work, topics):
+    """A help set laid out in folders (bench/helpset_tree.py: Guide.chm and Ref.chm), compiled
+    once into WORK/tree-N/chm; returns that folder and the VORN file."""
+    base = os.path.join(work, f"tree-{topics}")
+    src, chm_dir = os.path.join(base, "src"), os.path.join(base, "chm")
+    if not all(os.path.exists(os.path.join(chm_dir, f"{n}.chm")) for n in ("Guide", "Ref")):
+        shutil.rmtree(base, ignore_errors=True)
+        os.makedirs(chm_dir)
+        subprocess.run([sys.executable, HELPSET_TREE, str(topics), src], check=True,
+                       stdout=subprocess.DEVNULL)
+        for name in ("Guide", "Ref"):
+            subprocess.run(["sh", COMPILE, "chmcmd", os.path.join(src, name), f"{name}.hhp",
+                            os.path.join(chm_dir, f"{name}.chm")], check=True,
+                           stdout=subprocess.DEVNULL)
+    return chm_dir, os.path.join(src, "vorn.ini")
 
 
 def timed(argv, **kw):

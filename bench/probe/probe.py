@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Raced, concurrent and signalled Orvex and Brenvik runs, repeated, and how many went wrong.
 
-usage: probe.py BIN_DIR WORK [--rounds R] [--topics N] [--only SCENARIO ...]
+usage: probe.py BIN_DIR WORK [--rounds R] [--topics N] [--tree-topics M] [--only SCENARIO ...]
 
 Scenarios, each R rounds on one help set of N topics (bench/helpset.py, compiled with chmcmd):
   swap        the decompile folder renamed away and replaced by a link to a victim folder as
@@ -16,11 +16,24 @@ Scenarios, each R rounds on one help set of N topics (bench/helpset.py, compiled
               run still writing, or the next run not exact and clean
   merge       Brenvik, SIGINT or SIGTERM at a random moment; wrong: a temporary file left
               beside the destination or report, an earlier destination changed
+The same with the whole-set check (ALLTOPICS=TRUE) and both CI files (SARIFFILE, JUNITFILE), on
+a help set of M topics laid out in folders (bench/helpset_tree.py: Guide.chm and Ref.chm); a run
+is exact when its exit status, remarks and every finding (all arguments) are those of a lone run
+and its SARIF and JUnit files are whole and hold as many results and failures as it has findings:
+  wswap       swap, the decompile folder of Guide.chm
+  wsubswap    a subfolder of that decompile folder replaced by a link to a victim folder of
+              topics with links of their own; wrong: a file in the victim changed, anything of
+              the victim's in the report or the CI files, or a report without the swap's remark
+              that is not exact (a run the swap came too late for must be exact)
+  wconcurrent concurrent
+  wsignal     signal; also wrong: a SARIF or JUnit file that is there but not whole
+  wkill       kill
 Prints one line per scenario: runs, how many went wrong, and how many signals came after the
 run had ended or before the program had set up its handlers (those runs are still checked:
 ended by the signal, they must have made nothing).
 """
 import argparse
+import json
 import os
 import random
 import shutil
@@ -32,24 +45,66 @@ import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
-from benchlib import help_set  # noqa: E402
+from benchlib import help_set, tree_set  # noqa: E402
 ENV = dict(os.environ, SKELDER_EVENT_LOG="stderr")
 ENV.pop("DISPLAY", None)
 ENV.pop("WAYLAND_DISPLAY", None)
 
 
-def read_report(path):
-    """(remarks, findings), or None when the report is missing or not whole."""
+def read_report(path, whole=False):
+    """(remarks, findings), or None when the report is missing or not whole. A finding is its
+    file, type and link text; with whole, its file, type and every argument."""
     try:
         root = ET.fromstring(open(path, "rb").read().decode("utf-16"))
     except (OSError, ET.ParseError, UnicodeDecodeError):
         return None
     remarks = [s.text or "" for s in root.iter("Section")]
-    found = set()
+    found = set() if not whole else []
     for f in root.iter("File"):
         for e in f.iter("Error"):
-            found.add((f.get("Name"), e.get("Type"), e.findtext("LinkText")))
-    return remarks, found
+            if whole:
+                found.append((f.get("Name"), e.get("Type"),
+                              tuple((a.tag, a.text or "") for a in e)))
+            else:
+                found.add((f.get("Name"), e.get("Type"), e.findtext("LinkText")))
+    return remarks, (sorted(found) if whole else found)
+
+
+def findings_under_swapped(path):
+    """How many findings the report lists for a CHM whose decompile folder (or a folder in it)
+    a remark says was replaced: they were read through whatever took its place."""
+    try:
+        root = ET.fromstring(open(path, "rb").read().decode("utf-16"))
+    except (OSError, ET.ParseError, UnicodeDecodeError):
+        return 0
+    remarks = " ".join(s.text or "" for s in root.iter("Section"))
+    count = 0
+    for chm in root.iter("Project"):
+        name = chm.get("Name") or ""
+        if f"TEMP{name}".lower() in remarks.lower() and "replaced" in remarks:
+            count += len(list(chm.iter("Error")))
+    return count
+
+
+def ci_counts(report):
+    """SARIF results and JUnit failures beside a report; None for a file that is missing, and
+    "broken" for one that is there but not whole."""
+    counts = []
+    try:
+        sarif = json.load(open(report + ".sarif", encoding="utf-8"))
+        counts.append(sum(len(r.get("results", [])) for r in sarif["runs"]))
+    except FileNotFoundError:
+        counts.append(None)
+    except (OSError, ValueError, KeyError):
+        counts.append("broken")
+    try:
+        root = ET.parse(report + ".junit.xml").getroot()
+        counts.append(len(list(root.iter("failure"))))
+    except FileNotFoundError:
+        counts.append(None)
+    except (OSError, ET.ParseError):
+        counts.append("broken")
+    return counts
 
 
 def decompilers(chm_dir):
@@ -78,6 +133,8 @@ class Probe:
         self.orvex = os.path.join(bin_dir, "orvex")
         self.brenvik = os.path.join(bin_dir, "brenvik")
         self.work, self.chm, self.vorn, self.truth = work, chm, vorn, truth
+        self.whole = False
+        self.chms = [(chm, "Help.chm")]
         self.rng = random.Random(1)
         self.late = 0
         self.early = 0
@@ -88,32 +145,65 @@ class Probe:
         shutil.rmtree(case, ignore_errors=True)
         for sub in ("chm", "out", "victim", "tmp"):
             os.makedirs(os.path.join(case, sub))
-        shutil.copy(self.chm, os.path.join(case, "chm", "Help.chm"))
+        for chm, name in self.chms:
+            shutil.copy(chm, os.path.join(case, "chm", name))
         open(os.path.join(case, "victim", "mine.txt"), "w").write("mine")
+        # Topics a run must never read: their links and anchors name the victim.
+        open(os.path.join(case, "victim", "victim.html"), "w").write(
+            '<html><body><h1 id="VICTIM">Victim</h1><a href="VICTIM_gone.html">VICTIM</a>'
+            '<img src="VICTIM.png"></body></html>')
         return case
 
     def args(self, case, report="report.xml"):
-        return [self.orvex, f"CHMDIR={case}/chm", f"REPORTFILE={case}/out/{report}",
+        argv = [self.orvex, f"CHMDIR={case}/chm", f"REPORTFILE={case}/out/{report}",
                 f"VORNFILE={self.vorn}", "NAMECHECK=FALSE"]
+        if self.whole:
+            argv += ["ALLTOPICS=TRUE", f"SARIFFILE={case}/out/{report}.sarif",
+                     f"JUNITFILE={case}/out/{report}.junit.xml"]
+        return argv
 
     def start(self, argv, case):
         env = dict(ENV, TMPDIR=f"{case}/tmp", XDG_CONFIG_HOME=f"{case}/tmp")
         return subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.PIPE)
 
-    @staticmethod
-    def leftovers(case):
-        left = [n for n in os.listdir(f"{case}/chm") if n != "Help.chm"]
+    def leftovers(self, case):
+        names = {name for _, name in self.chms}
+        left = [n for n in os.listdir(f"{case}/chm") if n not in names]
         left += [n for n in os.listdir(f"{case}/out") if n.endswith(".tmp")]
         return left
 
     def exact(self, case, status, report="report.xml"):
-        got = read_report(f"{case}/out/{report}")
-        return status == 3 and got is not None and not got[0] and got[1] == self.truth
+        got = read_report(f"{case}/out/{report}", self.whole)
+        if not self.whole:
+            return status == 3 and got is not None and not got[0] and got[1] == self.truth
+        return status == self.lone[0] and got is not None and got[0] == self.lone[1] \
+            and got[1] == self.lone[2] \
+            and ci_counts(f"{case}/out/{report}") == [len(got[1]), len(got[1])]
+
+    def normal_looking(self, got):
+        """A report that says nothing went wrong: the remarks of a run left alone."""
+        return got is not None and got[0] == (self.lone[1] if self.whole else [])
+
+    def whole_set(self, chm_dir, vorn):
+        """From here on the runs check the whole set of the CHM files of chm_dir, with both CI
+        files; a lone run gives what every run must give."""
+        self.whole = True
+        self.vorn = vorn
+        self.chms = [(os.path.join(chm_dir, n), n) for n in sorted(os.listdir(chm_dir))
+                     if n.endswith(".chm")]
+        case = self.fresh("lone")
+        start = time.perf_counter()
+        run = self.start(self.args(case), case)
+        run.communicate()
+        self.span = (time.perf_counter() - start) * 1.2
+        got = read_report(f"{case}/out/report.xml", True)
+        self.lone = (run.returncode, got[0], got[1])
+        return run.returncode, len(got[1]), ci_counts(f"{case}/out/report.xml")
 
     def swap(self):
         case = self.fresh("swap")
-        folder = f"{case}/chm/TEMPHelp.chm"
+        folder = f"{case}/chm/TEMP{self.chms[0][1]}"
         run = self.start(self.args(case), case)
         swapped = False
         while run.poll() is None and not swapped:
@@ -125,14 +215,62 @@ class Probe:
                 except OSError:
                     pass
         run.communicate()
-        victim_ok = os.listdir(f"{case}/victim") == ["mine.txt"]
-        got = read_report(f"{case}/out/report.xml")
+        victim_ok = sorted(os.listdir(f"{case}/victim")) == ["mine.txt", "victim.html"]
+        got = read_report(f"{case}/out/report.xml", self.whole)
         if not swapped:
             self.late += 1
-        normal_looking = got is not None and not got[0]
-        if not victim_ok or got is None or (normal_looking and got[1] != self.truth):
-            self.note(f"swap: victim {os.listdir(f'{case}/victim')}, "
-                      f"remarks {got[0] if got else 'no report'}")
+        victim_seen = self.victim_seen(case)
+        kept = findings_under_swapped(f"{case}/out/report.xml")
+        if not victim_ok or got is None or victim_seen or kept or \
+                (self.normal_looking(got) and not self.exact(case, run.returncode)):
+            self.note(f"swap: victim {os.listdir(f'{case}/victim')}, read {victim_seen}, "
+                      f"{kept} findings kept, exit {run.returncode}, "
+                      f"remarks {got[0][:2] if got else 'no report'}")
+            return True
+        return False
+
+    @staticmethod
+    def victim_seen(case):
+        """Whether anything of the victim's topics reached the report or the CI files."""
+        for name in os.listdir(f"{case}/out"):
+            data = open(f"{case}/out/{name}", "rb").read()
+            if b"VICTIM" in data or "VICTIM".encode("utf-16-le") in data:
+                return True
+        return False
+
+    def subswap(self):
+        case = self.fresh("subswap")
+        folder = f"{case}/chm/TEMP{self.chms[0][1]}/html"
+        run = self.start(self.args(case), case)
+        swapped = False
+        while run.poll() is None and not swapped:
+            try:
+                subs = sorted(n for n in os.listdir(folder)
+                              if os.path.isdir(os.path.join(folder, n)))
+            except OSError:
+                continue
+            if not subs:
+                continue
+            sub = os.path.join(folder, subs[0])
+            try:
+                os.rename(sub, sub + ".moved")
+                os.symlink(f"{case}/victim", sub)
+                swapped = True
+            except OSError:
+                pass
+        run.communicate()
+        if not swapped:
+            self.late += 1
+        victim_ok = sorted(os.listdir(f"{case}/victim")) == ["mine.txt", "victim.html"]
+        got = read_report(f"{case}/out/report.xml", True)
+        victim_seen = self.victim_seen(case)
+        kept = findings_under_swapped(f"{case}/out/report.xml")
+        if not victim_ok or got is None or victim_seen or kept or \
+                (self.normal_looking(got) and not self.exact(case, run.returncode)) or \
+                (not self.normal_looking(got) and run.returncode != 1):
+            self.note(f"subswap: victim {os.listdir(f'{case}/victim')}, read {victim_seen}, "
+                      f"{kept} findings kept, "
+                      f"exit {run.returncode}, remarks {got[0][-3:] if got else 'no report'}")
             return True
         return False
 
@@ -162,13 +300,15 @@ class Probe:
             run.send_signal(sent)
         run.communicate()
         status = run.returncode
-        got = read_report(f"{case}/out/report.xml")
+        got = read_report(f"{case}/out/report.xml", self.whole)
         if status < 0:
             # Ended by the signal itself: only before it had begun, with nothing made.
             self.early += 1
             ok = not ended_first and status == -sent and not os.listdir(f"{case}/out")
         elif status == 1:
-            ok = got is not None and got[0] == ["ANALYSIS CANCELLED"]
+            ok = got is not None and "ANALYSIS CANCELLED" in got[0] \
+                and (self.whole or got[0] == ["ANALYSIS CANCELLED"]) \
+                and (not self.whole or "broken" not in ci_counts(f"{case}/out/report.xml"))
         else:
             ok = self.exact(case, status)
         time.sleep(0.05)
@@ -253,6 +393,7 @@ class Probe:
 
 
 SCENARIOS = ("swap", "concurrent", "signal", "kill", "merge")
+WHOLE = ("wswap", "wsubswap", "wconcurrent", "wsignal", "wkill")
 
 
 def main():
@@ -261,7 +402,9 @@ def main():
     ap.add_argument("work")
     ap.add_argument("--rounds", type=int, default=200)
     ap.add_argument("--topics", type=int, default=2000)
-    ap.add_argument("--only", nargs="*", default=list(SCENARIOS), choices=SCENARIOS)
+    ap.add_argument("--tree-topics", type=int, default=1000)
+    ap.add_argument("--only", nargs="*", default=list(SCENARIOS + WHOLE),
+                    choices=SCENARIOS + WHOLE)
     args = ap.parse_args()
     os.makedirs(args.work, exist_ok=True)
     _, _, _, chm, vorn, planted = help_set(args.work, args.topics)
@@ -272,13 +415,25 @@ def main():
     print(f"{args.topics} topics, {len(truth)} planted broken links; a run takes "
           f"{probe.span / 1.2:.2f} s, a merge {probe.merge_span / 1.2:.2f} s")
     total_wrong = 0
-    for name in args.only:
+    # The described check's scenarios first: the whole-set ones switch the probe over.
+    for name in [n for n in args.only if n not in WHOLE] + [n for n in args.only if n in WHOLE]:
+        if name in WHOLE and not probe.whole:
+            chm_dir, vorn = tree_set(args.work, args.tree_topics)
+            status, findings, ci = probe.whole_set(chm_dir, vorn)
+            print(f"whole-set check with SARIF and JUnit of {args.tree_topics} topics in "
+                  f"folders (Guide.chm and Ref.chm): exit status {status}, {findings} findings, "
+                  f"SARIF {ci[0]} results, JUnit {ci[1]} failures; a run takes "
+                  f"{probe.span / 1.2:.2f} s")
+            if ci != [findings, findings]:
+                print("    wrong: the lone run's CI files do not hold its findings")
+                total_wrong += 1
         probe.late = 0
         probe.early = 0
         probe.notes = 0
-        wrong = sum(int(getattr(probe, name)()) for _ in range(args.rounds))
+        scenario = name[1:] if name in WHOLE else name
+        wrong = sum(int(getattr(probe, scenario)()) for _ in range(args.rounds))
         total_wrong += wrong
-        runs = args.rounds * (4 if name == "concurrent" else 1)
+        runs = args.rounds * (4 if scenario == "concurrent" else 1)
         print(f"  {name:>10}: {runs:4d} runs, {wrong} went wrong ({probe.late} signals or swaps "
               f"came after the run had ended, {probe.early} before it had begun)")
     return 1 if total_wrong else 0

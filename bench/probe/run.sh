@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the programs without sanitizers and repeats raced, concurrent and signalled runs on one
+# Builds the programs without sanitizers and repeats raced, concurrent, swapped and signalled runs on one
 # CHM folder (and signalled merges), printing how many went wrong. Exit status 1 if any did.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
