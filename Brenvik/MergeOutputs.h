@@ -1,0 +1,53 @@
+#pragma once
+
+// The files a merge run writes, and how the run's own earlier ones are told from the user's
+// files when every file of the Tav directory is merged.
+
+#include "common/FileHandle.h"
+#include "common/RunOutputs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace brenvik {
+
+/** The outputs of a merge run: report file, destination Tav file and JUnit file. */
+skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
+                                 const QString& junitFilePath = QString());
+
+/**
+ * Why a run of these files must not start: two outputs that are one file, else the first file
+ * that is one of the outputs ("\"P\" is this run's report file, not a file to merge"), or none.
+ */
+std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
+                                    const std::vector<skelder::FileHandle>& files);
+
+/**
+ * Takes the run's own outputs out of every file of the Tav directory. Only what an earlier run
+ * of this command wrote there is left out: a report file that is a Brenvik report, a JUnit file
+ * that is Brenvik's JUnit file, a destination that the report at reportFilePath does not list
+ * among the files it merged. Any other file an output names is an input the run would replace:
+ * the message says so, and what to do.
+ */
+std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
+                                              const QString& reportFilePath,
+                                              std::vector<skelder::FileHandle>& files);
+
+/** What the start of a file says of it as an earlier report of Brenvik's. */
+struct EarlierReport
+{
+    bool isReport = false;    // UTF-16LE with its byte-order mark, XML, root element Brenvik
+    bool filesListed = false; // its list of files was read to its end
+    QStringList files;        // the names of the files it lists, as a reader reads them
+};
+
+/** Reads at most the first few MiB of a file (a huge one costs no more). */
+EarlierReport ReadEarlierReport(const QString& path);
+
+/** Whether a file starts as the JUnit file Brenvik writes (root testsuites named Brenvik). */
+bool IsBrenvikJUnitFile(const QString& path);
+
+} // namespace brenvik
