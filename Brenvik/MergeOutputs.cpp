@@ -5,8 +5,10 @@
 
 #include <QByteArrayView>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 
 namespace brenvik {
@@ -36,8 +38,8 @@ void readPieces(const QString& path, qint64 most,
         return;
     QByteArray buffer(static_cast<qsizetype>(kPiece), Qt::Uninitialized);
     for (qint64 read = 0; read < most;) {
-        const qint64 got = skelder::ReadSome(file, buffer.data(), std::min(kPiece, most - read),
-                                             error);
+        const qint64 got =
+            skelder::ReadSome(file, buffer.data(), std::min(kPiece, most - read), error);
         if (got <= 0 || enough(QByteArrayView(buffer.constData(), got)))
             return;
         read += got;
@@ -55,61 +57,22 @@ QString shownInReport(const QString& name)
 
 QString replaced(const skelder::FileHandle& file, const QString& what)
 {
-    return QLatin1Char('"') + file.Path + QStringLiteral("\" is a file of the Tav directory, and this run's ") +
-           what + QStringLiteral(" would replace it: name a ") + what +
+    return QLatin1Char('"') + file.Path +
+           QStringLiteral("\" is a file of the Tav directory, and this run's ") + what +
+           QStringLiteral(" would replace it: name a ") + what +
            QStringLiteral(" outside the Tav directory, or move that file out of it");
 }
 
-} // namespace
-
-skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
-                                 const QString& junitFilePath)
+/** What the start of a file says of it as an earlier report of Brenvik's. */
+struct EarlierReport
 {
-    return skelder::RunOutputs(
-        {{kReportFile, reportFilePath}, {kDestination, tavDest}, {kJUnitFile, junitFilePath}});
-}
+    bool isReport = false;    // UTF-16LE with its byte-order mark, XML, root element Brenvik
+    bool filesListed = false; // its list of files was read to its end, within the bound
+    QStringList files;        // the names of the files it lists, as a reader reads them
+};
 
-std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
-                                    const std::vector<skelder::FileHandle>& files)
-{
-    if (auto conflict = outputs.Conflict())
-        return conflict;
-    for (const skelder::FileHandle& file : files)
-        if (const skelder::RunOutput* output = outputs.OutputAt(file.Path))
-            return QLatin1Char('"') + file.Path + QStringLiteral("\" is this run's ") +
-                   output->what + QStringLiteral(", not a file to merge");
-    return std::nullopt;
-}
-
-std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
-                                              const QString& reportFilePath,
-                                              std::vector<skelder::FileHandle>& files)
-{
-    std::optional<EarlierReport> report; // read once, when an output is in the directory
-    const auto earlierReport = [&]() -> const EarlierReport& {
-        if (!report)
-            report = ReadEarlierReport(reportFilePath);
-        return *report;
-    };
-    return outputs.LeaveOut(files, [&](const skelder::FileHandle& file,
-                                       const skelder::RunOutput& output) -> std::optional<QString> {
-        bool earlier = false;
-        if (output.what == kReportFile)
-            earlier = earlierReport().isReport;
-        else if (output.what == kJUnitFile)
-            earlier = IsBrenvikJUnitFile(file.Path);
-        else
-            // Every file of the directory that an earlier run merged is listed in its report;
-            // its destination, left out then as now, is not.
-            earlier = earlierReport().isReport && earlierReport().filesListed &&
-                      !earlierReport().files.contains(shownInReport(file.Name));
-        if (earlier)
-            return std::nullopt;
-        return replaced(file, output.what);
-    });
-}
-
-EarlierReport ReadEarlierReport(const QString& path)
+/** Reads at most the first 16 MiB of a file: a huge one costs no more. */
+EarlierReport readEarlierReport(const QString& path)
 {
     EarlierReport report;
     QStringDecoder decoder(QStringDecoder::Utf16LE);
@@ -151,7 +114,8 @@ EarlierReport ReadEarlierReport(const QString& path)
     return report;
 }
 
-bool IsBrenvikJUnitFile(const QString& path)
+/** Whether a file starts as the JUnit file Brenvik writes: a root testsuites named Brenvik. */
+bool isBrenvikJUnitFile(const QString& path)
 {
     bool brenvik = false;
     QXmlStreamReader xml;
@@ -163,13 +127,62 @@ bool IsBrenvikJUnitFile(const QString& path)
                 return xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
             if (token == QXmlStreamReader::StartElement) {
                 brenvik = xml.name() == QLatin1String("testsuites") &&
-                          xml.attributes().value(QLatin1String("name")) ==
-                              QLatin1String("Brenvik");
+                          xml.attributes().value(QLatin1String("name")) == QLatin1String("Brenvik");
                 return true;
             }
         }
     });
     return brenvik;
+}
+
+} // namespace
+
+skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
+                                 const QString& junitFilePath)
+{
+    return skelder::RunOutputs(
+        {{kReportFile, reportFilePath}, {kDestination, tavDest}, {kJUnitFile, junitFilePath}});
+}
+
+std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
+                                    const std::vector<skelder::FileHandle>& files)
+{
+    if (auto conflict = outputs.Conflict())
+        return conflict;
+    for (const skelder::FileHandle& file : files)
+        if (const skelder::RunOutput* output = outputs.OutputAt(file.Path))
+            return QLatin1Char('"') + file.Path + QStringLiteral("\" is this run's ") +
+                   output->what + QStringLiteral(", not a file to merge");
+    return std::nullopt;
+}
+
+std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
+                                              const QString& reportFilePath,
+                                              std::vector<skelder::FileHandle>& files)
+{
+    std::optional<EarlierReport> report; // read once, when an output is in the directory
+    const auto earlierReport = [&]() -> const EarlierReport& {
+        if (!report)
+            report = readEarlierReport(reportFilePath);
+        return *report;
+    };
+    const auto earlier = [&](const skelder::FileHandle& file, const skelder::RunOutput& output) {
+        if (output.what == kReportFile)
+            return earlierReport().isReport;
+        if (output.what == kJUnitFile)
+            return isBrenvikJUnitFile(file.Path);
+        // Every file of the directory that an earlier run merged is listed in its report; its
+        // destination, left out then as now, is not.
+        return earlierReport().isReport && earlierReport().filesListed &&
+               !earlierReport().files.contains(shownInReport(file.Name));
+    };
+    return outputs.LeaveOut(files,
+                            [&](const skelder::FileHandle& file,
+                                const skelder::RunOutput& output) -> std::optional<QString> {
+                                if (earlier(file, output))
+                                    return std::nullopt;
+                                return replaced(file, output.what);
+                            });
 }
 
 } // namespace brenvik

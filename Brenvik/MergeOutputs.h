@@ -7,7 +7,6 @@
 #include "common/RunOutputs.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -35,19 +34,5 @@ std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
 std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
                                               const QString& reportFilePath,
                                               std::vector<skelder::FileHandle>& files);
-
-/** What the start of a file says of it as an earlier report of Brenvik's. */
-struct EarlierReport
-{
-    bool isReport = false;    // UTF-16LE with its byte-order mark, XML, root element Brenvik
-    bool filesListed = false; // its list of files was read to its end
-    QStringList files;        // the names of the files it lists, as a reader reads them
-};
-
-/** Reads at most the first few MiB of a file (a huge one costs no more). */
-EarlierReport ReadEarlierReport(const QString& path);
-
-/** Whether a file starts as the JUnit file Brenvik writes (root testsuites named Brenvik). */
-bool IsBrenvikJUnitFile(const QString& path);
 
 } // namespace brenvik

@@ -57,7 +57,8 @@ bool IsChmFile(const QString& path)
     char signature[4];
     qint64 have = 0;
     while (have < qint64(sizeof signature)) {
-        const qint64 got = skelder::ReadSome(file, signature + have, sizeof signature - have, error);
+        const qint64 got =
+            skelder::ReadSome(file, signature + have, sizeof signature - have, error);
         if (got <= 0)
             return false;
         have += got;
