@@ -1,6 +1,6 @@
 #include "Brenvik/frmMain.h"
 
-#include "Brenvik/RunOutputs.h"
+#include "Brenvik/MergeOutputs.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/gui/FileDialog.h"
@@ -187,8 +187,9 @@ void frmMain::SetDestTavFilePath(const QString& path)
 
 QString frmMain::startRefusal() const
 {
-    const auto refusal = RunOutputs(txtReportPath->text(), txtDestTavFilePath->text())
-                             .Refusal(m_files->lvwSelFiles->Files());
+    const auto refusal =
+        MergeRefusal(MergeOutputs(txtReportPath->text(), txtDestTavFilePath->text()),
+                     m_files->lvwSelFiles->Files());
     return refusal.value_or(QString());
 }
 

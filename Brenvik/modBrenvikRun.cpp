@@ -2,7 +2,7 @@
 
 #include "Brenvik/modBrenvik.h"
 
-#include "Brenvik/RunOutputs.h"
+#include "Brenvik/MergeOutputs.h"
 #include "DLLs/TavReportObjects/TavJUnitWriter.h"
 #include "common/Errors.h"
 #include "common/ShowError.h"
@@ -70,7 +70,7 @@ int MergeEngine::RunMerge()
     // Refused before anything is read: a report written over the destination, or a run that
     // reads its own outputs.
     if (const auto refusal =
-            RunOutputs(ReportFilePath, TavDest, JUnitFilePath).Refusal(SelectedFiles)) {
+            MergeRefusal(MergeOutputs(ReportFilePath, TavDest, JUnitFilePath), SelectedFiles)) {
         skelder::ShowError(*refusal, skelder::vbExclamation,
                            QStringLiteral("Error while running Brenvik"));
         return -1;

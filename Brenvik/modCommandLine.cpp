@@ -1,6 +1,6 @@
 #include "Brenvik/modCommandLine.h"
 
-#include "Brenvik/RunOutputs.h"
+#include "Brenvik/MergeOutputs.h"
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "common/FolderListing.h"
@@ -78,8 +78,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
 
         // Refused before anything is read: a report written over the destination (or a JUnit
         // file over either) would be the run's only result.
-        const RunOutputs outputs(program.Engine.ReportFilePath, program.Engine.TavDest,
-                                 program.Engine.JUnitFilePath);
+        const skelder::RunOutputs outputs = MergeOutputs(
+            program.Engine.ReportFilePath, program.Engine.TavDest, program.Engine.JUnitFilePath);
         if (const auto conflict = outputs.Conflict())
             throw ParameterFailure{*conflict};
 
@@ -89,11 +89,15 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                                    skelder::MissingListedFileHint(
                                        tavFiles ? tavFiles->join(QLatin1Char(';')) : QString())};
         // Every file of the folder means every file but the run's own outputs, which an earlier
-        // run of the same command left there; named ones are a mistake to say.
-        if (!tavFiles)
-            outputs.LeaveOut(program.Engine.SelectedFiles);
-        else if (const auto named = outputs.SelectedOutput(program.Engine.SelectedFiles))
+        // run of the same command left there; an output that would replace another file of the
+        // folder, or one named to be merged, is a mistake to say.
+        if (!tavFiles) {
+            if (const auto refusal = LeaveOutEarlierOutputs(outputs, program.Engine.ReportFilePath,
+                                                            program.Engine.SelectedFiles))
+                throw ParameterFailure{*refusal};
+        } else if (const auto named = MergeRefusal(outputs, program.Engine.SelectedFiles)) {
             throw ParameterFailure{*named};
+        }
         // An empty selection is still run, with its report, but is no pass.
         program.NothingSelected = program.Engine.SelectedFiles.empty();
         program.MergeResult = program.Engine.RunMerge();

@@ -2,6 +2,7 @@
 
 #include "Orvex/LinkAnalysisInternal.h"
 
+#include "Orvex/AnalysisOutputs.h"
 #include "Orvex/DecompileFolderName.h"
 #include "Orvex/HtmlReferences.h"
 #include "Orvex/TopicScanner.h"
@@ -348,6 +349,17 @@ void LinkAnalysis::RunAnalysis()
 {
     // SIGINT and SIGTERM stop the run as Cancel does, so that it still cleans up.
     const skelder::CancelOnSignals signals;
+    // Refused before anything is read or written: an output that is another output, the VORN
+    // file or a CHM file of the selection would replace it.
+    if (const auto refusal =
+            AnalysisRefusal(AnalysisOutputs(ReportFilePath, SarifFilePath, JUnitFilePath),
+                            VORNFilePath, SelectedFiles)) {
+        m_outcome = RunOutcome::NotRun;
+        m_couldNotStart = true;
+        m_reportWritten = false;
+        skelder::ShowError(*refusal, skelder::vbExclamation, QStringLiteral("Error"));
+        return;
+    }
     resetRun();
     // Whole seconds of the wall clock, so that a run across midnight still counts forward.
     const QDateTime start = QDateTime::currentDateTime();

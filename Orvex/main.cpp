@@ -34,7 +34,8 @@ const char* const kUsage =
     "  NAMECHECK=TRUE|FALSE   compare link texts with the headings of their targets\n"
     "  ALLTOPICS=TRUE|FALSE   check the whole help set: every topic in every folder, what it\n"
     "                         loads, the contents and index entries, topics nothing reaches\n"
-    "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file)\n"
+    "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file\n"
+    "                         but the run's own report, SARIF and JUnit file)\n"
     "  SARIFFILE=path         also write the findings as a SARIF 2.1.0 log, for CI systems\n"
     "  JUNITFILE=path         also write a JUnit XML file: a test suite per CHM file, a test\n"
     "                         case per topic checked, a failure per finding\n"
@@ -48,6 +49,7 @@ const char* const kUsage =
     "\n"
     "The report, SARIF and JUnit files are each written whole or not at all; a cancelled or\n"
     "failed run writes what it found. A file that cannot be written makes the exit status 1.\n"
+    "One that is another of them, the VORN file or a CHM file to check is refused.\n"
     "\n"
     "Exit status: 0 no finding, 3 the report lists some, 1 anything else.\n";
 

@@ -4,17 +4,15 @@
 
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
+#include "Orvex/AnalysisOutputs.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 namespace orvex {
 namespace {
@@ -43,32 +41,6 @@ void switchParameter(Parameter& parameter, const char* name, bool& flag)
     else
         throw ParameterFailure{QLatin1Char('"') + value + QStringLiteral("\" is not valid for ") +
                                shown + QStringLiteral(". Enter \"TRUE\" or \"FALSE\"")};
-}
-
-/** A path as the system resolves it, links and "." and ".." followed, where it can. */
-QString resolvedPath(const QString& path)
-{
-    const QFileInfo info(path);
-    if (const QString file = info.canonicalFilePath(); !file.isEmpty())
-        return file;
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                            : folder + QLatin1Char('/') + info.fileName();
-}
-
-/** Why the run must not start because two of its output files are one: the later would replace
- * the earlier. */
-std::optional<QString> sameOutput(const std::vector<std::pair<const char*, QString>>& outputs)
-{
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        for (std::size_t j = i + 1; j < outputs.size(); ++j)
-            if (!outputs[i].second.isEmpty() && !outputs[j].second.isEmpty() &&
-                resolvedPath(outputs[i].second) == resolvedPath(outputs[j].second))
-                return QStringLiteral("The ") + QLatin1String(outputs[i].first) +
-                       QStringLiteral(" and the ") + QLatin1String(outputs[j].first) +
-                       QStringLiteral(" are the same file: ") + outputs[i].second +
-                       QStringLiteral(" and ") + outputs[j].second;
-    return std::nullopt;
 }
 
 } // namespace
@@ -136,16 +108,26 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             throw ParameterFailure{QStringLiteral("No VORN file specified")};
         if (!engine.CHMFolder)
             throw ParameterFailure{QStringLiteral("No CHM directory specified")};
-        if (const auto clash = sameOutput({{"report file", engine.ReportFilePath},
-                                           {"SARIF file", engine.SarifFilePath},
-                                           {"JUnit file", engine.JUnitFilePath}}))
-            throw ParameterFailure{*clash};
+        // Refused before anything is read: an output written over another, over the VORN file
+        // or over a CHM file would leave the run without its result or its input.
+        const skelder::RunOutputs outputs =
+            AnalysisOutputs(engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath);
+        if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}))
+            throw ParameterFailure{*refusal};
 
         if (const auto failure =
                 skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles))
             throw ParameterFailure{*failure,
                                    skelder::MissingListedFileHint(
                                        chmFiles ? chmFiles->join(QLatin1Char(';')) : QString())};
+        // Every file of the folder means every file but the run's own outputs, which an earlier
+        // run of the same command left there; a CHM file an output names, or one named to be
+        // checked, is a mistake to say.
+        const auto refusal =
+            chmFiles ? AnalysisRefusal(outputs, engine.VORNFilePath, engine.SelectedFiles)
+                     : LeaveOutOutputs(outputs, engine.SelectedFiles);
+        if (refusal)
+            throw ParameterFailure{*refusal};
         program.AnalysisRan = true;
         // An empty folder is still "checked", with its report, but is no pass.
         program.NothingSelected = engine.SelectedFiles.empty();

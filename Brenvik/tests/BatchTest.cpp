@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -351,6 +353,7 @@ struct OwnOutputsRow : test::Row
     const char* report;
     const char* destination;
     const char* link;
+    const char* junit = nullptr; // when set, the run writes a JUnit file there too
 };
 
 class BatchOwnOutputs : public Batch, public ::testing::WithParamInterface<OwnOutputsRow>
@@ -368,8 +371,10 @@ TEST_P(BatchOwnOutputs, AreLeftOutWhenTheWholeFolderIsMerged)
     if (GetParam().link) {
         ASSERT_TRUE(QFile::link(destination, expand(GetParam().link)));
     }
-    const QStringList args = {"TAVDIR=" + path("tav"), "REPORTFILE=" + report,
-                              "DESTTAVFILE=" + destination};
+    QStringList args = {"TAVDIR=" + path("tav"), "REPORTFILE=" + report,
+                        "DESTTAVFILE=" + destination};
+    if (GetParam().junit)
+        args << "JUNITFILE=" + expand(GetParam().junit);
     // The second run finds the first one's outputs in the folder and merges the same files.
     QByteArray combined;
     for (int run = 1; run <= 2; ++run) {
@@ -398,7 +403,151 @@ INSTANTIATE_TEST_SUITE_P(
         OwnOutputsRow{{"ALinkInTheFolderToTheDestination"},
                       "@out/report.xml",
                       "@out/all.tav",
-                      "@tav/all.tav"}),
+                      "@tav/all.tav"},
+        OwnOutputsRow{
+            {"AllThreeInTheFolder"}, "@tav/report.xml", "@tav/all.tav", nullptr, "@tav/junit.xml"}),
+    test::RowName());
+
+namespace {
+
+/** What the folder or the report path holds before a run whose output names an input. */
+enum class Before {
+    Nothing,
+    EarlierRun,     // a run over the folder wrote its report at @out/r.xml
+    NotesFile,      // @tav/notes.xml: XML with a root Brenvik, but no report (UTF-8)
+    OtherJUnitFile, // @tav/ci.xml: a JUnit file of another program
+    ReportTooLong,  // @out/r.xml: a report whose list of files is longer than is read
+};
+
+/**
+ * A run whose report, destination or JUnit file names a file of the folder that no earlier run
+ * wrote: its arguments after TAVDIR and the refusal ("@" as above).
+ */
+struct ReplacedInputRow : test::Row
+{
+    std::vector<const char*> args;
+    std::string message;
+    Before before = Before::Nothing;
+};
+
+class BatchOutputNamesAnInput : public Batch, public ::testing::WithParamInterface<ReplacedInputRow>
+{
+};
+
+/** The refusal of an output that would replace a file of the Tav directory. */
+std::string replaces(const char* file, const char* what)
+{
+    return std::string("\"") + file + "\" is a file of the Tav directory, and this run's " + what +
+           " would replace it: name a " + what +
+           " outside the Tav directory, or move that file out of it";
+}
+
+} // namespace
+
+TEST_P(BatchOutputNamesAnInput, IsRefusedBeforeAnythingIsRead)
+{
+    copyExample("help");
+    ASSERT_TRUE(QFile::link(path("tav/Customers.tav"), path("out/customers.link")));
+    ASSERT_TRUE(QFile::link(path("tav/Orders.tav"), path("out/orders.link")));
+    switch (GetParam().before) {
+    case Before::Nothing:
+        break;
+    case Before::EarlierRun: {
+        const auto first = brenvik({"TAVDIR=" + path("tav"), "REPORTFILE=" + path("out/r.xml"),
+                                    "DESTTAVFILE=" + path("out/first.tav")});
+        ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+        break;
+    }
+    case Before::NotesFile:
+        test::WriteBytes(path("tav/notes.xml"), "<?xml version=\"1.0\"?>\r\n<Brenvik/>\r\n");
+        break;
+    case Before::OtherJUnitFile:
+        test::WriteBytes(path("tav/ci.xml"),
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites "
+                         "name=\"Orvex\" tests=\"0\" failures=\"0\" errors=\"0\"/>\n");
+        break;
+    case Before::ReportTooLong: {
+        QString text = "<?xml version=\"1.0\"?>\r\n<Brenvik>\r\n   <Files>\r\n";
+        while (text.size() < 9 * 1024 * 1024) // more than 16 MiB in UTF-16
+            text += QString("      <File Name=\"x%1.tav\" Entries=\"0\"/>\r\n").arg(text.size());
+        text += "   </Files>\r\n</Brenvik>\r\n";
+        QByteArray bytes("\xFF\xFE");
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        test::WriteBytes(path("out/r.xml"), bytes);
+        break;
+    }
+    }
+    QHash<QString, QByteArray> before;
+    for (const QString& name :
+         QDir(path("tav")).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase))
+        before[name] = test::ReadBytes(path("tav/" + name));
+    const QByteArray report = test::ReadBytes(path("out/r.xml"));
+
+    QStringList args = {"TAVDIR=" + path("tav")};
+    for (const char* arg : GetParam().args)
+        args << expand(arg);
+    const auto r = brenvik(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(lines(r.err), QStringList({"brenvik: " + expand(GetParam().message.c_str()),
+                                         QString("brenvik: ") + kSummary}));
+    // Nothing was read or written: every file of the folder is as it was, byte for byte.
+    for (auto file = before.cbegin(); file != before.cend(); ++file)
+        EXPECT_EQ(test::ReadBytes(path("tav/" + file.key())), file.value())
+            << file.key().toStdString();
+    QStringList names = before.keys();
+    names.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(QDir(path("tav")).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase), names);
+    EXPECT_EQ(test::ReadBytes(path("out/r.xml")), report);
+    EXPECT_FALSE(QFile::exists(path("out/d.tav")));
+    if (GetParam().before != Before::EarlierRun) {
+        EXPECT_FALSE(QFile::exists(path("tmp/TavCombiner.mdb")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BatchOutputNamesAnInput,
+    ::testing::Values(ReplacedInputRow{{"DestinationIsATavFile"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@tav/Customers.tav"},
+                                       replaces("@tav/Customers.tav", "destination Tav file")},
+                      ReplacedInputRow{{"DestinationIsALinkToATavFile"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/customers.link"},
+                                       replaces("@tav/Customers.tav", "destination Tav file")},
+                      ReplacedInputRow{
+                          {"DestinationIsATavFileSpelledOtherwise"},
+                          {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/../tav/./Customers.tav"},
+                          replaces("@tav/Customers.tav", "destination Tav file")},
+                      ReplacedInputRow{{"DestinationIsATavFileTheEarlierReportMerged"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@tav/Customers.tav"},
+                                       replaces("@tav/Customers.tav", "destination Tav file"),
+                                       Before::EarlierRun},
+                      ReplacedInputRow{{"DestinationWithAReportTooLongToRead"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@tav/Customers.tav"},
+                                       replaces("@tav/Customers.tav", "destination Tav file"),
+                                       Before::ReportTooLong},
+                      ReplacedInputRow{{"ReportIsATavFile"},
+                                       {"REPORTFILE=@tav/Orders.tav", "DESTTAVFILE=@out/d.tav"},
+                                       replaces("@tav/Orders.tav", "report file")},
+                      ReplacedInputRow{{"ReportIsALinkToATavFile"},
+                                       {"REPORTFILE=@out/orders.link", "DESTTAVFILE=@out/d.tav"},
+                                       replaces("@tav/Orders.tav", "report file")},
+                      ReplacedInputRow{{"ReportIsAFileOfTheFolderThatIsNoReport"},
+                                       {"REPORTFILE=@tav/notes.xml", "DESTTAVFILE=@out/d.tav"},
+                                       replaces("@tav/notes.xml", "report file"),
+                                       Before::NotesFile},
+                      ReplacedInputRow{{"JUnitIsATavFile"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
+                                        "JUNITFILE=@tav/Stock.tav"},
+                                       replaces("@tav/Stock.tav", "JUnit file")},
+                      ReplacedInputRow{{"JUnitIsATavFileSpelledOtherwise"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
+                                        "JUNITFILE=@tav/../tav/System.tav"},
+                                       replaces("@tav/System.tav", "JUnit file")},
+                      ReplacedInputRow{{"JUnitIsAnotherProgramsJUnitFile"},
+                                       {"REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav",
+                                        "JUNITFILE=@tav/ci.xml"},
+                                       replaces("@tav/ci.xml", "JUnit file"),
+                                       Before::OtherJUnitFile}),
     test::RowName());
 
 namespace {

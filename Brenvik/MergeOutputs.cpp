@@ -1,0 +1,188 @@
+#include "Brenvik/MergeOutputs.h"
+
+#include "common/ReadFile.h"
+#include "common/XmlText.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <functional>
+
+namespace brenvik {
+namespace {
+
+const QString kReportFile = QStringLiteral("report file");
+const QString kDestination = QStringLiteral("destination Tav file");
+const QString kJUnitFile = QStringLiteral("JUnit file");
+
+// An earlier report lists the files it merged within its first lines; a list of tens of
+// thousands of files fits. More is not read.
+constexpr qint64 kMostReportBytes = 16 * 1024 * 1024;
+// The JUnit file's root element follows its XML declaration.
+constexpr qint64 kMostJUnitBytes = 64 * 1024;
+constexpr qint64 kPiece = 64 * 1024;
+
+/**
+ * Hands the first bytes of a regular file, at most most of them, in pieces to enough until it
+ * says it has enough. A file that cannot be read gives nothing.
+ */
+void readPieces(const QString& path, qint64 most,
+                const std::function<bool(QByteArrayView piece)>& enough)
+{
+    skelder::FileError error;
+    const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
+    if (!file.IsOpen())
+        return;
+    QByteArray buffer(static_cast<qsizetype>(kPiece), Qt::Uninitialized);
+    for (qint64 read = 0; read < most;) {
+        const qint64 got =
+            skelder::ReadSome(file, buffer.data(), std::min(kPiece, most - read), error);
+        if (got <= 0 || enough(QByteArrayView(buffer.constData(), got)))
+            return;
+        read += got;
+    }
+}
+
+/** A file name as a reader of the report reads it back. */
+QString shownInReport(const QString& name)
+{
+    QXmlStreamReader xml(QStringLiteral("<t n=\"") + skelder::EscapeXmlAttribute(name) +
+                         QStringLiteral("\"/>"));
+    xml.readNextStartElement();
+    return xml.attributes().value(QLatin1String("n")).toString();
+}
+
+QString replaced(const skelder::FileHandle& file, const QString& what)
+{
+    return QLatin1Char('"') + file.Path +
+           QStringLiteral("\" is a file of the Tav directory, and this run's ") + what +
+           QStringLiteral(" would replace it: name a ") + what +
+           QStringLiteral(" outside the Tav directory, or move that file out of it");
+}
+
+/** What the start of a file says of it as an earlier report of Brenvik's. */
+struct EarlierReport
+{
+    bool isReport = false;    // UTF-16LE with its byte-order mark, XML, root element Brenvik
+    bool filesListed = false; // its list of files was read to its end, within the bound
+    QStringList files;        // the names of the files it lists, as a reader reads them
+};
+
+/** Reads at most the first 16 MiB of a file: a huge one costs no more. */
+EarlierReport readEarlierReport(const QString& path)
+{
+    EarlierReport report;
+    QStringDecoder decoder(QStringDecoder::Utf16LE);
+    QXmlStreamReader xml;
+    bool started = false;
+    bool rootSeen = false;
+    bool inFiles = false;
+    readPieces(path, kMostReportBytes, [&](QByteArrayView piece) {
+        if (!started) {
+            started = true;
+            if (piece.size() < 2 || piece[0] != '\xFF' || piece[1] != '\xFE')
+                return true;
+            piece = piece.sliced(2);
+        }
+        xml.addData(QString(decoder(piece)));
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::Invalid)
+                // Out of bytes: read on; anything else is no report, or no more of one.
+                return xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+            if (token == QXmlStreamReader::StartElement) {
+                if (!rootSeen) {
+                    rootSeen = true;
+                    report.isReport = xml.name() == QLatin1String("Brenvik");
+                    if (!report.isReport)
+                        return true;
+                } else if (xml.name() == QLatin1String("Files")) {
+                    inFiles = true;
+                } else if (inFiles && xml.name() == QLatin1String("File")) {
+                    report.files << xml.attributes().value(QLatin1String("Name")).toString();
+                }
+            } else if (token == QXmlStreamReader::EndElement &&
+                       xml.name() == QLatin1String("Files")) {
+                report.filesListed = true;
+                return true;
+            }
+        }
+    });
+    return report;
+}
+
+/** Whether a file starts as the JUnit file Brenvik writes: a root testsuites named Brenvik. */
+bool isBrenvikJUnitFile(const QString& path)
+{
+    bool brenvik = false;
+    QXmlStreamReader xml;
+    readPieces(path, kMostJUnitBytes, [&](QByteArrayView piece) {
+        xml.addData(piece.toByteArray());
+        for (;;) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::Invalid)
+                return xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+            if (token == QXmlStreamReader::StartElement) {
+                brenvik = xml.name() == QLatin1String("testsuites") &&
+                          xml.attributes().value(QLatin1String("name")) == QLatin1String("Brenvik");
+                return true;
+            }
+        }
+    });
+    return brenvik;
+}
+
+} // namespace
+
+skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
+                                 const QString& junitFilePath)
+{
+    return skelder::RunOutputs(
+        {{kReportFile, reportFilePath}, {kDestination, tavDest}, {kJUnitFile, junitFilePath}});
+}
+
+std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
+                                    const std::vector<skelder::FileHandle>& files)
+{
+    if (auto conflict = outputs.Conflict())
+        return conflict;
+    for (const skelder::FileHandle& file : files)
+        if (const skelder::RunOutput* output = outputs.OutputAt(file.Path))
+            return QLatin1Char('"') + file.Path + QStringLiteral("\" is this run's ") +
+                   output->what + QStringLiteral(", not a file to merge");
+    return std::nullopt;
+}
+
+std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
+                                              const QString& reportFilePath,
+                                              std::vector<skelder::FileHandle>& files)
+{
+    std::optional<EarlierReport> report; // read once, when an output is in the directory
+    const auto earlierReport = [&]() -> const EarlierReport& {
+        if (!report)
+            report = readEarlierReport(reportFilePath);
+        return *report;
+    };
+    const auto earlier = [&](const skelder::FileHandle& file, const skelder::RunOutput& output) {
+        if (output.what == kReportFile)
+            return earlierReport().isReport;
+        if (output.what == kJUnitFile)
+            return isBrenvikJUnitFile(file.Path);
+        // Every file of the directory that an earlier run merged is listed in its report; its
+        // destination, left out then as now, is not.
+        return earlierReport().isReport && earlierReport().filesListed &&
+               !earlierReport().files.contains(shownInReport(file.Name));
+    };
+    return outputs.LeaveOut(files,
+                            [&](const skelder::FileHandle& file,
+                                const skelder::RunOutput& output) -> std::optional<QString> {
+                                if (earlier(file, output))
+                                    return std::nullopt;
+                                return replaced(file, output.what);
+                            });
+}
+
+} // namespace brenvik

@@ -1,0 +1,40 @@
+#pragma once
+
+// The files a link analysis writes, kept apart from the files it reads: the VORN file and the
+// CHM files.
+
+#include "common/FileHandle.h"
+#include "common/RunOutputs.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace orvex {
+
+/** The outputs of a link analysis: report file, SARIF file and JUnit file. */
+skelder::RunOutputs AnalysisOutputs(const QString& reportFilePath, const QString& sarifFilePath,
+                                    const QString& junitFilePath);
+
+/**
+ * Why an analysis of these CHM files must not start: two outputs that are one file, an output
+ * that is the VORN file, or one that is a CHM file of the selection ("The SARIF file and the
+ * CHM file Stock.chm are the same file: A and B"); or none.
+ */
+std::optional<QString> AnalysisRefusal(const skelder::RunOutputs& outputs,
+                                       const QString& vornFilePath,
+                                       const std::vector<skelder::FileHandle>& files);
+
+/**
+ * Takes the run's outputs out of every file of the CHM folder, where an earlier run of this
+ * command left them. A CHM file is never taken for an output: one an output names is refused,
+ * as AnalysisRefusal says.
+ */
+std::optional<QString> LeaveOutOutputs(const skelder::RunOutputs& outputs,
+                                       std::vector<skelder::FileHandle>& files);
+
+/** Whether a file begins with the signature of a CHM file ("ITSF"). */
+bool IsChmFile(const QString& path);
+
+} // namespace orvex

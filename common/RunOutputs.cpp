@@ -1,0 +1,92 @@
+#include "common/RunOutputs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace skelder {
+
+RunOutputs::RunOutputs(std::vector<RunOutput> outputs)
+{
+    for (RunOutput& output : outputs) {
+        auto identity = identify(output.path);
+        m_outputs.push_back({std::move(output), std::move(identity)});
+    }
+}
+
+std::optional<RunOutputs::Identity> RunOutputs::identify(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    QFileInfo info(path);
+    // A link whose target is not there yet stands for that target: a file written through it
+    // once the target exists goes there.
+    for (int depth = 0; depth < 40 && info.isSymLink() && !info.exists(); ++depth)
+        info = QFileInfo(info.symLinkTarget());
+    // Cleaned as the writers clean it, so "a/../b" is "b" here as it is there.
+    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
+    if (const auto file = IdentityOf(absolute))
+        return Identity{*file, QString(), QString()};
+    const QFileInfo cleaned(absolute);
+    if (const auto folder = IdentityOf(cleaned.absolutePath()))
+        return Identity{*folder, cleaned.fileName(), QString()};
+    return Identity{std::nullopt, QString(), absolute};
+}
+
+std::optional<QString> RunOutputs::Conflict() const
+{
+    for (std::size_t i = 0; i < m_outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < m_outputs.size(); ++j)
+            if (m_outputs[i].identity && m_outputs[i].identity == m_outputs[j].identity)
+                return QStringLiteral("The ") + m_outputs[i].output.what +
+                       QStringLiteral(" and the ") + m_outputs[j].output.what +
+                       QStringLiteral(" are the same file: ") + m_outputs[i].output.path +
+                       QStringLiteral(" and ") + m_outputs[j].output.path;
+    return std::nullopt;
+}
+
+const RunOutput* RunOutputs::OutputAt(const QString& path) const
+{
+    // A file to read exists; it is what the system finds at its path.
+    const auto found = IdentityOf(path);
+    if (!found)
+        return nullptr;
+    const Identity identity{*found, QString(), QString()};
+    for (const Named& named : m_outputs)
+        if (named.identity == identity)
+            return &named.output;
+    return nullptr;
+}
+
+std::optional<QString> RunOutputs::SameAsInput(const QString& inputWhat,
+                                               const QString& inputPath) const
+{
+    // Spelled as an output is: an input that is not there yet is still the file it names.
+    const auto input = identify(inputPath);
+    if (!input)
+        return std::nullopt;
+    for (const Named& named : m_outputs)
+        if (named.identity == input)
+            return QStringLiteral("The ") + named.output.what + QStringLiteral(" and the ") +
+                   inputWhat + QStringLiteral(" are the same file: ") + named.output.path +
+                   QStringLiteral(" and ") + inputPath;
+    return std::nullopt;
+}
+
+std::optional<QString> RunOutputs::LeaveOut(std::vector<FileHandle>& files,
+                                            const Judge& judge) const
+{
+    std::vector<FileHandle> kept;
+    kept.reserve(files.size());
+    for (const FileHandle& file : files) {
+        if (const RunOutput* output = OutputAt(file.Path)) {
+            if (auto refusal = judge(file, *output))
+                return refusal;
+            continue;
+        }
+        kept.push_back(file);
+    }
+    files = std::move(kept);
+    return std::nullopt;
+}
+
+} // namespace skelder
