@@ -1,6 +1,6 @@
 #include "Brenvik/MergeOutputs.h"
 
-#include "common/ReadFile.h"
+#include "common/EarlierOutput.h"
 #include "common/XmlText.h"
 
 #include <QByteArrayView>
@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <algorithm>
-#include <functional>
 
 namespace brenvik {
 namespace {
@@ -21,30 +19,6 @@ const QString kJUnitFile = QStringLiteral("JUnit file");
 // An earlier report lists the files it merged within its first lines; a list of tens of
 // thousands of files fits. More is not read.
 constexpr qint64 kMostReportBytes = 16 * 1024 * 1024;
-// The JUnit file's root element follows its XML declaration.
-constexpr qint64 kMostJUnitBytes = 64 * 1024;
-constexpr qint64 kPiece = 64 * 1024;
-
-/**
- * Hands the first bytes of a regular file, at most most of them, in pieces to enough until it
- * says it has enough. A file that cannot be read gives nothing.
- */
-void readPieces(const QString& path, qint64 most,
-                const std::function<bool(QByteArrayView piece)>& enough)
-{
-    skelder::FileError error;
-    const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
-    if (!file.IsOpen())
-        return;
-    QByteArray buffer(static_cast<qsizetype>(kPiece), Qt::Uninitialized);
-    for (qint64 read = 0; read < most;) {
-        const qint64 got =
-            skelder::ReadSome(file, buffer.data(), std::min(kPiece, most - read), error);
-        if (got <= 0 || enough(QByteArrayView(buffer.constData(), got)))
-            return;
-        read += got;
-    }
-}
 
 /** A file name as a reader of the report reads it back. */
 QString shownInReport(const QString& name)
@@ -80,7 +54,7 @@ EarlierReport readEarlierReport(const QString& path)
     bool started = false;
     bool rootSeen = false;
     bool inFiles = false;
-    readPieces(path, kMostReportBytes, [&](QByteArrayView piece) {
+    skelder::ReadFirstPieces(path, kMostReportBytes, [&](QByteArrayView piece) {
         if (!started) {
             started = true;
             if (piece.size() < 2 || piece[0] != '\xFF' || piece[1] != '\xFE')
@@ -117,22 +91,9 @@ EarlierReport readEarlierReport(const QString& path)
 /** Whether a file starts as the JUnit file Brenvik writes: a root testsuites named Brenvik. */
 bool isBrenvikJUnitFile(const QString& path)
 {
-    bool brenvik = false;
-    QXmlStreamReader xml;
-    readPieces(path, kMostJUnitBytes, [&](QByteArrayView piece) {
-        xml.addData(piece.toByteArray());
-        for (;;) {
-            const QXmlStreamReader::TokenType token = xml.readNext();
-            if (token == QXmlStreamReader::Invalid)
-                return xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
-            if (token == QXmlStreamReader::StartElement) {
-                brenvik = xml.name() == QLatin1String("testsuites") &&
-                          xml.attributes().value(QLatin1String("name")) == QLatin1String("Brenvik");
-                return true;
-            }
-        }
-    });
-    return brenvik;
+    const auto root = skelder::ReadXmlRoot(path, false, QStringLiteral("name"));
+    return root && root->name == QLatin1String("testsuites") &&
+           root->attribute == QLatin1String("Brenvik");
 }
 
 } // namespace

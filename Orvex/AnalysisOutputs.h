@@ -27,9 +27,10 @@ std::optional<QString> AnalysisRefusal(const skelder::RunOutputs& outputs,
                                        const std::vector<skelder::FileHandle>& files);
 
 /**
- * Takes the run's outputs out of every file of the CHM folder, where an earlier run of this
- * command left them. A CHM file is never taken for an output: one an output names is refused,
- * as AnalysisRefusal says.
+ * Takes the run's own earlier outputs out of every file of the CHM folder: a report, SARIF log
+ * or JUnit file of Orvex's at an output's path. A CHM file is never taken for an output: one an
+ * output names is refused, as AnalysisRefusal says; so is any other file an output names, which
+ * the run would replace.
  */
 std::optional<QString> LeaveOutOutputs(const skelder::RunOutputs& outputs,
                                        std::vector<skelder::FileHandle>& files);

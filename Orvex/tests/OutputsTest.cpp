@@ -38,6 +38,10 @@ protected:
         makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"Missing.htm\">m</a>")}});
         makeChm("Stock.chm", {{"s.htm", page("Stock", "")}});
         test::WriteBytes(path("chm/notes.txt"), "my notes");
+        // Outputs of another tool, of the kinds Orvex writes.
+        test::WriteBytes(path("chm/other.xml"),
+                         "<?xml version=\"1.0\"?>\n<testsuites name=\"pytest\"/>\n");
+        test::WriteBytes(path("chm/other.json"), "{\"runs\": []}\n");
         ASSERT_TRUE(QFile::link(path("chm/Guide.chm"), path("out/guide.link")));
         ASSERT_TRUE(QFile::link(path("ObjectNames.ini"), path("out/vorn.link")));
     }
@@ -104,6 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SARIFFILE=@chm/notes.txt", "CHMFILES=Guide.chm;notes.txt"},
                  "The SARIF file and the CHM file notes.txt are the same file: @chm/notes.txt and "
                  "@chm/notes.txt"},
+        InputRow{{"SarifIsAFileOfTheFolder"},
+                 {"SARIFFILE=@chm/notes.txt"},
+                 "\"@chm/notes.txt\" is a file of the CHM directory, and this run's SARIF file "
+                 "would replace it: name a SARIF file outside the CHM directory, or move that "
+                 "file out of it"},
+        InputRow{{"JUnitIsAnotherToolsJUnitFile"},
+                 {"JUNITFILE=@chm/other.xml"},
+                 "\"@chm/other.xml\" is a file of the CHM directory, and this run's JUnit file "
+                 "would replace it: name a JUnit file outside the CHM directory, or move that "
+                 "file out of it"},
+        InputRow{{"ReportIsAJsonFileOfTheFolder"},
+                 {"REPORTFILE=@chm/other.json"},
+                 "\"@chm/other.json\" is a file of the CHM directory, and this run's report file "
+                 "would replace it: name a report file outside the CHM directory, or move that "
+                 "file out of it"},
         InputRow{{"ReportIsTheVornFile"},
                  {"REPORTFILE=@ObjectNames.ini"},
                  "The report file and the VORN file are the same file: @ObjectNames.ini and "
