@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
-
 namespace brenvik {
 namespace {
 

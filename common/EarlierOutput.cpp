@@ -58,9 +58,8 @@ std::optional<XmlRoot> ReadXmlRoot(const QString& path, bool utf16, const QStrin
                 return xml.error() != QXmlStreamReader::PrematureEndOfDocumentError;
             if (token == QXmlStreamReader::StartElement) {
                 root = XmlRoot{xml.name().toString(),
-                               attribute.isEmpty()
-                                   ? QString()
-                                   : xml.attributes().value(attribute).toString()};
+                               attribute.isEmpty() ? QString()
+                                                   : xml.attributes().value(attribute).toString()};
                 return true;
             }
         }
