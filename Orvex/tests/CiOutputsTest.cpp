@@ -268,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
 {
-    makeChm("Cafe.chm", {{"index.htm", page("Cafe", "<a href=\"Gone.htm\">g</a>")}});
+    // The remark on the topic in a folder names the CHM file as the file system does.
+    makeChm("Cafe.chm", {{"index.htm", page("Cafe", "<a href=\"Gone.htm\">g</a>")},
+                         {"html/more.html", page("More", "")}});
     const QByteArray odd = QFile::encodeName(path("chm")) + "/Caf\xe9.chm";
     ASSERT_EQ(::rename(QFile::encodeName(path("chm/Cafe.chm")).constData(), odd.constData()), 0);
     const auto r = orvex(standardArgs() << "SARIFFILE=" + path("out/links.sarif"));
@@ -287,6 +289,9 @@ TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
     EXPECT_EQ(result["message"]["text"].toString(),
               "Broken link \"g\": Gone.htm in " + chm + " is not there");
     EXPECT_EQ(result["properties"]["TargetProject"].toString(), chm);
+    EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
+              QString::fromUtf8("Caf\uFFFD.chm: 1 topic files not checked (in subfolders or named "
+                                ".html); ALLTOPICS=TRUE checks every topic"));
 }
 
 namespace {
