@@ -241,7 +241,7 @@ void LinkAnalysis::writeReport(bool reportOpen)
     LinkReport->CloseReport();
     const QString failure = RvReportObjects::LastReportFailure();
     m_reportWritten = reportOpen && failure.isEmpty();
-    m_reportFailure = reportOpen ? failure : QStringLiteral("the report file could not be opened");
+    m_reportFailure = failure;
     // A failure the write already reported is not reported again.
     if (reportOpen && !failure.isEmpty() && !writeFailed)
         skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
