@@ -3,6 +3,7 @@
 // Orvex's link analysis engine: decompilation, link scanning, target verification, title check
 // and the run that sequences them, with the state the front end and the engine share.
 
+#include "DLLs/RvReportObjects/RvReportFindings.h"
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/AnalysisView.h"
 #include "Orvex/Bookmark.h"
@@ -21,6 +22,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <deque>
@@ -54,6 +56,28 @@ QString FiguresText(const RunFigures& figures);
 
 /** How the last run ended. */
 enum class RunOutcome { NotRun, Completed, Cancelled, Failed };
+
+/** Why a run did not deliver its whole result, in the words its summary and CI files use. */
+struct RunShortfall
+{
+    enum class Kind {
+        NothingSelected,
+        CouldNotStart,
+        Cancelled,
+        Failed,
+        Incomplete,
+        ReportNotWritten,
+        CiFileNotWritten
+    };
+    Kind kind;
+    /** What happened: "cancelled before the end", "the run could not start", ... */
+    QString what;
+    /** The messages or remarks that say why, where there are any. */
+    QStringList why;
+};
+
+/** The kind's name, for the files that name it: "Cancelled", "CouldNotStart", ... */
+QString ShortfallName(RunShortfall::Kind kind);
 
 /**
  * One link analysis engine with the state a run shares: the inputs the front end sets before
@@ -151,8 +175,17 @@ public:
     bool LastRunCouldNotStart() const { return m_couldNotStart; }
     /** Whether the last run's report file was written whole. */
     bool ReportWritten() const { return m_reportWritten; }
-    /** Whether the last run's SARIF and JUnit files, those it was asked for, were written whole. */
-    bool CiFilesWritten() const { return m_ciFilesWritten; }
+    /** Whether the last run's SARIF file and JUnit file, where it was asked for one, were written
+     * whole. */
+    bool SarifWritten() const { return m_sarifWritten; }
+    bool JUnitWritten() const { return m_junitWritten; }
+    /**
+     * Why the last run did not deliver its whole result: it had no file to check, could not
+     * start, was cancelled, failed, checked only part of what it was given, or could not write
+     * its report or a SARIF or JUnit file it was asked for; none when it delivered it. The one
+     * rule of the batch exit status and of the CI files' verdict on the run.
+     */
+    std::optional<RunShortfall> LastRunShortfall() const;
 
     /**
      * Whether a decompile folder of the run is still the folder that was made at its path (one
@@ -186,8 +219,10 @@ private:
     void analyzeAll();
     /** Writes the report and says why when it could not be written. */
     void writeReport(bool reportOpen);
-    /** Writes the SARIF and JUnit files from the report's model and says why one was not. */
-    void writeCiFiles();
+    /** Writes the JUnit and SARIF files from the report's findings and says why one was not. */
+    void writeCiFiles(const RvReportObjects::RvReportFindings& findings);
+    /** A remark on what made the run check only part of what it was given. */
+    void remarkIncomplete(const QString& text);
 
     struct FolderState;
     struct WholeSet;
@@ -223,7 +258,13 @@ private:
     RunOutcome m_outcome = RunOutcome::NotRun;
     bool m_incomplete = false;
     bool m_reportWritten = false;
-    bool m_ciFilesWritten = true;
+    QString m_reportFailure;
+    bool m_sarifWritten = true;
+    bool m_junitWritten = true;
+    bool m_nothingSelected = false;
+    QStringList m_incompleteWhy;
+    QStringList m_startProblems;
+    QString m_failure;
     int m_errors = 0;
     QString m_currentChmName;
     double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;

@@ -68,12 +68,12 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     if (!CHMFolder || CHMFolder->isEmpty()) {
         const QString why =
             QString::fromLatin1(skelder::ErrorText(skelder::ErrorCode::ObjectVariableNotSet));
-        comment(chm.Name.isEmpty() ? QStringLiteral("An error occurred while decompiling : ") + why
-                                   : QStringLiteral("An error occurred while decompiling ") +
-                                         chm.Name + QStringLiteral(" : ") + why);
+        remarkIncomplete(chm.Name.isEmpty()
+                             ? QStringLiteral("An error occurred while decompiling : ") + why
+                             : QStringLiteral("An error occurred while decompiling ") + chm.Name +
+                                   QStringLiteral(" : ") + why);
         skelder::ShowError(QStringLiteral("An error occurred while decompiling"),
                            skelder::vbExclamation, QStringLiteral("Error"));
-        m_incomplete = true;
         return std::nullopt;
     }
     const QString name = DecompileFolderName(chm.Name);
@@ -88,7 +88,9 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     MadeFolder made;
     made.path = folder;
     made.name = skelder::EncodeFileName(name).toStdString();
-    m_chmFolder.RemoveFolderNamed(made.name);
+    if (const auto stale = m_chmFolder.RemoveFolderNamed(made.name))
+        throw skelder::errors::PathFileAccessError(
+            kComponent, QStringLiteral("cannot remove ") + folder + QStringLiteral(": ") + *stale);
     QString why;
     made.folder = m_chmFolder.MakeSubfolder(made.name, why);
     if (!made.folder.IsOpen())
@@ -116,17 +118,18 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     if (cancelled()) {
         // Stopped by a signal while it decompiled: nothing to say of this CHM.
     } else if (!FolderIntact(folder)) {
-        comment(QStringLiteral("Decompile failed for ") + chm.Name + QStringLiteral(" : ") +
-                replacedFolder(folder));
-        m_incomplete = true;
+        remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
+                         QStringLiteral(" : ") + replacedFolder(folder));
     } else if (filesOf(folder).empty()) {
-        comment(QStringLiteral("Decompile failed for ") + chm.Name);
-        m_incomplete = true;
+        // The decompiler's reason names the CHM and what kept it from being read.
+        remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
+                         (outcome.firstMessage.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" : ") + outcome.firstMessage));
     } else if (outcome.exitCode != 0) {
         // The decompiler wrote files but not all: the check of this CHM is partial.
-        comment(QStringLiteral("Decompile incomplete for ") + chm.Name + QStringLiteral(" : ") +
-                outcome.firstMessage);
-        m_incomplete = true;
+        remarkIncomplete(QStringLiteral("Decompile incomplete for ") + chm.Name +
+                         QStringLiteral(" : ") + outcome.firstMessage);
     }
     m_view->EndFolderWatch();
     return folder;

@@ -154,23 +154,24 @@ bool LinkAnalysis::setUpRun(bool& reportOpen)
 {
     bool go = true;
     m_couldNotStart = false;
-    if (!LoadVornFile()) {
+    const auto cannotStart = [&](const QString& message, const QString& title,
+                                 const QString& detail) {
         m_couldNotStart = true;
-        skelder::ShowError(QStringLiteral("Unable to open VORN ini file"), skelder::vbExclamation,
-                           QStringLiteral("No VORN file"));
-        sayDetail(readProblem(VORNFilePath));
+        skelder::ShowError(message, skelder::vbExclamation, title);
+        sayDetail(detail);
+        m_startProblems << (detail.isEmpty()
+                                ? message
+                                : message + QStringLiteral(" (") + detail + QLatin1Char(')'));
         CancelRequested = true;
         go = false;
-    }
+    };
+    if (!LoadVornFile())
+        cannotStart(QStringLiteral("Unable to open VORN ini file"), QStringLiteral("No VORN file"),
+                    readProblem(VORNFilePath));
     reportOpen = LinkReport->OpenReport(ReportFilePath);
-    if (!reportOpen) {
-        m_couldNotStart = true;
-        skelder::ShowError(QStringLiteral("Unable to open Report file"), skelder::vbExclamation,
-                           QStringLiteral("No report file"));
-        sayDetail(skelder::WriteProblem(ReportFilePath, RvReportObjects::LastReportFailure()));
-        CancelRequested = true;
-        go = false;
-    }
+    if (!reportOpen)
+        cannotStart(QStringLiteral("Unable to open Report file"), QStringLiteral("No report file"),
+                    skelder::WriteProblem(ReportFilePath, RvReportObjects::LastReportFailure()));
     if (go && !holdChmFolder())
         go = false;
     return go;
@@ -235,38 +236,103 @@ void LinkAnalysis::writeReport(bool reportOpen)
                                e.Description(),
                            skelder::vbExclamation, QStringLiteral("Error"));
     }
-    // Closing the report clears its model, which the CI files are written from.
-    writeCiFiles();
+    // Closing the report clears its model: the CI files are written from its findings kept
+    // here, after the close, so that they know whether the report is in place.
+    const RvReportObjects::RvReportFindings findings(*LinkReport);
     LinkReport->CloseReport();
     const QString failure = RvReportObjects::LastReportFailure();
     m_reportWritten = reportOpen && failure.isEmpty();
+    m_reportFailure = failure;
     // A failure the write already reported is not reported again.
     if (reportOpen && !failure.isEmpty() && !writeFailed)
         skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
                                failure,
                            skelder::vbExclamation, QStringLiteral("Error"));
+    writeCiFiles(findings);
 }
 
-void LinkAnalysis::writeCiFiles()
+void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& findings)
 {
-    m_ciFilesWritten = true;
-    const auto said = [this](const QString& failure, const char* file) {
+    m_sarifWritten = m_junitWritten = true;
+    const auto said = [](const QString& failure, const char* file, const QString& path) {
         if (failure.isEmpty())
-            return;
-        m_ciFilesWritten = false;
+            return true;
         skelder::ShowError(QStringLiteral("There was an error while writing the ") +
                                QLatin1String(file) + QStringLiteral(" : ") + failure,
                            skelder::vbExclamation, QStringLiteral("Error"));
+        sayDetail(skelder::WriteProblem(path, failure));
+        return false;
     };
-    // A cancelled or failed run still writes what it found, and says it is not whole.
+    // A cancelled or failed run still writes what it found, and says it is not whole. The SARIF
+    // file comes last, so that its verdict on the run knows of the other files.
+    if (!JUnitFilePath.isEmpty()) {
+        RvReportObjects::RvJUnitRun run;
+        if (const auto shortfall = LastRunShortfall()) {
+            run.errorType = ShortfallName(shortfall->kind);
+            run.errorMessage = shortfall->what;
+            run.errorText = shortfall->why.join(QLatin1Char('\n'));
+        }
+        m_junitWritten = said(RvReportObjects::WriteRvJUnit(findings, run, JUnitFilePath),
+                              "JUnit file", JUnitFilePath);
+    }
     if (!SarifFilePath.isEmpty())
-        said(RvReportObjects::WriteRvSarif(*LinkReport,
-                                           {QCoreApplication::applicationVersion(),
-                                            m_outcome == RunOutcome::Completed && !m_incomplete},
-                                           SarifFilePath),
-             "SARIF file");
-    if (!JUnitFilePath.isEmpty())
-        said(RvReportObjects::WriteRvJUnit(*LinkReport, JUnitFilePath), "JUnit file");
+        m_sarifWritten =
+            said(RvReportObjects::WriteRvSarif(
+                     findings, {QCoreApplication::applicationVersion(), !LastRunShortfall()},
+                     SarifFilePath),
+                 "SARIF file", SarifFilePath);
+}
+
+QString ShortfallName(RunShortfall::Kind kind)
+{
+    switch (kind) {
+    case RunShortfall::Kind::NothingSelected:
+        return QStringLiteral("NothingSelected");
+    case RunShortfall::Kind::CouldNotStart:
+        return QStringLiteral("CouldNotStart");
+    case RunShortfall::Kind::Cancelled:
+        return QStringLiteral("Cancelled");
+    case RunShortfall::Kind::Failed:
+        return QStringLiteral("Failed");
+    case RunShortfall::Kind::Incomplete:
+        return QStringLiteral("Incomplete");
+    case RunShortfall::Kind::ReportNotWritten:
+        return QStringLiteral("ReportNotWritten");
+    case RunShortfall::Kind::CiFileNotWritten:
+        return QStringLiteral("CiFileNotWritten");
+    }
+    return QString();
+}
+
+std::optional<RunShortfall> LinkAnalysis::LastRunShortfall() const
+{
+    using Kind = RunShortfall::Kind;
+    // An empty selection is still run, with its report, but is no pass.
+    if (m_nothingSelected)
+        return RunShortfall{Kind::NothingSelected,
+                            QStringLiteral("nothing was checked: no file was selected in ") +
+                                CHMFolder.value_or(QString()),
+                            {}};
+    if (m_couldNotStart)
+        return RunShortfall{Kind::CouldNotStart, QStringLiteral("the run could not start"),
+                            m_startProblems};
+    if (m_outcome == RunOutcome::Cancelled)
+        return RunShortfall{Kind::Cancelled, QStringLiteral("cancelled before the end"), {}};
+    if (m_outcome != RunOutcome::Completed)
+        return RunShortfall{Kind::Failed, QStringLiteral("the analysis could not be completed"),
+                            m_failure.isEmpty() ? QStringList() : QStringList{m_failure}};
+    if (m_incomplete)
+        return RunShortfall{Kind::Incomplete,
+                            QStringLiteral("incomplete: not every CHM file could be checked whole"),
+                            m_incompleteWhy};
+    if (!m_reportWritten)
+        return RunShortfall{Kind::ReportNotWritten, QStringLiteral("the report was not written"),
+                            m_reportFailure.isEmpty() ? QStringList()
+                                                      : QStringList{m_reportFailure}};
+    if (!m_sarifWritten || !m_junitWritten)
+        return RunShortfall{
+            Kind::CiFileNotWritten, QStringLiteral("a SARIF or JUnit file was not written"), {}};
+    return std::nullopt;
 }
 
 void LinkAnalysis::resetRun()
@@ -283,7 +349,13 @@ void LinkAnalysis::resetRun()
     m_decompileFailure.reset();
     m_outcome = RunOutcome::NotRun;
     m_incomplete = false;
+    m_incompleteWhy.clear();
+    m_startProblems.clear();
+    m_failure.clear();
+    m_nothingSelected = SelectedFiles.empty();
     m_reportWritten = false;
+    m_reportFailure.clear();
+    m_sarifWritten = m_junitWritten = true;
     m_errors = 0;
     m_indexes = std::make_unique<FolderIndexCache>();
     m_facts = std::make_unique<TopicFactsCache>();
@@ -376,7 +448,8 @@ void LinkAnalysis::RunAnalysis()
         const QString why = QString::fromLocal8Bit(e.what());
         skelder::ShowError(QStringLiteral("Could not complete analysis : ") + why,
                            skelder::vbExclamation, QStringLiteral("Error"));
-        comment(QStringLiteral("Could not complete analysis : ") + why);
+        m_failure = QStringLiteral("Could not complete analysis : ") + why;
+        comment(m_failure);
         m_outcome = RunOutcome::Failed;
     }
     if (cancelledBySetup && m_outcome != RunOutcome::Failed)

@@ -102,11 +102,17 @@ void LinkAnalysis::requireIntact(const QSet<QString>& used) const
             throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
 }
 
-void LinkAnalysis::folderFailed(const QString& folder, const skelder::SkError& e)
+void LinkAnalysis::remarkIncomplete(const QString& text)
 {
     m_incomplete = true;
-    comment(QStringLiteral("An error occurred during analysis of folder ") +
-            ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
+    m_incompleteWhy << text;
+    comment(text);
+}
+
+void LinkAnalysis::folderFailed(const QString& folder, const skelder::SkError& e)
+{
+    remarkIncomplete(QStringLiteral("An error occurred during analysis of folder ") +
+                     ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
     skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
                        skelder::vbExclamation, QStringLiteral("ApplicationError"));
 }

@@ -165,6 +165,7 @@ struct LinkAnalysis::WholeFolder
     QSet<QString> usedFolders;
     QSet<QString> unreadable; // targets said to be unreadable
     qsizetype externals = 0;
+    qsizetype systemSource = -1; // the system header's entry, once it has one
 
     void remark(const QString& text) { a.comment(chmName + QStringLiteral(": ") + text); }
 
@@ -173,6 +174,14 @@ struct LinkAnalysis::WholeFolder
         entries.push_back(chm->HTMFiles()->Add(name.toUpper()));
         entryNames.push_back(name);
         return static_cast<qsizetype>(entries.size()) - 1;
+    }
+
+    /** The entry of the CHM's system header, whose findings are the files it names. */
+    qsizetype systemEntry()
+    {
+        if (systemSource < 0)
+            systemSource = addEntry(QStringLiteral("#SYSTEM"));
+        return systemSource;
     }
 
     void find(qsizetype source, qsizetype at, const QString& type,
@@ -390,9 +399,19 @@ struct LinkAnalysis::WholeFolder
     {
         const auto file = index->Locate(relative);
         if (!file) {
-            if (named)
-                remark(QStringLiteral("the ") + kind + QStringLiteral(" file ") + relative +
-                       QStringLiteral(" that the CHM names is not in it"));
+            // A contents or index file the system header names but the CHM lacks is a broken
+            // entry of the header, as a missing default topic is.
+            if (named) {
+                Check check;
+                check.source = systemEntry();
+                check.order = order++;
+                check.entry = true;
+                check.element = kind == QLatin1String("contents") ? QStringLiteral("Contents file")
+                                                                  : QStringLiteral("Index file");
+                check.target = relative;
+                check.project = chm->FileName();
+                broken(check);
+            }
             return;
         }
         const qsizetype source = addEntry(relative);
@@ -581,7 +600,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
                 run.checkSiteMap(indexFile, named && !system->index.isEmpty(),
                                  QStringLiteral("index"));
             if (named && !system->defaultTopic.isEmpty()) {
-                const qsizetype source = run.addEntry(QStringLiteral("#SYSTEM"));
+                const qsizetype source = run.systemEntry();
                 run.reference(source, ResolveReference(system->defaultTopic, QString()),
                               QStringLiteral("Default topic"), QString(), 0, system->defaultTopic,
                               true);

@@ -129,8 +129,6 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (refusal)
             throw ParameterFailure{*refusal};
         program.AnalysisRan = true;
-        // An empty folder is still "checked", with its report, but is no pass.
-        program.NothingSelected = engine.SelectedFiles.empty();
         engine.RunAnalysis();
         return true;
     } catch (const ParameterFailure& failure) {

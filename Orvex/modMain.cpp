@@ -64,11 +64,9 @@ void EndProgram(Program& program)
 ExitStatus BatchExitStatus(const Program& program)
 {
     const LinkAnalysis& engine = program.Engine;
-    // A run that was cancelled, failed, checked only part of what it was given or could not
-    // write its report (or a SARIF or JUnit file it was asked for) has not delivered its result.
-    if (!program.AnalysisRan || engine.LastOutcome() != RunOutcome::Completed ||
-        engine.LastRunIncomplete() || !engine.ReportWritten() || program.NothingSelected ||
-        !engine.CiFilesWritten())
+    // A run that did not deliver its whole result (the engine's one rule, which its SARIF file
+    // follows too) has failed, whatever it found.
+    if (!program.AnalysisRan || engine.LastRunShortfall())
         return ExitStatus::Failed;
     return engine.LastRunErrors() > 0 ? ExitStatus::LinkErrors : ExitStatus::Clean;
 }
@@ -82,33 +80,35 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
         lines << QStringLiteral("nothing was checked: the parameters were not accepted (see "
                                 "orvex --help)");
     } else {
+        using Kind = RunShortfall::Kind;
         const QString checked = FiguresText(figures);
-        if (program.NothingSelected)
-            lines << QStringLiteral("nothing was checked: no file was selected in ") +
-                         engine.CHMFolder.value_or(QString());
-        else if (engine.LastRunCouldNotStart())
-            lines << QStringLiteral("the run could not start (the messages above say why); "
-                                    "nothing was checked");
-        else if (engine.LastOutcome() == RunOutcome::Cancelled)
-            lines << QStringLiteral("cancelled before the end; ") + checked;
-        else if (engine.LastOutcome() == RunOutcome::Failed)
-            lines << QStringLiteral("the analysis could not be completed (the report's remarks "
-                                    "say why); ") +
-                         checked;
-        else if (engine.LastRunIncomplete())
-            lines << QStringLiteral("incomplete: not every CHM file could be checked whole (the "
-                                    "report's remarks say why); ") +
+        const std::optional<RunShortfall> shortfall = engine.LastRunShortfall();
+        const auto kind = shortfall ? std::optional<Kind>(shortfall->kind) : std::nullopt;
+        if (kind == Kind::NothingSelected)
+            lines << shortfall->what;
+        else if (kind == Kind::CouldNotStart)
+            lines << shortfall->what +
+                         QStringLiteral(" (the messages above say why); nothing was checked");
+        else if (kind == Kind::Cancelled)
+            lines << shortfall->what + QStringLiteral("; ") + checked;
+        else if (kind == Kind::Failed || kind == Kind::Incomplete)
+            lines << shortfall->what + QStringLiteral(" (the report's remarks say why); ") +
                          checked;
         else
             lines << checked;
+        const auto written = [](bool whole) {
+            return whole ? QString() : QStringLiteral(" (not written)");
+        };
         lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFile()).absoluteFilePath() +
-                     (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
+                     written(engine.ReportWritten());
         if (!engine.SarifFilePath.isEmpty())
             lines << QStringLiteral("SARIF file: ") +
-                         QFileInfo(engine.SarifFilePath).absoluteFilePath();
+                         QFileInfo(engine.SarifFilePath).absoluteFilePath() +
+                         written(engine.SarifWritten());
         if (!engine.JUnitFilePath.isEmpty())
             lines << QStringLiteral("JUnit file: ") +
-                         QFileInfo(engine.JUnitFilePath).absoluteFilePath();
+                         QFileInfo(engine.JUnitFilePath).absoluteFilePath() +
+                         written(engine.JUnitWritten());
     }
     switch (status) {
     case ExitStatus::Clean:

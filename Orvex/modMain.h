@@ -32,8 +32,6 @@ struct Program
     QString DefaultVornFolder;
     /** Whether a batch run took place. */
     bool AnalysisRan = false;
-    /** Whether the run's selection held no file at all. */
-    bool NothingSelected = false;
 };
 
 /** The registry key Orvex keeps its settings under, and the VORN tool's own. */
@@ -52,8 +50,8 @@ void EndProgram(Program& program);
 enum class ExitStatus { Clean = 0, Failed = 1, LinkErrors = 3 };
 
 /**
- * 0 analysis completed without errors, 3 completed with errors in the report, 1 otherwise (also
- * when there was nothing to check).
+ * 0 analysis completed without errors, 3 completed with errors in the report, 1 otherwise: the
+ * run did not deliver its whole result (LinkAnalysis::LastRunShortfall), or did not take place.
  */
 ExitStatus BatchExitStatus(const Program& program);
 

@@ -53,9 +53,12 @@ public:
     Folder MakeSubfolder(const std::string& name, QString& error) const;
     /** Whether name is (still) the folder sub, and not something put in its place. */
     bool Holds(const std::string& name, const Folder& sub) const;
-    /** Removes the folder of that name with everything in it, if a folder is there; a file or
-     * link of that name stays. */
-    void RemoveFolderNamed(const std::string& name) const;
+    /**
+     * Removes the folder of that name with everything in it, if a folder is there; a file or
+     * link of that name stays. Returns the reason when a folder is there that cannot be removed
+     * whole (the first failure below it, else its own), or none.
+     */
+    std::optional<QString> RemoveFolderNamed(const std::string& name) const;
     /**
      * Removes everything below this folder, each entry through its own folder: a link is
      * removed as the link, never followed. Returns the first failure's reason, or none.

@@ -38,7 +38,8 @@ QString ReadIniFile(const QString& path)
     if (!read.Ok()) {
         ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
                   QStringLiteral("Error"));
-        const QString& why = read.error->message;
+        // The file and the system's reason: "File not found: a.ini: Permission denied".
+        const QString why = path + QStringLiteral(": ") + read.error->message;
         throw read.error->opened ? skelder::errors::DeviceIOError(kComponent, why)
                                  : skelder::errors::FileNotFound(kComponent, why);
     }

@@ -63,12 +63,18 @@ bool startsReference(const QString& text, qsizetype pos)
     return false;
 }
 
+// Whether text[i] is the high half of a surrogate pair whose low half follows.
+bool startsPair(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+}
+
 // Appends the character at text[i] (and its low surrogate) when XML can hold it, else U+FFFD;
 // returns the index of its last code unit.
 qsizetype appendChecked(QString& out, const QString& text, qsizetype i)
 {
     const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+    if (startsPair(text, i)) {
         out += c;
         out += text.at(i + 1);
         return i + 1;
@@ -123,6 +129,20 @@ QString XmlCharactersOnly(const QString& text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i)
         i = appendChecked(out, text, i);
+    return out;
+}
+
+QString LoneSurrogatesReplaced(const QString& text)
+{
+    if (text.isValidUtf16())
+        return text;
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (startsPair(out, i))
+            ++i;
+        else if (out.at(i).isSurrogate())
+            out[i] = QChar(kReplacement);
+    }
     return out;
 }
 

@@ -25,6 +25,13 @@ SKCOMMON_EXPORT QString EscapeXmlAttribute(const QString& text);
  */
 SKCOMMON_EXPORT QString XmlCharactersOnly(const QString& text);
 
+/**
+ * The text with every lone surrogate (a name that is not UTF-8, decoded, holds them) replaced by
+ * U+FFFD, as the XML functions above do: for texts of other formats, such as JSON, whose
+ * writers would otherwise keep them as escapes no reader can decode.
+ */
+SKCOMMON_EXPORT QString LoneSurrogatesReplaced(const QString& text);
+
 /** The folder of the shared library (or program) that holds the given symbol, without a trailing
  * "/". */
 SKCOMMON_EXPORT QString LibraryFolderOf(const void* symbol);

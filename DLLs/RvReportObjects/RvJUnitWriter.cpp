@@ -16,6 +16,7 @@ struct Counts
 {
     int tests = 0;
     int failures = 0;
+    int errors = 0;
 };
 
 Counts countsOf(const RvCHM& chm)
@@ -33,17 +34,41 @@ void writeCounts(QXmlStreamWriter& xml, const Counts& counts)
 {
     xml.writeAttribute(QStringLiteral("tests"), QString::number(counts.tests));
     xml.writeAttribute(QStringLiteral("failures"), QString::number(counts.failures));
-    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("errors"), QString::number(counts.errors));
 }
 
-QByteArray junitDocument(const RvReport& report)
+// The run itself as a test case that erred, in a suite of its own, when it did not deliver its
+// whole result: a CI system would otherwise show a cancelled or partial run as passed.
+void writeRunError(QXmlStreamWriter& xml, const RvJUnitRun& run)
 {
-    const auto chms = report.CHMS()->NewEnum();
+    xml.writeStartElement(QStringLiteral("testsuite"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Orvex"));
+    writeCounts(xml, {1, 0, 1});
+    xml.writeStartElement(QStringLiteral("testcase"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("run"));
+    xml.writeAttribute(QStringLiteral("classname"), QStringLiteral("Orvex"));
+    xml.writeStartElement(QStringLiteral("error"));
+    xml.writeAttribute(QStringLiteral("type"), XmlCharactersOnly(run.errorType));
+    xml.writeAttribute(QStringLiteral("message"), XmlCharactersOnly(run.errorMessage));
+    xml.writeCharacters(XmlCharactersOnly(run.errorText));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+}
+
+QByteArray junitDocument(const RvReportFindings& report, const RvJUnitRun& run)
+{
+    const auto& chms = report.chms;
+    const bool erred = !run.errorType.isEmpty();
     Counts total;
     for (const auto& chm : chms) {
         const Counts counts = countsOf(*chm);
         total.tests += counts.tests;
         total.failures += counts.failures;
+    }
+    if (erred) {
+        ++total.tests;
+        ++total.errors;
     }
 
     QByteArray bytes;
@@ -75,6 +100,8 @@ QByteArray junitDocument(const RvReport& report)
         }
         xml.writeEndElement();
     }
+    if (erred)
+        writeRunError(xml, run);
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
@@ -82,9 +109,9 @@ QByteArray junitDocument(const RvReport& report)
 
 } // namespace
 
-QString WriteRvJUnit(const RvReport& report, const QString& path)
+QString WriteRvJUnit(const RvReportFindings& report, const RvJUnitRun& run, const QString& path)
 {
-    return skelder::WriteFileWhole(path, junitDocument(report));
+    return skelder::WriteFileWhole(path, junitDocument(report, run));
 }
 
 } // namespace RvReportObjects

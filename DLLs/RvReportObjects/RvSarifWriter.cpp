@@ -2,6 +2,7 @@
 
 #include "DLLs/RvReportObjects/RvFindings.h"
 #include "common/AtomicFile.h"
+#include "common/XmlText.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -66,11 +67,12 @@ private:
 QJsonObject location(const QString& chm, const QString& file, const RvError& error)
 {
     // The path from the CHM's root as a relative URI: "#SYSTEM" or a blank must not be taken
-    // for a fragment or break the reference.
+    // for a fragment or break the reference, nor a lone surrogate for a "?".
     QJsonObject physical{
         {QStringLiteral("artifactLocation"),
          QJsonObject{{QStringLiteral("uri"),
-                      QString::fromLatin1(QUrl::toPercentEncoding(file, QByteArrayLiteral("/")))},
+                      QString::fromLatin1(QUrl::toPercentEncoding(
+                          skelder::LoneSurrogatesReplaced(file), QByteArrayLiteral("/")))},
                      {QStringLiteral("uriBaseId"), chm}}}};
     bool numeric = false;
     const int line = ArgumentOf(error, "Line").toInt(&numeric);
@@ -95,12 +97,39 @@ QJsonObject result(Rules& rules, const QString& chm, const QString& file, const 
     };
 }
 
-QByteArray sarifLog(const RvReport& report, const RvSarifRun& run)
+QJsonValue withoutLoneSurrogates(const QJsonValue& value);
+
+QJsonObject withoutLoneSurrogates(const QJsonObject& object)
+{
+    QJsonObject out;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        out.insert(skelder::LoneSurrogatesReplaced(it.key()), withoutLoneSurrogates(it.value()));
+    return out;
+}
+
+// Every text of the log, keys too, with U+FFFD for each lone surrogate: the JSON writer would
+// keep one as a "\udcXX" escape, which is no character and which strict readers refuse.
+QJsonValue withoutLoneSurrogates(const QJsonValue& value)
+{
+    if (value.isString())
+        return skelder::LoneSurrogatesReplaced(value.toString());
+    if (value.isObject())
+        return withoutLoneSurrogates(value.toObject());
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& element : value.toArray())
+            out.append(withoutLoneSurrogates(element));
+        return out;
+    }
+    return value;
+}
+
+QByteArray sarifLog(const RvReportFindings& report, const RvSarifRun& run)
 {
     Rules rules;
     QJsonArray results;
     QJsonObject bases;
-    for (const auto& chm : report.CHMS()->NewEnum()) {
+    for (const auto& chm : report.chms) {
         const QString name = chm->FileName();
         bases.insert(
             name,
@@ -113,7 +142,7 @@ QByteArray sarifLog(const RvReport& report, const RvSarifRun& run)
 
     QJsonObject invocation{{QStringLiteral("executionSuccessful"), run.complete}};
     QJsonArray notifications;
-    for (const auto& comment : report.Comments()->NewEnum())
+    for (const auto& comment : report.comments)
         notifications.append(
             QJsonObject{{QStringLiteral("level"), QStringLiteral("note")},
                         {QStringLiteral("message"), message(comment->CommentText())}});
@@ -136,12 +165,12 @@ QByteArray sarifLog(const RvReport& report, const RvSarifRun& run)
         {QStringLiteral("version"), QStringLiteral("2.1.0")},
         {QStringLiteral("runs"), QJsonArray{sarifRun}},
     };
-    return QJsonDocument(log).toJson(QJsonDocument::Indented);
+    return QJsonDocument(withoutLoneSurrogates(log)).toJson(QJsonDocument::Indented);
 }
 
 } // namespace
 
-QString WriteRvSarif(const RvReport& report, const RvSarifRun& run, const QString& path)
+QString WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run, const QString& path)
 {
     return skelder::WriteFileWhole(path, sarifLog(report, run));
 }

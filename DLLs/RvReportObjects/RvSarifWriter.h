@@ -3,7 +3,7 @@
 // The link report's findings as a SARIF 2.1.0 log, for CI systems that show static analysis
 // results.
 
-#include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "DLLs/RvReportObjects/RvReportFindings.h"
 
 #include <QString>
 
@@ -14,7 +14,10 @@ struct RvSarifRun
 {
     /** The version of Orvex that made the findings. */
     QString toolVersion;
-    /** Whether the run checked all it was given: false when it was cancelled, failed or partial. */
+    /**
+     * Whether the run delivered its whole result (its exit status 0 or 3): false when it was
+     * cancelled, failed, partial, had nothing to check or could not write what it was asked to.
+     */
     bool complete = true;
 };
 
@@ -22,10 +25,11 @@ struct RvSarifRun
  * Writes the SARIF log of the report's findings to path, whole or not at all: one run, one rule
  * per finding type, one result per finding, located in its file by the path from its CHM's root
  * (the uriBaseId names the CHM) and by its line where it has one; the report's remarks are the
- * run's notifications. Returns an empty text when the file is in place, else the system's reason
- * it is not (an earlier file then stays as it was).
+ * run's notifications. Every text holds U+FFFD where the model's has a lone surrogate. Returns an
+ * empty text when the file is in place, else the system's reason it is not (an earlier file then
+ * stays as it was).
  */
-RVREPORT_EXPORT QString WriteRvSarif(const RvReport& report, const RvSarifRun& run,
+RVREPORT_EXPORT QString WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run,
                                      const QString& path);
 
 } // namespace RvReportObjects

@@ -309,7 +309,8 @@ TEST_F(OrvexBatch, ACleanHelpSetExitsZeroAndStoresItsSettings)
     EXPECT_EQ(all.exitCode, 1);
     const Report whole = readReport(path("out/report.xml"));
     EXPECT_EQ(whole.noOfFiles, "2");
-    EXPECT_EQ(whole.comments, QStringList({"Decompile failed for notes.txt"}));
+    EXPECT_EQ(whole.comments, QStringList({"Decompile failed for notes.txt : skelder-hh: " +
+                                           path("chm/notes.txt") + ": read error"}));
     EXPECT_EQ(whole.projects, QStringList({"CLEAN.CHM Files=3", "NOTES.TXT Files=0"}));
     EXPECT_EQ(setting("CheckTitles"), "0");
     EXPECT_EQ(leftovers(), QStringList({"notes.txt"}));
@@ -369,7 +370,8 @@ TEST_F(OrvexBatch, AFileThatCannotBeScannedEndsItsFolderAndTheNextChmIsStillAnal
                            "orvex: An error occurred while analyzing folder"}));
     const Report report = readReport(path("out/report.xml"));
     EXPECT_EQ(report.comments,
-              QStringList({"Decompile failed for Bad.chm",
+              QStringList({"Decompile failed for Bad.chm : skelder-hh: " + path("chm/Bad.chm") +
+                               ": not a CHM file",
                            "An error occurred during analysis of folder A: Subscript out of range: "
                            "the file ends inside a tag or a link"}));
     // b.htm comes after a.htm and is not scanned; B.chm is.
@@ -418,6 +420,20 @@ TEST_F(OrvexBatch, AChmFolderThatCannotBeWrittenEndsTheRunButCleansUp)
     const Report report = readReport(path("out/report.xml"));
     EXPECT_TRUE(report.parsed);
     EXPECT_EQ(report.comments, QStringList({"Could not complete analysis : " + why}));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(OrvexBatch, AChmThatCannotBeReadIsNamedWithTheReason)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "")}});
+    ASSERT_TRUE(QFile::setPermissions(path("chm/Guide.chm"), QFileDevice::WriteOwner));
+    const QStringList command = test::WithoutPermissionOverride(ORVEX_BIN, standardArgs());
+    const auto r = test::Run(command.first(), command.mid(1), m_env);
+    QFile::setPermissions(path("chm/Guide.chm"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(readReport(path("out/report.xml")).comments,
+              QStringList({"Decompile failed for Guide.chm : skelder-hh: cannot open " +
+                           path("chm/Guide.chm") + ": Permission denied"}));
     EXPECT_EQ(leftovers(), QStringList());
 }
 

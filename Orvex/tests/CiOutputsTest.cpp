@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <cstdio>
+
 namespace orvex::tests {
 namespace {
 
@@ -154,14 +156,142 @@ TEST_F(CiOutputs, APartialRunWritesWhatItFoundAndSaysItIsNotWhole)
     const QJsonObject run = test::ReadJsonObject(path("out/links.sarif"))["runs"][0].toObject();
     EXPECT_FALSE(run["invocations"][0]["executionSuccessful"].toBool(true));
     EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
-              "Decompile failed for Bad.chm");
+              "Decompile failed for Bad.chm : skelder-hh: " + path("chm/Bad.chm") +
+                  ": not a CHM file");
     ASSERT_EQ(run["results"].toArray().size(), 1);
     EXPECT_EQ(
         run["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"].toString(),
         "INDEX.HTM");
     const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
-    test::ExpectJUnitCountsMatch(junit);
+    test::ExpectJUnitCountsMatch(junit, 1);
     EXPECT_EQ(junit.all.failures, 1);
+}
+
+namespace {
+
+/** A run that does not deliver its whole result: what its JUnit file's error says. */
+struct ShortfallRow : test::Row
+{
+    enum Setup { VornMissing, EmptyFolder, BadChm, ReportImmutable } setup;
+    const char* type;
+    const char* message; // "@": the test's folder and "/"
+    const char* text;    // the start of the error's text
+};
+
+class CiOutputsShortfall : public CiOutputs, public ::testing::WithParamInterface<ShortfallRow>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_immutable)
+            test::Run("chattr", {"-i", path("out/report.xml")});
+    }
+
+    QString expand(const char* text) const
+    {
+        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
+    }
+
+    bool m_immutable = false;
+};
+
+} // namespace
+
+TEST_P(CiOutputsShortfall, IsAnErrorInJUnitAndNoSuccessInSarif)
+{
+    const ShortfallRow& row = GetParam();
+    QStringList args{
+        "CHMDIR=" + path(row.setup == ShortfallRow::EmptyFolder ? "empty" : "chm"),
+        "REPORTFILE=" + path("out/report.xml"),
+        "VORNFILE=" + path(row.setup == ShortfallRow::VornMissing ? "none.ini" : "ObjectNames.ini"),
+        "SARIFFILE=" + path("out/links.sarif"), "JUNITFILE=" + path("out/links.junit.xml")};
+    QDir().mkpath(path("empty"));
+    makeChm("Clean.chm", {{"index.htm", page("Clean", "")}});
+    if (row.setup == ShortfallRow::BadChm)
+        test::WriteBytes(path("chm/Bad.chm"), QByteArray(5000, 'x'));
+    if (row.setup == ShortfallRow::ReportImmutable) {
+        // A report that cannot be replaced: the new one is written beside it, and its rename
+        // over the old one fails.
+        test::WriteBytes(path("out/report.xml"), "earlier");
+        m_immutable = test::Run("chattr", {"+i", path("out/report.xml")}).exitCode == 0;
+        if (!m_immutable)
+            GTEST_SKIP() << "chattr +i is not available here, so no report can be kept from "
+                            "being replaced";
+    }
+    const auto r = orvex(args);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+
+    const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
+    test::ExpectJUnitCountsMatch(junit, 1);
+    EXPECT_EQ(junit.all.errors, 1);
+    ASSERT_FALSE(junit.suites.empty());
+    const test::JUnitSuite& run = junit.suites.back();
+    EXPECT_EQ(run.name, "Orvex");
+    ASSERT_EQ(run.cases.size(), 1u);
+    ASSERT_EQ(run.cases[0].errors.size(), 1u);
+    const test::JUnitFailure& error = run.cases[0].errors[0];
+    EXPECT_EQ(error.type, row.type);
+    EXPECT_EQ(error.message, expand(row.message));
+    if (*row.text)
+        EXPECT_TRUE(error.text.startsWith(expand(row.text))) << error.text.toStdString();
+    else
+        EXPECT_EQ(error.text, QString());
+
+    EXPECT_EQ(test::SarifSchemaErrors(path("out/links.sarif")), QString());
+    const QJsonObject sarif = test::ReadJsonObject(path("out/links.sarif"))["runs"][0].toObject();
+    EXPECT_FALSE(sarif["invocations"][0]["executionSuccessful"].toBool(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CiOutputsShortfall,
+    ::testing::Values(ShortfallRow{{"VornFileMissing"},
+                                   ShortfallRow::VornMissing,
+                                   "CouldNotStart",
+                                   "the run could not start",
+                                   "Unable to open VORN ini file (No such file: @none.ini)"},
+                      ShortfallRow{{"NothingSelected"},
+                                   ShortfallRow::EmptyFolder,
+                                   "NothingSelected",
+                                   "nothing was checked: no file was selected in @empty",
+                                   ""},
+                      ShortfallRow{{"ChmNotDecompiled"},
+                                   ShortfallRow::BadChm,
+                                   "Incomplete",
+                                   "incomplete: not every CHM file could be checked whole",
+                                   "Decompile failed for Bad.chm"},
+                      ShortfallRow{{"ReportNotReplaced"},
+                                   ShortfallRow::ReportImmutable,
+                                   "ReportNotWritten",
+                                   "the report was not written",
+                                   "Operation not permitted"}),
+    test::RowName());
+
+TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
+{
+    // The remark on the topic in a folder names the CHM file as the file system does.
+    makeChm("Cafe.chm", {{"index.htm", page("Cafe", "<a href=\"Gone.htm\">g</a>")},
+                         {"html/more.html", page("More", "")}});
+    const QByteArray odd = QFile::encodeName(path("chm")) + "/Caf\xe9.chm";
+    ASSERT_EQ(::rename(QFile::encodeName(path("chm/Cafe.chm")).constData(), odd.constData()), 0);
+    const auto r = orvex(standardArgs() << "SARIFFILE=" + path("out/links.sarif"));
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    const QString sarif = path("out/links.sarif");
+    EXPECT_EQ(test::SarifSchemaErrors(sarif), QString());
+    EXPECT_FALSE(test::ReadBytes(sarif).toLower().contains("\\udc"));
+    const QJsonObject run = test::ReadJsonObject(sarif)["runs"][0].toObject();
+    const QString chm = QString::fromUtf8("CAF\uFFFD.CHM");
+    EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList{chm});
+    ASSERT_EQ(run["results"].toArray().size(), 1);
+    const QJsonObject result = run["results"][0].toObject();
+    EXPECT_EQ(
+        result["locations"][0]["physicalLocation"]["artifactLocation"]["uriBaseId"].toString(),
+        chm);
+    EXPECT_EQ(result["message"]["text"].toString(),
+              "Broken link \"g\": Gone.htm in " + chm + " is not there");
+    EXPECT_EQ(result["properties"]["TargetProject"].toString(), chm);
+    EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
+              QString::fromUtf8("Caf\uFFFD.chm: 1 topic files not checked (in subfolders or named "
+                                ".html); ALLTOPICS=TRUE checks every topic"));
 }
 
 namespace {
@@ -173,6 +303,8 @@ struct UnwritableRow : test::Row
     const char* junit;
     const char* message; // after "orvex: "
     const char* written; // the other CI file, written all the same
+    const char* detail;  // the path and the reason, after the message
+    const char* summary; // the summary's line of the file not written
 };
 
 class CiOutputsUnwritable : public CiOutputs, public ::testing::WithParamInterface<UnwritableRow>
@@ -194,6 +326,9 @@ TEST_P(CiOutputsUnwritable, SayWhyExitOneAndLeaveNoFile)
                                         << "JUNITFILE=" + expand(GetParam().junit));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(lines(r.err), QStringList{"orvex: " + QString::fromUtf8(GetParam().message)});
+    const QStringList added = test::AddedErrorLines(r.err);
+    EXPECT_TRUE(added.contains("orvex: " + expand(GetParam().detail))) << r.err.toStdString();
+    EXPECT_TRUE(added.contains("orvex: " + expand(GetParam().summary))) << r.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("none")));
     EXPECT_TRUE(QFileInfo(path("out/folder")).isDir());
     // The report and the other file are whole; nothing else was left beside them.
@@ -210,12 +345,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "@none/links.sarif",
                       "@out/j.xml",
                       "There was an error while writing the SARIF file : No such file or directory",
-                      "@out/j.xml"},
+                      "@out/j.xml",
+                      "No such folder: @none",
+                      "SARIF file: @none/links.sarif (not written)"},
         UnwritableRow{{"JUnitIsAFolder"},
                       "@out/a.sarif",
                       "@out/folder",
                       "There was an error while writing the JUnit file : Is a directory",
-                      "@out/a.sarif"}),
+                      "@out/a.sarif",
+                      "Is a folder: @out/folder",
+                      "JUnit file: @out/folder (not written)"}),
     test::RowName());
 
 } // namespace orvex::tests

@@ -1,6 +1,8 @@
 // Batch runs of the real orvex program where the CHM folder is shared: names in the decompile
 // folders' place, runs at the same time, signals, names that are not UTF-8.
+#include "DLLs/RvReportObjects/tests/SarifValidation.h"
 #include "Orvex/tests/BatchFixture.h"
+#include "common/testsupport/JUnitFile.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -147,6 +149,53 @@ INSTANTIATE_TEST_SUITE_P(Names, InTheWay,
                                            InTheWayRow{{"LinkToFolder"}, InTheWayRow::LinkToFolder},
                                            InTheWayRow{{"LinkToFile"}, InTheWayRow::LinkToFile}),
                          test::RowName());
+
+TEST_F(RunSafety, AStaleFolderThatCannotBeRemovedSaysWhy)
+{
+    // A decompile folder an earlier run (of another user, say) left, which this run may not
+    // empty: as root only without the permission override, so the run is started without it.
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"Missing.htm\">m</a>")}});
+    const QString stale = path("chm/TEMPGuide.chm");
+    test::WriteBytes(stale + "/index.htm", "left behind");
+    ASSERT_TRUE(QFile::setPermissions(stale, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList command = test::WithoutPermissionOverride(ORVEX_BIN, standardArgs());
+    const auto r = test::Run(command.first(), command.mid(1), m_env);
+    QFile::setPermissions(stale,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(r.exitCode, 1);
+    const QString reason = "Path/File access error: cannot remove " + stale + ": Permission denied";
+    EXPECT_EQ(
+        lines(r.err),
+        QStringList({"orvex: An error occurred while decompiling files for analysis : " + reason,
+                     "orvex: Could not complete analysis : " + reason}));
+    EXPECT_EQ(readReport(path("out/report.xml")).comments,
+              QStringList({"Could not complete analysis : " + reason}));
+    EXPECT_EQ(test::ReadBytes(stale + "/index.htm"), "left behind");
+}
+
+TEST_F(RunSafety, ACancelledRunIsAnErrorInJUnitAndNoSuccessInSarif)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"Missing.htm\">m</a>")}});
+    HeldChmFolder held(path("chm"));
+    auto run = start(standardArgs() << "SARIFFILE=" + path("out/links.sarif")
+                                    << "JUNITFILE=" + path("out/links.junit.xml"));
+    ASSERT_TRUE(waitForError(*run, "Waiting for another Orvex run")) << m_err.toStdString();
+    ::kill(static_cast<pid_t>(run->processId()), SIGINT);
+    ASSERT_TRUE(run->waitForFinished(60000));
+    m_err += run->readAllStandardError();
+    EXPECT_EQ(run->exitCode(), 1) << m_err.toStdString();
+    EXPECT_TRUE(m_err.contains("orvex: cancelled before the end; ")) << m_err.toStdString();
+
+    const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
+    test::ExpectJUnitCountsMatch(junit, 1);
+    ASSERT_EQ(junit.suites.size(), 1u);
+    ASSERT_EQ(junit.suites[0].cases.size(), 1u);
+    ASSERT_EQ(junit.suites[0].cases[0].errors.size(), 1u);
+    EXPECT_EQ(junit.suites[0].cases[0].errors[0].type, "Cancelled");
+    EXPECT_EQ(junit.suites[0].cases[0].errors[0].message, "cancelled before the end");
+    const QJsonObject sarif = test::ReadJsonObject(path("out/links.sarif"));
+    EXPECT_FALSE(sarif["runs"][0]["invocations"][0]["executionSuccessful"].toBool(true));
+}
 
 TEST_F(RunSafety, RunsOnOneChmFolderTakeTurnsAndEachReportsTheWholeSet)
 {

@@ -244,6 +244,36 @@ TEST_F(WholeSet, MissingDefaultTopic)
                            "TargetFile=html/gone.htm|TargetProject=GUIDE.CHM|Anchor="}));
 }
 
+TEST_F(WholeSet, MissingContentsAndIndexFilesTheChmNames)
+{
+    // chmcmd names in the system header only the files it packs: the directory entries of the
+    // contents and index files are renamed afterwards, at the same length, so that the header
+    // names files the CHM lacks.
+    const QByteArray toc = "<HTML><BODY><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" "
+                           "value=\"A\"><param name=\"Local\" value=\"a.htm\"></OBJECT></UL>"
+                           "</BODY></HTML>";
+    const QString built = test::MakeChm(
+        path("src"), "Guide.chm", {{"a.htm", page("A", "")}, {"Toc.hhc", toc}, {"Index.hhk", toc}},
+        {"Toc.hhc", "Index.hhk", "a.htm"});
+    ASSERT_FALSE(built.isEmpty());
+    QByteArray bytes = test::ReadBytes(built);
+    ASSERT_EQ(bytes.count("/Toc.hhc"), 1);
+    ASSERT_EQ(bytes.count("/Index.hhk"), 1);
+    bytes.replace("/Toc.hhc", "/Tox.hhc").replace("/Index.hhk", "/Indey.hhk");
+    test::WriteBytes(path("chm/Guide.chm"), bytes);
+
+    const auto run = orvex(wholeArgs());
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.findings,
+              (QStringList{"GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Contents file|"
+                           "TargetFile=Toc.hhc|TargetProject=GUIDE.CHM|Anchor=",
+                           "GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Index file|"
+                           "TargetFile=Index.hhk|TargetProject=GUIDE.CHM|Anchor="}));
+    EXPECT_EQ(report.comments, QStringList({"Guide.chm: 1 topic files checked in every folder"}));
+    EXPECT_TRUE(run.err.contains("2 broken contents or index entries")) << run.err.toStdString();
+}
+
 // Topics no tokenizer makes sense of, and a damaged contents file: remarks, a report that is
 // well-formed, the other topics still checked.
 TEST_F(WholeSet, HostileTopicsAndDamagedContents)

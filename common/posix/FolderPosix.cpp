@@ -199,20 +199,23 @@ bool Folder::Holds(const std::string& name, const Folder& sub) const
            S_ISDIR(info.st_mode) && info.st_dev == sub.m_device && info.st_ino == sub.m_inode;
 }
 
-void Folder::RemoveFolderNamed(const std::string& name) const
+std::optional<QString> Folder::RemoveFolderNamed(const std::string& name) const
 {
     struct stat info
     {
     };
     if (fstatat(m_fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(info.st_mode))
-        return;
-    const Folder sub = Subfolder(name);
-    if (!sub.IsOpen())
-        return;
-    // What cannot be removed is left for the caller's next step to fail on, with its reason.
-    (void)sub.RemoveContents();
-    unlinkat(m_fd.Get(), name.c_str(), AT_REMOVEDIR);
+        return std::nullopt;
+    std::optional<QString> below;
+    if (const Folder sub = Subfolder(name); sub.IsOpen())
+        below = sub.RemoveContents();
+    else
+        below = lastReason();
+    if (unlinkat(m_fd.Get(), name.c_str(), AT_REMOVEDIR) == 0)
+        return std::nullopt;
+    // "Directory not empty" says less than what kept its contents there.
+    return below ? below : lastReason();
 }
 
 std::optional<QString> Folder::RemoveContents() const

@@ -172,3 +172,23 @@ INSTANTIATE_TEST_SUITE_P(
         JoinRow{{"UnmatchedWithBlank"}, "A=\"x y", "\"A=\"x y\""},
         JoinRow{{"Unmatched"}, "A=\"x", "A=\"x"}),
     test::RowName());
+
+TEST(ReadIniFile, ItsFailureNamesTheFileAndTheReason)
+{
+    QTemporaryDir dir;
+    test::ScopedRecordingMessageBox recorder;
+    SetBatchMode(false);
+    const QString missing = dir.filePath("missing.ini");
+    try {
+        ReadIniFile(missing);
+        ADD_FAILURE() << "no failure";
+    } catch (const SkError& e) {
+        EXPECT_EQ(e.Description(), "File not found: " + missing + ": No such file or directory");
+    }
+    try {
+        ReadIniFile(dir.path());
+        ADD_FAILURE() << "no failure";
+    } catch (const SkError& e) {
+        EXPECT_TRUE(e.Description().contains(dir.path() + ": ")) << e.Description().toStdString();
+    }
+}

@@ -25,6 +25,7 @@ struct JUnitCase
     QString name;
     QString classname;
     std::vector<JUnitFailure> failures;
+    std::vector<JUnitFailure> errors;
 };
 
 /** A test suite, or the testsuites element; a count the file does not give is -1. */
@@ -85,13 +86,15 @@ inline JUnitFile ReadJUnitFile(const QString& path)
             junit.suites.back().cases.push_back(
                 {attributes.value(QLatin1String("name")).toString(),
                  attributes.value(QLatin1String("classname")).toString(),
+                 {},
                  {}});
-        } else if (name == QLatin1String("failure") && !junit.suites.empty() &&
-                   !junit.suites.back().cases.empty()) {
+        } else if ((name == QLatin1String("failure") || name == QLatin1String("error")) &&
+                   !junit.suites.empty() && !junit.suites.back().cases.empty()) {
             JUnitFailure failure{attributes.value(QLatin1String("type")).toString(),
                                  attributes.value(QLatin1String("message")).toString(), QString()};
             failure.text = xml.readElementText();
-            junit.suites.back().cases.back().failures.push_back(failure);
+            JUnitCase& test = junit.suites.back().cases.back();
+            (name == QLatin1String("error") ? test.errors : test.failures).push_back(failure);
         } else {
             junit.error = QStringLiteral("unexpected element ") + name;
             return junit;
@@ -105,28 +108,36 @@ inline JUnitFile ReadJUnitFile(const QString& path)
 }
 
 /**
- * Checks that the file was read and that each suite's tests and failures (the test cases that
- * failed), and those of the testsuites element, are what its elements hold; none is an error.
+ * Checks that the file was read and that each suite's tests, failures (the test cases that
+ * failed) and errors (the test cases that erred), and those of the testsuites element, are what
+ * its elements hold, with as many errors as expected.
  */
-inline void ExpectJUnitCountsMatch(const JUnitFile& junit)
+inline void ExpectJUnitCountsMatch(const JUnitFile& junit, int expectedErrors = 0)
 {
     ASSERT_EQ(junit.error, QString());
     int tests = 0;
     int failed = 0;
+    int erred = 0;
     for (const JUnitSuite& suite : junit.suites) {
         int suiteFailed = 0;
-        for (const JUnitCase& test : suite.cases)
+        int suiteErred = 0;
+        for (const JUnitCase& test : suite.cases) {
             if (!test.failures.empty())
                 ++suiteFailed;
+            if (!test.errors.empty())
+                ++suiteErred;
+        }
         EXPECT_EQ(suite.tests, static_cast<int>(suite.cases.size())) << suite.name.toStdString();
         EXPECT_EQ(suite.failures, suiteFailed) << suite.name.toStdString();
-        EXPECT_EQ(suite.errors, 0) << suite.name.toStdString();
+        EXPECT_EQ(suite.errors, suiteErred) << suite.name.toStdString();
         tests += static_cast<int>(suite.cases.size());
         failed += suiteFailed;
+        erred += suiteErred;
     }
     EXPECT_EQ(junit.all.tests, tests);
     EXPECT_EQ(junit.all.failures, failed);
-    EXPECT_EQ(junit.all.errors, 0);
+    EXPECT_EQ(junit.all.errors, erred);
+    EXPECT_EQ(erred, expectedErrors);
 }
 
 } // namespace skelder::test

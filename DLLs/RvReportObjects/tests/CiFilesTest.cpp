@@ -131,10 +131,10 @@ protected:
         return log["runs"].toArray().first().toObject();
     }
 
-    test::JUnitFile junit(const RvReport& report)
+    test::JUnitFile junit(const RvReport& report, const RvJUnitRun& run = {})
     {
         const QString file = path("findings.xml");
-        EXPECT_EQ(WriteRvJUnit(report, file), QString());
+        EXPECT_EQ(WriteRvJUnit(report, run, file), QString());
         return test::ReadJUnitFile(file);
     }
 
@@ -298,7 +298,7 @@ const Writer kWriters[] = {
      [](const RvReport& r, const QString& p) {
          return WriteRvSarif(r, {"1", true}, p);
      }},
-    {"JUnit", WriteRvJUnit},
+    {"JUnit", [](const RvReport& r, const QString& p) { return WriteRvJUnit(r, {}, p); }},
 };
 
 class CiFilesUnwritable : public CiFiles, public ::testing::WithParamInterface<UnwritableRow>
@@ -340,4 +340,53 @@ TEST_F(CiFiles, AWriteThatFailsHalfWayKeepsTheEarlierFile)
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList{"out.file"});
     }
+}
+
+TEST_F(CiFiles, LoneSurrogatesAreTheReplacementCharacterInEveryTextOfTheSarifLog)
+{
+    // A name that is not UTF-8 decodes to a lone surrogate, as "Caf\xe9" does.
+    const QString odd = QStringLiteral("CAF") + QChar(0xDCE9);
+    const QString shown = QStringLiteral("CAF") + QChar(0xFFFD);
+    auto report = CreateRvReport();
+    report->Comments()->Add(odd + ".chm: 1 topic files checked in every folder");
+    addFinding(*report->CHMS()->Add(odd + ".CHM", 1)->HTMFiles()->Add(odd + ".HTM"), "BrokenLink",
+               {{"LinkText", odd}, {"TargetFile", odd + ".htm"}, {"TargetProject", odd + ".CHM"}});
+    const QJsonObject run = sarifRun(*report, {QStringLiteral("1"), true});
+    EXPECT_FALSE(test::ReadBytes(path("findings.sarif")).toLower().contains("\\udc"));
+    ASSERT_EQ(resultsOf(run).size(), 1u);
+    const Result result = resultsOf(run)[0];
+    EXPECT_EQ(result.base, shown + ".CHM");
+    EXPECT_EQ(result.uri, "CAF%EF%BF%BD.HTM");
+    EXPECT_EQ(result.message,
+              "Broken link \"" + shown + "\": " + shown + ".htm in " + shown + ".CHM is not there");
+    EXPECT_EQ(run["results"][0]["properties"]["TargetProject"].toString(), shown + ".CHM");
+    EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList{shown + ".CHM"});
+    EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
+              shown + ".chm: 1 topic files checked in every folder");
+}
+
+TEST_F(CiFiles, ARunThatDidNotDeliverItsResultIsAnErrorInJUnit)
+{
+    const test::JUnitFile file = junit(
+        *helpSetReport(), {"Incomplete", "incomplete: not every CHM file could be checked whole",
+                           "Decompile failed for Ref.chm\nDecompile failed for Old.chm"});
+    test::ExpectJUnitCountsMatch(file, 1);
+    EXPECT_EQ(file.all.errors, 1);
+    EXPECT_EQ(file.all.tests, 7);
+    ASSERT_EQ(file.suites.size(), 3u);
+    const test::JUnitSuite& run = file.suites[2];
+    EXPECT_EQ(run.name, "Orvex");
+    ASSERT_EQ(run.cases.size(), 1u);
+    EXPECT_EQ(run.cases[0].name, "run");
+    EXPECT_TRUE(run.cases[0].failures.empty());
+    ASSERT_EQ(run.cases[0].errors.size(), 1u);
+    const test::JUnitFailure& error = run.cases[0].errors[0];
+    EXPECT_EQ(error.type, "Incomplete");
+    EXPECT_EQ(error.message, "incomplete: not every CHM file could be checked whole");
+    EXPECT_EQ(error.text, "Decompile failed for Ref.chm\nDecompile failed for Old.chm");
+
+    // A run that delivered has no such suite.
+    const test::JUnitFile whole = junit(*helpSetReport());
+    test::ExpectJUnitCountsMatch(whole);
+    EXPECT_EQ(whole.suites.size(), 2u);
 }
