@@ -83,6 +83,17 @@ PrivateFolder OpenPrivateFolder(const QString& name, QString& error)
         return refuse(SystemErrorText(errno));
     if (const auto why = notPrivate(result.folder))
         return refuse(*why);
+    // Files in it are opened by their paths too: the path must lead to the folder held.
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (fstat(result.folder.Descriptor().Get(), &held) != 0 ||
+        lstat(EncodeFileName(result.path).constData(), &named) != 0 ||
+        held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return refuse(QStringLiteral("replaced while it was opened"));
     return result;
 }
 
