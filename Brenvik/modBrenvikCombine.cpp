@@ -34,7 +34,8 @@ public:
         if (!info.absoluteDir().exists())
             throw skelder::errors::PathNotFound(kComponent, info.absolutePath());
         if (!m_file.Open(m_path))
-            throw skelder::errors::PermissionDenied(kComponent, m_file.ErrorString());
+            throw skelder::errors::PermissionDenied(kComponent,
+                                                    NamedReason(m_path, m_file.ErrorString()));
         write(skelder::ByteOrderMark(encoding));
     }
 
@@ -57,7 +58,8 @@ public:
     {
         flush();
         if (!m_file.Commit())
-            throw skelder::errors::PathFileAccessError(kComponent, m_file.ErrorString());
+            throw skelder::errors::PathFileAccessError(kComponent,
+                                                       NamedReason(m_path, m_file.ErrorString()));
     }
 
 private:
@@ -70,7 +72,8 @@ private:
     void write(QByteArrayView bytes)
     {
         if (!m_file.Write(bytes.data(), bytes.size()))
-            throw skelder::errors::DeviceIOError(kComponent, m_file.ErrorString());
+            throw skelder::errors::DeviceIOError(kComponent,
+                                                 NamedReason(m_path, m_file.ErrorString()));
     }
 
     QString m_path;
@@ -90,7 +93,7 @@ int MergeEngine::CombineTavFiles()
         if (!SelectedFiles.empty()) {
             const auto first = skelder::DetectFileEncoding(SelectedFiles.front().Path);
             if (!first)
-                throw skelder::errors::FileNotFound(kComponent);
+                throw skelder::errors::FileNotFound(kComponent, SelectedFiles.front().Path);
             encoding = *first;
         }
         destination.Open(encoding);
@@ -106,7 +109,8 @@ int MergeEngine::CombineTavFiles()
             m_progress->SetValue(position);
             skelder::LineReader reader;
             if (!reader.Open(file.Path))
-                throw skelder::errors::FileNotFound(kComponent, reader.ErrorString());
+                throw skelder::errors::FileNotFound(kComponent,
+                                                    NamedReason(file.Path, reader.ErrorString()));
             QByteArrayView line;
             while (reader.ReadLineUtf8(line)) {
                 for (TagScan tags = ScanTags(line); !tags.Has(TavTag::EventsEnd);
@@ -116,14 +120,16 @@ int MergeEngine::CombineTavFiles()
                         destination.WriteLine(line);
                     if (!reader.ReadLineUtf8(line)) {
                         if (reader.HasError())
-                            throw skelder::errors::DeviceIOError(kComponent, reader.ErrorString());
+                            throw skelder::errors::DeviceIOError(
+                                kComponent, NamedReason(file.Path, reader.ErrorString()));
                         throw skelder::errors::InputPastEndOfFile(kComponent);
                     }
                 }
                 lastLine = line.toByteArray();
             }
             if (reader.HasError())
-                throw skelder::errors::DeviceIOError(kComponent, reader.ErrorString());
+                throw skelder::errors::DeviceIOError(kComponent,
+                                                     NamedReason(file.Path, reader.ErrorString()));
             ++position;
         }
         destination.WriteLine(lastLine);

@@ -9,8 +9,6 @@
 #include "common/TextCodec.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -121,20 +119,17 @@ qint32 ToInteger(QByteArrayView text)
 int MergeEngine::CreateEventTable()
 {
     try {
-        DatabasePath = QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName));
         EventRecordset.reset();
         EventConnection.reset();
-        if (QFileInfo::exists(DatabasePath) || QFileInfo(DatabasePath).isSymLink()) {
-            QFile old(DatabasePath);
-            if (!old.remove())
-                throw skelder::errors::PermissionDenied(kComponent, old.errorString());
-        }
-        // Created here with an exclusive open, so that nothing planted in the shared
-        // temporary folder in the meantime is followed; an empty file is an empty database.
-        QFile created(DatabasePath);
-        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw skelder::errors::PermissionDenied(kComponent, created.errorString());
-        created.close();
+        const skelder::PrivateFolder& scratch = scratchFolder();
+        DatabasePath = QDir(scratch.path).filePath(QLatin1String(kDatabaseFileName));
+        // A database a run that was killed left behind is replaced. The new one is made here,
+        // only the user's, never through a link; an empty file is an empty database.
+        if (const auto left = scratch.folder.RemoveFile(kDatabaseFileName))
+            throw skelder::errors::PermissionDenied(kComponent, NamedReason(DatabasePath, *left));
+        QString notMade;
+        if (!scratch.folder.MakePrivateFile(kDatabaseFileName, notMade))
+            throw skelder::errors::PermissionDenied(kComponent, NamedReason(DatabasePath, notMade));
         SqliteDatabase db(DatabasePath, false);
         db.Execute(QStringLiteral("PRAGMA journal_mode=OFF"));
         db.Execute(QStringLiteral("CREATE TABLE Tav_Table ("
@@ -202,7 +197,8 @@ public:
     void Run()
     {
         if (!m_reader.Open(m_file.Path))
-            throw skelder::errors::FileNotFound(kComponent, m_reader.ErrorString());
+            throw skelder::errors::FileNotFound(kComponent,
+                                                NamedReason(m_file.Path, m_reader.ErrorString()));
         m_fileName = m_file.Name.toUtf8();
         // Rows stored before a failure are not read by anybody; they are kept as they are.
         SqliteTransaction transaction(m_db);
@@ -216,7 +212,8 @@ private:
         if (m_reader.ReadLineUtf8(line))
             return true;
         if (m_reader.HasError())
-            throw skelder::errors::DeviceIOError(kComponent, m_reader.ErrorString());
+            throw skelder::errors::DeviceIOError(kComponent,
+                                                 NamedReason(m_file.Path, m_reader.ErrorString()));
         return false;
     }
 

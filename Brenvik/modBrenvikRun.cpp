@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace brenvik {
 
@@ -34,6 +35,17 @@ bool MergeEngine::cancelled()
     return CancelRequested;
 }
 
+const skelder::PrivateFolder& MergeEngine::scratchFolder()
+{
+    if (!m_scratch.folder.IsOpen()) {
+        QString error;
+        m_scratch = skelder::OpenPrivateFolder(kScratchFolderName, error);
+        if (!m_scratch.folder.IsOpen())
+            throw skelder::errors::PermissionDenied(kComponent, error);
+    }
+    return m_scratch;
+}
+
 bool MergeEngine::lockScratchDatabase(QLockFile& lock)
 {
     // Held for the whole run; a lock left by a run that died is taken over.
@@ -49,7 +61,7 @@ bool MergeEngine::lockScratchDatabase(QLockFile& lock)
             m_progress->SetCaption(
                 QStringLiteral("Waiting for another Brenvik run to finish with ") +
                 QDir::toNativeSeparators(
-                    QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName))));
+                    QDir(m_scratch.path).filePath(QLatin1String(kDatabaseFileName))));
             waiting = true;
         }
         if (cancelled())
@@ -75,11 +87,24 @@ int MergeEngine::RunMerge()
                            QStringLiteral("Error while running Brenvik"));
         return -1;
     }
-    // The scratch database has one name in the temporary folder: one run at a time uses it.
-    QLockFile lock(QDir(QDir::tempPath()).filePath(QLatin1String(kDatabaseFileName)) +
+    // The scratch database lives in a folder of the user's own, looked at anew for every run,
+    // so that no other user can read it, replace it or block it; refused before anything is
+    // read when that folder is not the user's alone.
+    m_scratch = skelder::PrivateFolder();
+    try {
+        scratchFolder();
+    } catch (const SkError& e) {
+        ShowStageFailure(e, QStringLiteral("Error while creating database or table"));
+        return -1;
+    }
+    // It has one name there: one run of the user at a time uses it.
+    QLockFile lock(QDir(m_scratch.path).filePath(QLatin1String(kDatabaseFileName)) +
                    QStringLiteral(".lock"));
     if (!lockScratchDatabase(lock))
         return -1;
+    // Removed however the run ends, after the report's counts were read from it, before the
+    // lock lets the next run in.
+    const auto removeDatabase = qScopeGuard([this]() { removeScratchDatabase(); });
 
     bool failed = false;
     bool loaded = false;
@@ -147,7 +172,7 @@ int MergeEngine::RunMerge()
             else
                 skelder::ShowError(
                     QStringLiteral("There was an error while generating the report : ") +
-                        TavReportObjects::LastReportFailure(),
+                        NamedReason(ReportFilePath, TavReportObjects::LastReportFailure()),
                     skelder::vbExclamation, QStringLiteral("Error"));
             // Closing the report clears its model, which the JUnit file is written from.
             if (!JUnitFilePath.isEmpty()) {
@@ -156,7 +181,7 @@ int MergeEngine::RunMerge()
                 if (!m_junitWritten)
                     skelder::ShowError(
                         QStringLiteral("There was an error while writing the JUnit file : ") +
-                            junit,
+                            NamedReason(JUnitFilePath, junit),
                         skelder::vbExclamation, QStringLiteral("Error"));
             }
             MergeReport->CloseReport();
@@ -165,7 +190,8 @@ int MergeEngine::RunMerge()
             if (m_reportWritten && !failure.isEmpty()) {
                 m_reportWritten = false;
                 ShowStageFailure(
-                    skelder::errors::DeviceIOError(QStringLiteral("TavReportObjects"), failure),
+                    skelder::errors::DeviceIOError(QStringLiteral("TavReportObjects"),
+                                                   NamedReason(ReportFilePath, failure)),
                     QStringLiteral("Error while writing report : ") + ReportFilePath);
             }
         } catch (const SkError& e) {
@@ -173,9 +199,16 @@ int MergeEngine::RunMerge()
             result = -1;
         }
     }
+    return result;
+}
+
+void MergeEngine::removeScratchDatabase()
+{
     EventRecordset.reset();
     EventConnection.reset();
-    return result;
+    // What cannot be removed is replaced by the next run, which waits for this one's lock.
+    if (m_scratch.folder.IsOpen())
+        (void)m_scratch.folder.RemoveFile(kDatabaseFileName);
 }
 
 } // namespace brenvik

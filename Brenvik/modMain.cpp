@@ -91,9 +91,11 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
         else if (*program.MergeResult == 2)
             lines << QStringLiteral("a Tav file is not in the Tav format (the report says "
                                     "where); the duplicate check did not run, nothing combined");
+        else if (engine.CancelRequested)
+            lines << QStringLiteral("the merge was cancelled before the end; nothing combined");
         else
-            lines << QStringLiteral("the merge was cancelled or failed (the messages above say "
-                                    "why); nothing combined");
+            lines << QStringLiteral("the merge failed (the messages above say why); nothing "
+                                    "combined");
         lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFilePath).absoluteFilePath() +
                      (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
         if (!engine.JUnitFilePath.isEmpty())

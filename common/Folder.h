@@ -66,6 +66,13 @@ public:
     std::optional<QString> RemoveContents() const;
     /** Removes the empty folder of that name; the reason when it cannot. */
     std::optional<QString> RemoveSubfolder(const std::string& name) const;
+    /**
+     * Makes a new empty file of that name that only this user can read and write; false, with
+     * the reason, when the name is taken (also by a link, never followed) or it cannot be made.
+     */
+    bool MakePrivateFile(const std::string& name, QString& error) const;
+    /** Removes the file or link of that name, if there is one; the reason when it cannot. */
+    std::optional<QString> RemoveFile(const std::string& name) const;
 
     /** The result of an attempt at the folder's lock. */
     enum class Lock { Taken, Busy, Unsupported };

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,6 +40,10 @@ protected:
     }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    /** The user's scratch folder in the runs' temporary folder. */
+    QString scratchFolder() const { return path(QStringLiteral("tmp/skelder-%1").arg(geteuid())); }
+    QString scratchDatabase() const { return scratchFolder() + "/TavCombiner.mdb"; }
 
     test::ProcessResult brenvik(const QStringList& args)
     {
@@ -66,10 +71,15 @@ protected:
     /** The described messages on standard error (the summary and detail lines left out). */
     static QStringList lines(const QByteArray& err) { return test::DescribedErrorLines(err); }
 
-    /** A text of a table row: "@" stands for the test's folder with a "/" after it. */
+    /**
+     * A text of a table row: "@" stands for the test's folder with a "/" after it, "<uid>" for
+     * the user's id.
+     */
     QString expand(const char* text) const
     {
-        return QString::fromUtf8(text).replace('@', m_dir.path() + '/');
+        return QString::fromUtf8(text)
+            .replace('@', m_dir.path() + '/')
+            .replace("<uid>", QString::number(geteuid()));
     }
 
     QTemporaryDir m_dir;
@@ -117,7 +127,10 @@ TEST_F(Batch, MergesTheExampleFolder)
     EXPECT_EQ(settings("TavDirPath"), path("tav"));
     EXPECT_EQ(settings("ReportFilePath"), path("out/report.xml"));
     EXPECT_EQ(settings("TavDest"), path("out/all.tav"));
-    EXPECT_TRUE(QFile::exists(path("tmp/TavCombiner.mdb")));
+    // The scratch database lived for the run only, in the user's own folder.
+    EXPECT_FALSE(QFileInfo::exists(scratchDatabase()));
+    EXPECT_FALSE(QFileInfo::exists(path("tmp/TavCombiner.mdb")));
+    EXPECT_TRUE(QFileInfo(scratchFolder()).isDir());
 
     // The combined file passes the check again.
     QDir(path("tav")).removeRecursively();
@@ -175,7 +188,7 @@ TEST_F(Batch, FormatErrorReportsTheFirstErrorWithZeroEntries)
     const auto r = brenvik(standardArgs());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_FALSE(QFile::exists(path("out/all.tav")));
-    EXPECT_FALSE(QFile::exists(path("tmp/TavCombiner.mdb"))); // no database in this run
+    EXPECT_FALSE(QFileInfo::exists(scratchDatabase())); // no database in this run
     const QStringList report = test::SplitCrLf(test::ReadUtf16File(path("out/report.xml")));
     EXPECT_EQ(
         report.mid(7, 5),
@@ -230,7 +243,7 @@ TEST_P(BatchBadParameters, GiveTheirMessagesAndNoRun)
     EXPECT_FALSE(r.crashed);
     EXPECT_EQ(lines(r.err), expected);
     EXPECT_FALSE(QFile::exists(path("out/r.xml"))); // no run
-    EXPECT_FALSE(QFile::exists(path("tmp/TavCombiner.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(scratchDatabase()));
     EXPECT_EQ(test::ReadBytes(path("out/all.tav")), "earlier");
     EXPECT_FALSE(QFile::exists(path("out/new.tav")));
     EXPECT_EQ(test::ReadBytes(path("tav/System.tav")),
@@ -579,9 +592,10 @@ TEST_P(BatchUnopenedReport, SaysTheSystemsReason)
     QFile::setPermissions(path("locked"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(lines(r.err),
-              QStringList({"brenvik: There was an error while generating the report : " +
-                           QString::fromUtf8(GetParam().reason)}));
+    EXPECT_EQ(
+        lines(r.err),
+        QStringList({"brenvik: There was an error while generating the report : " +
+                     expand(GetParam().report) + ": " + QString::fromUtf8(GetParam().reason)}));
     EXPECT_TRUE(QFile::exists(path("out/all.tav"))); // the merge itself was done
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -846,7 +860,9 @@ TEST_F(Batch, AReportThatCannotBeWrittenWholeKeepsTheEarlierOneAndFails)
         "bash", {"-c", "ulimit -f 64; trap '' XFSZ; exec '" BRENVIK_BIN "' " + quoted.join(' ')},
         m_env);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Device I/O error: File too large")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        ("Device I/O error: " + path("out/report.xml") + ": File too large").toUtf8()))
+        << r.err.toStdString();
     EXPECT_EQ(test::ReadBytes(path("out/report.xml")), "earlier");
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList{"report.xml"});
 }
@@ -857,14 +873,18 @@ TEST_F(Batch, ADestinationThatIsAFolderGivesTheSystemsReason)
     QDir().mkpath(path("out/all.tav"));
     const auto r = brenvik(standardArgs());
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.contains("Permission denied: Is a directory")) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.contains(("Permission denied: " + path("out/all.tav") + ": Is a directory").toUtf8()))
+        << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
 }
 
 TEST_F(Batch, ARunWaitsForAnotherOneUsingTheScratchDatabase)
 {
     copyExample("help");
-    QLockFile held(path("tmp/TavCombiner.mdb.lock"));
+    ASSERT_TRUE(QDir().mkpath(scratchFolder()));
+    ASSERT_EQ(chmod(QFile::encodeName(scratchFolder()).constData(), 0700), 0);
+    QLockFile held(scratchDatabase() + ".lock");
     ASSERT_TRUE(held.tryLock());
     // On a terminal the waiting run says so; script gives it one.
     QStringList quoted;
@@ -879,7 +899,11 @@ TEST_F(Batch, ARunWaitsForAnotherOneUsingTheScratchDatabase)
     held.unlock();
     ASSERT_TRUE(waiting.waitForFinished(60000));
     EXPECT_EQ(waiting.exitCode(), 0);
-    EXPECT_TRUE(waiting.readAll().contains("Waiting for another Brenvik run to finish with"));
+    const QByteArray shown = waiting.readAll();
+    // The terminal line is cut to its width; the engine's tests see the whole caption.
+    EXPECT_TRUE(shown.contains(
+        ("Waiting for another Brenvik run to finish with " + scratchDatabase()).left(75).toUtf8()))
+        << shown.toStdString();
     EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
 
     // Runs started together each finish whole.
@@ -898,6 +922,161 @@ TEST_F(Batch, ARunWaitsForAnotherOneUsingTheScratchDatabase)
         EXPECT_EQ(test::ReadBytes(path(QString("out/d%1.tav").arg(i))),
                   test::ReadBytes(path("out/all.tav")));
     }
+}
+
+namespace {
+
+/** What stands in the place of the user's scratch folder before a run, and why it is refused. */
+enum class Planted { Link, OpenFolder, AnotherUsersFolder, File };
+
+struct ScratchFolderRow : test::Row
+{
+    Planted planted;
+    const char* reason;
+};
+
+class BatchScratchFolder : public Batch, public ::testing::WithParamInterface<ScratchFolderRow>
+{
+};
+
+/** A user id that is not the test's, for what another user owns. */
+constexpr uid_t kAnotherUser = 54321;
+
+} // namespace
+
+TEST_P(BatchScratchFolder, IsRefusedByNameBeforeAnythingIsRead)
+{
+    // A Tav file in error: a run that read it would end with exit status 2 and its report.
+    test::WriteBytes(path("tav/a.tav"), "garbage\r\n");
+    test::WriteBytes(path("out/all.tav"), "earlier");
+    const QString folder = scratchFolder();
+    const QByteArray name = QFile::encodeName(folder);
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere")));
+    ASSERT_EQ(chmod(QFile::encodeName(path("elsewhere")).constData(), 0700), 0);
+    switch (GetParam().planted) {
+    case Planted::Link:
+        ASSERT_TRUE(QFile::link(path("elsewhere"), folder));
+        break;
+    case Planted::OpenFolder:
+        ASSERT_EQ(mkdir(name.constData(), 0700), 0);
+        ASSERT_EQ(chmod(name.constData(), 0755), 0);
+        break;
+    case Planted::AnotherUsersFolder:
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root can give a folder to another user";
+        ASSERT_EQ(mkdir(name.constData(), 0700), 0);
+        ASSERT_EQ(chown(name.constData(), kAnotherUser, kAnotherUser), 0);
+        break;
+    case Planted::File:
+        test::WriteBytes(folder, "x");
+        break;
+    }
+    const auto r = brenvik(standardArgs());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), QStringList({"brenvik: Error # 70 was generated by Brenvik Permission "
+                                         "denied: " +
+                                         folder + " is not a private folder: " +
+                                         QString::fromUtf8(GetParam().reason)}));
+    EXPECT_EQ(test::AddedErrorLines(r.err).value(0),
+              "brenvik: the merge failed (the messages above say why); nothing combined");
+    EXPECT_FALSE(QFileInfo::exists(path("out/report.xml")));
+    EXPECT_EQ(test::ReadBytes(path("out/all.tav")), "earlier");
+    // Nothing was made through the link.
+    EXPECT_EQ(
+        QDir(path("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BatchScratchFolder,
+    ::testing::Values(
+        ScratchFolderRow{{"ALink"}, Planted::Link, "a link"},
+        ScratchFolderRow{
+            {"OpenToOthers"}, Planted::OpenFolder, "other users can reach it (mode 0755)"},
+        ScratchFolderRow{{"AnotherUsers"}, Planted::AnotherUsersFolder, "owned by another user"},
+        ScratchFolderRow{{"AFile"}, Planted::File, "not a folder"}),
+    test::RowName());
+
+namespace {
+
+/** What another user left in the shared temporary folder under the scratch database's name. */
+enum class Left { File, Link, HeldLock };
+
+struct SharedTemporaryRow : test::Row
+{
+    Left left;
+};
+
+class BatchSharedTemporaryFolder : public Batch,
+                                   public ::testing::WithParamInterface<SharedTemporaryRow>
+{
+};
+
+} // namespace
+
+TEST_P(BatchSharedTemporaryFolder, NamesLeftThereNeitherBlockARunNorAreTouched)
+{
+    copyExample("help");
+    // As /tmp is: everyone may add files, only their owners may remove them.
+    ASSERT_EQ(chmod(QFile::encodeName(path("tmp")).constData(), 01777), 0);
+    test::WriteBytes(path("victim"), "another user's file");
+    const QString shared = path("tmp/TavCombiner.mdb");
+    const QByteArray sharedName = QFile::encodeName(shared);
+    std::optional<QLockFile> held;
+    switch (GetParam().left) {
+    case Left::File:
+        test::WriteBytes(shared, "another user's data");
+        break;
+    case Left::Link:
+        ASSERT_TRUE(QFile::link(path("victim"), shared));
+        break;
+    case Left::HeldLock:
+        held.emplace(shared + ".lock");
+        ASSERT_TRUE(held->tryLock());
+        break;
+    }
+    if (geteuid() == 0 && GetParam().left != Left::HeldLock) {
+        ASSERT_EQ(lchown(sharedName.constData(), kAnotherUser, kAnotherUser), 0);
+    }
+    // Root, too, may then remove only what is its own.
+    QStringList command = {BRENVIK_BIN};
+    if (geteuid() == 0)
+        command = {"setpriv", "--bounding-set=-dac_override,-dac_read_search,-fowner", BRENVIK_BIN};
+    const auto r = test::Run(command.first(), command.mid(1) + standardArgs(), m_env, 30000);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(lines(r.err), QStringList());
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), "");
+    switch (GetParam().left) {
+    case Left::File:
+        EXPECT_EQ(test::ReadBytes(shared), "another user's data");
+        break;
+    case Left::Link:
+        EXPECT_EQ(QFileInfo(shared).symLinkTarget(), path("victim"));
+        break;
+    case Left::HeldLock:
+        EXPECT_TRUE(QFileInfo::exists(shared + ".lock"));
+        break;
+    }
+    EXPECT_EQ(test::ReadBytes(path("victim")), "another user's file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BatchSharedTemporaryFolder,
+                         ::testing::Values(SharedTemporaryRow{{"AFile"}, Left::File},
+                                           SharedTemporaryRow{{"ALink"}, Left::Link},
+                                           SharedTemporaryRow{{"AHeldLock"}, Left::HeldLock}),
+                         test::RowName());
+
+TEST_F(Batch, AnUnreadableTavFileIsNamedWithTheReason)
+{
+    copyExample("help");
+    ASSERT_TRUE(QFile::setPermissions(path("tav/Stock.tav"), QFileDevice::Permissions()));
+    const QStringList command = test::WithoutPermissionOverride(BRENVIK_BIN, standardArgs());
+    const auto r = test::Run(command.first(), command.mid(1), m_env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(lines(r.err), QStringList({"brenvik: Error # 53 was generated by Brenvik File not "
+                                         "found: " +
+                                         path("tav/Stock.tav") + ": Permission denied"}));
 }
 
 namespace {
@@ -964,7 +1143,7 @@ TEST_P(BatchSignal, CancelsTheMergeAndLeavesNoTemporaryFile)
     run.setProcessEnvironment(m_env);
     run.start(BRENVIK_BIN, standardArgs());
     ASSERT_TRUE(run.waitForStarted(10000));
-    const QString stage = QString::fromUtf8(GetParam().stage).replace('@', m_dir.path() + '/');
+    const QString stage = expand(GetParam().stage);
     const auto stageReached = [&]() {
         const QFileInfo info(stage);
         if (!info.fileName().contains('*'))
@@ -981,15 +1160,25 @@ TEST_P(BatchSignal, CancelsTheMergeAndLeavesNoTemporaryFile)
     ::kill(static_cast<pid_t>(run.processId()), GetParam().signal);
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 1) << run.readAllStandardError().toStdString();
+    const QByteArray err = run.readAllStandardError();
+    EXPECT_EQ(run.exitCode(), 1) << err.toStdString();
     EXPECT_EQ(test::ReadBytes(path("out/all.tav")), "earlier");
     EXPECT_EQ(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"all.tav"}));
+    // The summary says what happened, and no message says anything else.
+    EXPECT_EQ(lines(err), QStringList()) << err.toStdString();
+    EXPECT_EQ(test::AddedErrorLines(err).value(0),
+              "brenvik: the merge was cancelled before the end; nothing combined")
+        << err.toStdString();
+    EXPECT_EQ(
+        QDir(scratchFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stages, BatchSignal,
-    ::testing::Values(MergeSignalRow{{"InterruptWhileLoading"}, SIGINT, "@tmp/TavCombiner.mdb"},
-                      MergeSignalRow{{"TerminateWhileCombining"}, SIGTERM, "@out/.all.tav.*.tmp"}),
+    ::testing::Values(
+        MergeSignalRow{{"InterruptWhileLoading"}, SIGINT, "@tmp/skelder-<uid>/TavCombiner.mdb"},
+        MergeSignalRow{{"TerminateWhileCombining"}, SIGTERM, "@out/.all.tav.*.tmp"}),
     test::RowName());
 
 namespace {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <unistd.h>
 
 namespace brenvik::test {
 
@@ -46,9 +47,23 @@ protected:
         ASSERT_TRUE(m_tmp.isValid());
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        // The scratch database's folder is then the one in the temporary folder.
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
         skelder::SetBatchMode(false);
     }
-    void TearDown() override { qputenv("TMPDIR", m_oldTmp); }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", m_oldTmp);
+        if (!m_oldRuntime.isNull())
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+    }
+
+    /** The user's scratch folder in the test's temporary folder. */
+    QString scratchFolder() const
+    {
+        return m_tmp.filePath(QStringLiteral("skelder-%1").arg(geteuid()));
+    }
 
     /** Writes a Tav file (lines joined with CR LF) and selects it. */
     QString addFile(const QString& name, const QStringList& lines, bool select = true)
@@ -72,6 +87,7 @@ protected:
     QTemporaryDir m_dir;
     QTemporaryDir m_tmp;
     QByteArray m_oldTmp;
+    QByteArray m_oldRuntime;
     skelder::test::ScopedRecordingMessageBox m_box;
     RecordingProgress progress;
     MergeEngine engine{progress};

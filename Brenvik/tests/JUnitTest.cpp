@@ -161,7 +161,8 @@ TEST_P(JUnitUnwritable, SaysWhyExitsOneAndLeavesNoFile)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(test::DescribedErrorLines(r.err),
               QStringList{"brenvik: There was an error while writing the JUnit file : " +
-                          QString::fromUtf8(GetParam().reason)});
+                          QString::fromUtf8(GetParam().junit).replace('@', m_dir.path() + '/') +
+                          ": " + QString::fromUtf8(GetParam().reason)});
     EXPECT_FALSE(QFileInfo::exists(path("none")));
     EXPECT_TRUE(QFileInfo(path("out/folder")).isDir());
     // The report and the destination are whole; nothing else was left beside them.

@@ -107,7 +107,7 @@ TEST_F(EngineFixture, LoadStoresOneRowPerEventWithItsNulls)
     addFile("b.tav", Block(Event("B1", "frmC", {"<CONTEXT>5</CONTEXT>", "<CONTEXT>6</CONTEXT>"})));
     engine.MergeReport = TavReportObjects::CreateTavReport();
     ASSERT_EQ(engine.CreateEventTable(), 1);
-    EXPECT_EQ(engine.DatabasePath, m_tmp.filePath("TavCombiner.mdb"));
+    EXPECT_EQ(engine.DatabasePath, scratchFolder() + "/TavCombiner.mdb");
     ASSERT_EQ(engine.ConnectEventDatabase(), 1);
     ASSERT_EQ(engine.LoadTavFiles(), 1);
     engine.EventRecordset.reset();

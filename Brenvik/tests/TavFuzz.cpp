@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir dir(QDir::current().filePath("tav-fuzz-XXXXXX"));
     static bool init = [] {
         qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        qunsetenv("XDG_RUNTIME_DIR"); // so that the scratch database is in there too
         skelder::SetMessageBoxPresenter(std::make_shared<SilentBox>());
         return true;
     }();

@@ -178,10 +178,14 @@ public:
 
     bool OpenReport(const QString& FileName) override
     {
+        m_reportPath = FileName;
         return skelder::OpenReportStream(modGlobals(), FileName);
     }
 
-    void WriteReport() override { WriteTavReport(*this, modGlobals().reportStream.get()); }
+    void WriteReport() override
+    {
+        WriteTavReport(*this, modGlobals().reportStream.get(), m_reportPath);
+    }
 
     void CloseReport() override
     {
@@ -201,6 +205,7 @@ private:
     QString m_duration;
     QString m_reportDate;
     QString m_reportTime;
+    QString m_reportPath; // the file last opened, for the failure's message
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "DLLs/TavReportObjects/TavReportWriter.h"
 
 #include "common/Errors.h"
+#include "common/FileNames.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
 #include "common/XmlText.h"
@@ -17,18 +18,25 @@ using skelder::SkError;
 class LineWriter
 {
 public:
-    explicit LineWriter(skelder::LineSink* stream) : m_stream(stream) {}
+    LineWriter(skelder::LineSink* stream, const QString& shownPath)
+        : m_stream(stream), m_shownPath(shownPath)
+    {
+    }
 
     void line(int level, const QString& text)
     {
         if (!m_stream || !m_stream->IsOpen())
             throw skelder::errors::ObjectVariableNotSet(kComponent);
         if (!m_stream->WriteLine(QString(level * 3, QLatin1Char(' ')) + text))
-            throw skelder::errors::DeviceIOError(kComponent, m_stream->ErrorString());
+            throw skelder::errors::DeviceIOError(
+                kComponent, m_shownPath.isEmpty()
+                                ? m_stream->ErrorString()
+                                : m_shownPath + QStringLiteral(": ") + m_stream->ErrorString());
     }
 
 private:
     skelder::LineSink* m_stream;
+    QString m_shownPath;
 };
 
 QString element(const QString& name, const QString& text)
@@ -89,9 +97,9 @@ void writeDocument(const TavReport& report, LineWriter& out)
 
 } // namespace
 
-void WriteTavReport(const TavReport& report, skelder::LineSink* stream)
+void WriteTavReport(const TavReport& report, skelder::LineSink* stream, const QString& shownPath)
 {
-    LineWriter out(stream);
+    LineWriter out(stream, skelder::DisplayName(shownPath));
     try {
         writeDocument(report, out);
     } catch (const SkError& e) {

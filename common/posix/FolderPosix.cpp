@@ -234,6 +234,25 @@ std::optional<QString> Folder::RemoveSubfolder(const std::string& name) const
     return lastReason();
 }
 
+bool Folder::MakePrivateFile(const std::string& name, QString& error) const
+{
+    const FileDescriptor made(openat(m_fd.Get(), name.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // Whatever the umask allowed, the file is the user's alone.
+    if (!made.IsOpen() || fchmod(made.Get(), 0600) != 0) {
+        error = lastReason();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> Folder::RemoveFile(const std::string& name) const
+{
+    if (unlinkat(m_fd.Get(), name.c_str(), 0) == 0 || errno == ENOENT)
+        return std::nullopt;
+    return lastReason();
+}
+
 Folder::Lock Folder::TryLock() const
 {
     if (flock(m_fd.Get(), LOCK_EX | LOCK_NB) == 0)

@@ -47,7 +47,8 @@ QProcessEnvironment SealedEnvironment(const QString& root)
     QDir(root).mkpath(QStringLiteral("config"));
     QDir(root).mkpath(QStringLiteral("tmp"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    // Without a runtime folder, the programs' private scratch folders are in TMPDIR too.
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("/tmp"));
@@ -68,7 +69,7 @@ bool isAddedLine(const QString& line)
         "checked ", "nothing was checked", "cancelled before the end",
         "incomplete: ", "the analysis could not be completed", "the run could not start",
         "report: ", "SARIF file: ", "JUnit file: ", "exit status ",
-        "a Tav file is not in the Tav format", "the merge was cancelled or failed",
+        "a Tav file is not in the Tav format", "the merge was cancelled", "the merge failed",
         // The path and reason, or the hint, after a message.
         "No such folder: ", "Not a folder: ", "Permission denied: ", "Is a folder: ",
         "No such file: ", "Cannot be read as a VORN file: ", "write ", "\";\" separates values",

@@ -37,7 +37,8 @@ QStringList WithoutPermissionOverride(const QString& program, const QStringList&
 
 /**
  * The environment of a program run by a batch test: no display (every message goes to standard
- * error), settings in root/config, the temporary folder root/tmp (both made here).
+ * error), settings in root/config, the temporary folder root/tmp (both made here), no runtime
+ * folder.
  */
 QProcessEnvironment SealedEnvironment(const QString& root);
 

@@ -156,8 +156,10 @@ TEST_F(TavWriter, AWriteThatFailsKeepsTheEarlierReportAndGivesTheSystemsReason)
     }
     report->CloseReport();
     ASSERT_EQ(m_box.box->shown.size(), 1u);
+    // The message names the report, whose path the library was given.
     EXPECT_EQ(m_box.box->shown[0].text, "There was an error while generating the report : "
-                                        "Device I/O error: File too large");
+                                        "Device I/O error: " +
+                                            file + ": File too large");
     EXPECT_EQ(LastReportFailure(), "File too large");
     EXPECT_EQ(test::ReadBytes(file), "earlier");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.xml"});

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/Folder.h"
+#include "common/SkelderCommonExport.h"
+
+#include <QString>
+
+namespace skelder {
+
+/** A folder only this user can reach, held open, and the path it was found at. */
+struct PrivateFolder
+{
+    Folder folder;
+    QString path;
+};
+
+/**
+ * The user's own folder for a program's scratch files, which nobody else may read, replace or
+ * block: the folder name in the user's runtime folder where the system gives one that is the
+ * user's alone, else name-<user id> in the temporary folder. It is made, reachable by the user
+ * only, when it is missing; one that is there must be a folder, not a link, of this user that
+ * nobody else can reach. When it is not, none (closed), with error naming the folder and saying
+ * why ("... is not a private folder: owned by another user"); a link is never followed.
+ */
+SKCOMMON_EXPORT PrivateFolder OpenPrivateFolder(const QString& name, QString& error);
+
+} // namespace skelder
