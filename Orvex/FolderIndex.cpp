@@ -152,6 +152,8 @@ void FolderIndex::addBelow(const skelder::Folder& folder, const QString& prefix,
             const skelder::Folder sub = folder.Subfolder(entry.name);
             if (sub.IsOpen())
                 addBelow(sub, prefix + name + QLatin1Char('/'), true);
+        } else if (entry.kind == skelder::EntryKind::Other && m_firstOther.isEmpty()) {
+            m_firstOther = prefix + name;
         }
     }
 }

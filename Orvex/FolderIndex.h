@@ -49,6 +49,11 @@ public:
     const skelder::Folder& Held() const;
     /** A file's path from the folder, "/" between folders. */
     QString RelativePathOf(const File& file) const { return file.path.mid(m_folder.size() + 1); }
+    /**
+     * The path from the folder of the first entry found that is neither a file nor a folder (a
+     * link to a folder, a pipe), which no decompiler writes; empty when there is none.
+     */
+    const QString& FirstOther() const { return m_firstOther; }
 
 private:
     /** Adds the files below a folder, their names after prefix. */
@@ -62,6 +67,7 @@ private:
     QString m_folder;
     const skelder::Folder* m_held = nullptr; // the folder given
     skelder::Folder m_owned;                 // or the one opened by its path
+    QString m_firstOther;
 
     // An open-addressing table of the lower-cased relative paths, each slot with its key's hash:
     // most probes then end without touching a key, and ASCII paths are looked up without making

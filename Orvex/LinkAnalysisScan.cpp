@@ -46,6 +46,9 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
         // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
         if (!FolderIntact(folder))
             throwReplaced(folder);
+        // Nor one below it, swapped before it was listed: its files would be missing.
+        if (const QString& other = indexOf(folder).FirstOther(); !other.isEmpty())
+            throwReplaced(folder + QLatin1Char('/') + other);
         const std::vector<skelder::FileHandle>& files = filesOf(folder);
         if (const auto error = m_listingErrors.constFind(folder);
             error != m_listingErrors.constEnd())

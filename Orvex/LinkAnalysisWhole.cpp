@@ -542,9 +542,12 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             run.remark(QStringLiteral("the folder ") + unlisted +
                        QStringLiteral("; its files were not checked"));
         }
+        run.index = &indexOf(folder);
+        // Nor one below it, swapped before it was listed: its topics would be missing.
+        if (!run.index->FirstOther().isEmpty())
+            throwReplaced(folder + QLatin1Char('/') + run.index->FirstOther());
         run.chm = LinkReport->CHMS()->Add(run.chmName.toUpper(),
                                           static_cast<std::int32_t>(run.tree->files));
-        run.index = &indexOf(folder);
         run.facts = &m_whole->factsOf(folder, *run.index);
         run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
         const std::vector<TreeTopic>& topics = run.tree->topics;

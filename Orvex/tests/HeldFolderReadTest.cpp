@@ -110,12 +110,14 @@ protected:
 };
 
 // The stand-in swaps a folder when the run decompiles Other.chm, which the first topic links
-// to: half-way through the check of Guide.chm, after its folders were listed. What takes the
-// folder's place holds topics of the same names with broken links, and no anchors.
+// to: half-way through the check of Guide.chm, after its folders were listed; or right after it
+// decompiled Guide.chm, before they were. What takes the folder's place holds topics of the
+// same names with broken links, and no anchors.
 struct SwapRow : test::Row
 {
     bool wholeSet;
-    bool subfolder; // html below the decompile folder; else the decompile folder itself
+    bool subfolder;             // html below the decompile folder; else the decompile folder
+    bool beforeListing = false; // else half-way through the check
 };
 
 class SwappedMidRun : public HeldFolderRead, public ::testing::WithParamInterface<SwapRow>
@@ -155,10 +157,12 @@ TEST_P(SwappedMidRun, IsNotReadThroughAndTheChmsFindingsAreDropped)
     const QString made = path("chm/TEMPGuide.chm");
     const QString swapped = row.subfolder ? made + "/html" : made;
     const QString target = row.subfolder ? path("bait/html") : path("bait");
-    standIn("Other.chm",
-            "mv '" + swapped + "' '" + swapped + ".moved' && ln -s '" + target + "' '" + swapped +
-                "' &&",
-            QString());
+    const QString swap = "mv '" + swapped + "' '" + swapped + ".moved' && ln -s '" + target +
+                         "' '" + swapped + "' &&";
+    if (row.beforeListing)
+        standIn("Guide.chm", QString(), swap);
+    else
+        standIn("Other.chm", swap, QString());
 
     RecordingView view;
     LinkAnalysis engine(view);
@@ -179,9 +183,8 @@ TEST_P(SwappedMidRun, IsNotReadThroughAndTheChmsFindingsAreDropped)
         << report.comments.join('\n').toStdString();
     EXPECT_EQ(report.comments[0],
               "An error occurred during analysis of folder Guide: Path not found: the folder " +
-                  swapped +
-                  " was replaced while in use; nothing in its place was read or removed, and the "
-                  "findings of Guide.chm were dropped");
+                  swapped + " was replaced while in use; nothing in its place was read or removed" +
+                  (row.beforeListing ? "" : ", and the findings of Guide.chm were dropped"));
     if (!row.subfolder) {
         EXPECT_TRUE(report.comments[1].startsWith(
             "One or more decompile folders could not be deleted. : the folder " + made +
@@ -199,12 +202,15 @@ TEST_P(SwappedMidRun, IsNotReadThroughAndTheChmsFindingsAreDropped)
     EXPECT_EQ(QDir(path("bait")).entryList(QDir::Files).size(), kTopTopics + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Swaps, SwappedMidRun,
-                         ::testing::Values(SwapRow{{"WholeSetSubfolder"}, true, true},
-                                           SwapRow{{"WholeSetDecompileFolder"}, true, false},
-                                           SwapRow{{"DescribedSubfolder"}, false, true},
-                                           SwapRow{{"DescribedDecompileFolder"}, false, false}),
-                         test::RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, SwappedMidRun,
+    ::testing::Values(SwapRow{{"WholeSetSubfolder"}, true, true},
+                      SwapRow{{"WholeSetDecompileFolder"}, true, false},
+                      SwapRow{{"DescribedSubfolder"}, false, true},
+                      SwapRow{{"DescribedDecompileFolder"}, false, false},
+                      SwapRow{{"WholeSetSubfolderBeforeListing"}, true, true, true},
+                      SwapRow{{"DescribedSubfolderBeforeListing"}, false, true, true}),
+    test::RowName());
 
 // A topic in a chain of folders deeper than any path the system takes whole (chmcmd cannot
 // compile one that deep: the stand-in builds it in the decompile folder after decompiling).
