@@ -119,16 +119,22 @@ qsizetype FolderIndex::entryOf(QStringView path) const
     return -1;
 }
 
-FolderIndex::FolderIndex(const QString& folder, bool recursive) : m_folder(folder)
+FolderIndex::FolderIndex(const QString& folder, bool recursive)
+    : m_folder(folder), m_owned(skelder::Folder::Open(folder))
 {
-    const skelder::Folder open = skelder::Folder::Open(folder);
-    if (open.IsOpen())
-        addBelow(open, QString(), recursive);
+    if (m_owned.IsOpen())
+        addBelow(m_owned, QString(), recursive);
 }
 
-FolderIndex::FolderIndex(const skelder::Folder& open, const QString& folder) : m_folder(folder)
+FolderIndex::FolderIndex(const skelder::Folder& open, const QString& folder)
+    : m_folder(folder), m_held(&open)
 {
     addBelow(open, QString(), true);
+}
+
+const skelder::Folder& FolderIndex::Held() const
+{
+    return m_held ? *m_held : m_owned;
 }
 
 void FolderIndex::addBelow(const skelder::Folder& folder, const QString& prefix, bool recursive)
@@ -146,6 +152,8 @@ void FolderIndex::addBelow(const skelder::Folder& folder, const QString& prefix,
             const skelder::Folder sub = folder.Subfolder(entry.name);
             if (sub.IsOpen())
                 addBelow(sub, prefix + name + QLatin1Char('/'), true);
+        } else if (entry.kind == skelder::EntryKind::Other && m_firstOther.isEmpty()) {
+            m_firstOther = prefix + name;
         }
     }
 }

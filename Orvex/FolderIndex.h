@@ -2,6 +2,8 @@
 
 // Case-insensitive look-ups of the files below a folder, made once per folder.
 
+#include "common/Folder.h"
+
 #include <QHash>
 #include <QString>
 
@@ -10,22 +12,19 @@
 #include <optional>
 #include <vector>
 
-namespace skelder {
-class Folder;
-}
-
 namespace orvex {
 
 /**
  * Every file below a folder (subfolders too) by its relative path with "/" separators, found
- * without regard to letter case, as on a file system that ignores it.
+ * without regard to letter case, as on a file system that ignores it. The folder is held open
+ * for as long as the index lives, so that its files are read through it.
  */
 class FolderIndex
 {
 public:
     /** Indexes the files directly in the folder, and with recursive those of its subfolders. */
     explicit FolderIndex(const QString& folder, bool recursive = true);
-    /** Indexes everything below a folder held open, whose path is folder. */
+    /** Indexes everything below a folder held open, whose path is folder; it must outlive this. */
     FolderIndex(const skelder::Folder& open, const QString& folder);
 
     /**
@@ -46,6 +45,16 @@ public:
     /** The numbers given; two names that differ only in case share a key, not a number. */
     qsizetype FileCount() const { return m_count; }
 
+    /** The folder held open that the files are below, to read them through. */
+    const skelder::Folder& Held() const;
+    /** A file's path from the folder, "/" between folders. */
+    QString RelativePathOf(const File& file) const { return file.path.mid(m_folder.size() + 1); }
+    /**
+     * The path from the folder of the first entry found that is neither a file nor a folder (a
+     * link to a folder, a pipe), which no decompiler writes; empty when there is none.
+     */
+    const QString& FirstOther() const { return m_firstOther; }
+
 private:
     /** Adds the files below a folder, their names after prefix. */
     void addBelow(const skelder::Folder& folder, const QString& prefix, bool recursive);
@@ -56,6 +65,9 @@ private:
     qsizetype entryOf(QStringView path) const;
 
     QString m_folder;
+    const skelder::Folder* m_held = nullptr; // the folder given
+    skelder::Folder m_owned;                 // or the one opened by its path
+    QString m_firstOther;
 
     // An open-addressing table of the lower-cased relative paths, each slot with its key's hash:
     // most probes then end without touching a key, and ASCII paths are looked up without making

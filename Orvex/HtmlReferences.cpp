@@ -436,14 +436,15 @@ void PrepareHtmlParser()
 
 namespace {
 
-HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr)
+// Reads what was opened; a file that could not be opened gives its reason.
+HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError error, bool siteMap,
+                      const SiteMapSink* sink = nullptr)
 {
     PrepareHtmlParser();
     HtmlDocument document;
-    skelder::FileError error;
-    const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
     if (!file.IsOpen()) {
         document.error = error.message;
+        document.inTheWay = error.inTheWay;
         return document;
     }
     Scan scan([&](char* into, qint64 most) { return skelder::ReadSome(file, into, most, error); },
@@ -472,11 +473,31 @@ HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
     return document;
 }
 
+HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr)
+{
+    skelder::FileError error;
+    const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
+    return readFile(file, error, siteMap, sink);
+}
+
+HtmlDocument readFile(const skelder::Folder& folder, const QString& relative, bool siteMap,
+                      const SiteMapSink* sink = nullptr)
+{
+    skelder::FileError error;
+    const skelder::FileDescriptor file = skelder::OpenRegularFile(folder, relative, error);
+    return readFile(file, error, siteMap, sink);
+}
+
 } // namespace
 
 HtmlDocument ReadHtmlFile(const QString& path)
 {
     return readFile(path, false);
+}
+
+HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative)
+{
+    return readFile(folder, relative, false);
 }
 
 HtmlDocument ParseHtml(QByteArrayView bytes)
@@ -497,6 +518,12 @@ HtmlDocument ParseSiteMap(QByteArrayView bytes)
 HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink)
 {
     return readFile(path, true, &sink);
+}
+
+HtmlDocument ReadSiteMap(const skelder::Folder& folder, const QString& relative,
+                         const SiteMapSink& sink)
+{
+    return readFile(folder, relative, true, &sink);
 }
 
 bool HoldsAnchor(const std::vector<QString>& anchors, const QString& lowered)

@@ -11,6 +11,10 @@
 #include <optional>
 #include <vector>
 
+namespace skelder {
+class Folder;
+}
+
 namespace orvex {
 
 /** One reference of a topic: the element and attribute, the value, the line it is on. */
@@ -35,6 +39,8 @@ struct HtmlDocument
 {
     bool readable = false;
     QString error; // why the file could not be read
+    /** Read below a folder held open: what stood in the way, a link or no folder (see ReadFile). */
+    QString inTheWay;
     std::vector<HtmlReference> references;
     std::optional<QString> base; // the first base href
     /** name and id values, lower-cased, sorted, each once: a few per topic, kept for many. */
@@ -68,6 +74,8 @@ bool IsHtmlFileName(const QString& name);
  * ends the reading there, with stoppedAt and stopReason.
  */
 HtmlDocument ReadHtmlFile(const QString& path);
+/** The same for a file below a folder held open, never read through a link. */
+HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative);
 /** The same for bytes in memory. */
 HtmlDocument ParseHtml(QByteArrayView bytes);
 
@@ -84,6 +92,8 @@ HtmlDocument ParseSiteMap(QByteArrayView bytes);
  */
 using SiteMapSink = std::function<void(const SiteMapEntry&)>;
 HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink);
+HtmlDocument ReadSiteMap(const skelder::Folder& folder, const QString& relative,
+                         const SiteMapSink& sink);
 
 /** Makes the parser ready for use on several threads; called once before the first use. */
 void PrepareHtmlParser();

@@ -194,7 +194,10 @@ public:
     bool FolderIntact(const QString& folder) const;
 
 private:
-    /** A decompile folder this run made, held open, with what identifies it. */
+    /**
+     * A decompile folder this run uses, held open, with what identifies it: one it made, or one
+     * an earlier run left, held from its first use. Everything in it is read through it.
+     */
     struct MadeFolder
     {
         QString path;
@@ -202,7 +205,18 @@ private:
         skelder::Folder folder;
     };
     const MadeFolder* madeFolder(const QString& folder) const;
-    static QString replacedFolder(const QString& folder);
+    static QString replacedFolder(const QString& folder, bool file = false);
+    /** A folder (or a file) found replaced while a folder's analysis read what is below it. */
+    struct FolderReplaced;
+    [[noreturn]] static void throwReplaced(const QString& path, bool file = false);
+    /**
+     * A folder found replaced ends the analysis of the folder being analysed: what it found so
+     * far is dropped (the CHM's entries, with their findings), and the remark says so.
+     */
+    void replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
+                                RvReportObjects::RvCHM* chm, int errorsBefore);
+    /** The facts of a file of a decompile folder, read through the folder held. */
+    TopicFacts readFacts(const QString& path) const;
     /** Opens the CHM folder for the run and takes its lock; false when cancelled meanwhile. */
     bool holdChmFolder();
     /** Whether the run is to stop: Cancel, or a signal (which the report then records). */

@@ -1,6 +1,6 @@
 // Decompile folders: one "TEMP" + name beside each CHM file, made for one run.
 
-#include "Orvex/LinkAnalysis.h"
+#include "Orvex/LinkAnalysisInternal.h"
 
 #include "Orvex/DecompileFolderName.h"
 #include "Orvex/modSyncShell.h"
@@ -150,10 +150,48 @@ bool LinkAnalysis::FolderIntact(const QString& folder) const
     return !made || m_chmFolder.Holds(made->name, made->folder);
 }
 
-QString LinkAnalysis::replacedFolder(const QString& folder)
+QString LinkAnalysis::replacedFolder(const QString& folder, bool file)
 {
-    return QStringLiteral("the folder ") + folder +
+    return (file ? QStringLiteral("the file ") : QStringLiteral("the folder ")) + folder +
            QStringLiteral(" was replaced while in use; nothing in its place was read or removed");
+}
+
+void LinkAnalysis::throwReplaced(const QString& path, bool file)
+{
+    throw FolderReplaced(skelder::errors::PathNotFound(kComponent, replacedFolder(path, file)));
+}
+
+void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
+                                          RvReportObjects::RvCHM* chm, int errorsBefore)
+{
+    if (!chm) {
+        folderFailed(folder, e); // replaced before anything was found
+        return;
+    }
+    m_errors = errorsBefore;
+    const auto files = chm->HTMFiles();
+    for (int n = files->Count(); n > 0; --n)
+        files->Remove(n);
+    folderFailed(folder,
+                 skelder::SkError(e.Number(), e.Source(),
+                                  e.Description() + QStringLiteral(", and the findings of ") +
+                                      ChmNameOfFolder(folder) + QStringLiteral(" were dropped")));
+}
+
+TopicFacts LinkAnalysis::readFacts(const QString& path) const
+{
+    for (const MadeFolder& made : m_madeFolders) {
+        if (path.size() <= made.path.size() || path[made.path.size()] != QLatin1Char('/') ||
+            !path.startsWith(made.path))
+            continue;
+        const QString relative = path.mid(made.path.size() + 1);
+        TopicFacts facts = ReadTopicFacts(made.folder, relative);
+        if (!facts.inTheWay.isEmpty())
+            throwReplaced(made.path + QLatin1Char('/') + facts.inTheWay,
+                          facts.inTheWay == relative);
+        return facts;
+    }
+    return ReadTopicFacts(path); // not in a decompile folder
 }
 
 bool LinkAnalysis::holdChmFolder()

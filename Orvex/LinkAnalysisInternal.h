@@ -11,6 +11,11 @@
 
 namespace orvex {
 
+struct LinkAnalysis::FolderReplaced : skelder::SkError
+{
+    explicit FolderReplaced(skelder::SkError e) : skelder::SkError(std::move(e)) {}
+};
+
 /** What the anchor and title checks need of a file, read once. */
 struct FileFacts
 {

@@ -358,7 +358,8 @@ void LinkAnalysis::resetRun()
     m_sarifWritten = m_junitWritten = true;
     m_errors = 0;
     m_indexes = std::make_unique<FolderIndexCache>();
-    m_facts = std::make_unique<TopicFactsCache>();
+    m_facts = std::make_unique<TopicFactsCache>(
+        TopicFactsCache::kCapacity, [this](const QString& path) { return readFacts(path); });
     m_projectFolders.clear();
     m_leftoverFolders.clear();
     m_listings.clear();

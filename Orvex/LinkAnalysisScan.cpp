@@ -41,10 +41,14 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
 {
     FolderState state;
     state.folder = folder;
+    const int errorsBefore = m_errors;
     try {
         // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
         if (!FolderIntact(folder))
-            throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
+            throwReplaced(folder);
+        // Nor one below it, swapped before it was listed: its files would be missing.
+        if (const QString& other = indexOf(folder).FirstOther(); !other.isEmpty())
+            throwReplaced(folder + QLatin1Char('/') + other);
         const std::vector<skelder::FileHandle>& files = filesOf(folder);
         if (const auto error = m_listingErrors.constFind(folder);
             error != m_listingErrors.constEnd())
@@ -69,13 +73,22 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
             // Read, scanned and its facts found ahead on the second core; each file is read
             // once for its own links, and its anchors and heading are kept for links to it.
             PreparedTopic topic = reader.Next();
+            // Read through the folder held: a link, or what is no folder, in a name's place
+            // on the way is not read through, and the folder's findings are not kept.
+            if (!topic.inTheWay.isEmpty())
+                throwReplaced(folder + QLatin1Char('/') + topic.inTheWay,
+                              topic.inTheWay == file.Name);
             if (!topic.readable)
                 throw skelder::errors::FileNotFound(kComponent,
                                                     file.Path + QStringLiteral(": ") + topic.error);
             if (topic.facts)
                 m_facts->Keep(file.Path, std::move(*topic.facts));
-            for (auto& [path, facts] : topic.targetFacts)
+            for (auto& [path, facts] : topic.targetFacts) {
+                if (!facts.inTheWay.isEmpty())
+                    throwReplaced(folder + QLatin1Char('/') + facts.inTheWay,
+                                  folder + QLatin1Char('/') + facts.inTheWay == path);
                 m_facts->Keep(path, std::move(facts));
+            }
             if (topic.scanFailure) {
                 reportScanFailure(file.Path, *topic.scanFailure);
                 throw *topic.scanFailure;
@@ -90,6 +103,8 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
         state.usedFolders.insert(folder);
         requireIntact(state.usedFolders);
         remarkUncheckedTopics(folder);
+    } catch (const FolderReplaced& e) {
+        replacedDuringAnalysis(folder, e, state.chm.get(), errorsBefore);
     } catch (const skelder::SkError& e) {
         folderFailed(folder, e);
     }
@@ -99,7 +114,7 @@ void LinkAnalysis::requireIntact(const QSet<QString>& used) const
 {
     for (const QString& folder : used)
         if (!FolderIntact(folder))
-            throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
+            throwReplaced(folder);
 }
 
 void LinkAnalysis::remarkIncomplete(const QString& text)

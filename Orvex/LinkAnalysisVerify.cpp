@@ -56,9 +56,21 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
         m_leftoverFolders.insert(QString(), QString()); // listed
     }
     std::optional<QString> folder;
-    if (const auto left = m_leftoverFolders.constFind(key); left != m_leftoverFolders.constEnd())
-        folder = left.value();
-    else
+    if (const auto left = m_leftoverFolders.constFind(key); left != m_leftoverFolders.constEnd()) {
+        // Held from now on, as a folder made by the run: read through it, never by its path.
+        MadeFolder held;
+        held.path = left.value();
+        held.name =
+            skelder::EncodeFileName(held.path.mid(held.path.lastIndexOf(QLatin1Char('/')) + 1))
+                .toStdString();
+        held.folder = m_chmFolder.Subfolder(held.name);
+        if (held.folder.IsOpen()) {
+            m_madeFolders.push_back(std::move(held));
+            folder = left.value();
+        }
+    }
+    // None, or no longer a folder: decompiled anew.
+    if (!folder)
         folder = DecompileCHM({chmName, chmPath(chmName)});
     if (folder)
         m_projectFolders.insert(key, *folder);

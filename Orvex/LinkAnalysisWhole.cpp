@@ -61,9 +61,10 @@ struct ReadTopic
     std::vector<ResolvedReference> resolved;
 };
 
-ReadTopic readTopic(const TopicTree& tree, const TreeTopic& topic)
+// Read through the folder held, never through a link put in a name's place on the way.
+ReadTopic readTopic(const skelder::Folder& held, const TreeTopic& topic)
 {
-    ReadTopic read{ReadHtmlFile(tree.PathOf(topic)), {}};
+    ReadTopic read{ReadHtmlFile(held, topic.relative), {}};
     read.resolved.reserve(read.document.references.size());
     for (const HtmlReference& reference : read.document.references)
         read.resolved.push_back(
@@ -243,11 +244,21 @@ struct LinkAnalysis::WholeFolder
         return found;
     }
 
-    FileFacts& factsOf(FolderFacts& in, const FolderIndex::File& file)
+    /** A folder, or a file, below the folder of a CHM found replaced: the check ends there. */
+    void requireReadThrough(const HtmlDocument& document, const QString& in,
+                            const QString& relative)
     {
-        FileFacts& known = in.files[static_cast<std::size_t>(file.number)];
+        if (!document.inTheWay.isEmpty())
+            throwReplaced(in + QLatin1Char('/') + document.inTheWay, document.inTheWay == relative);
+    }
+
+    FileFacts& factsOf(const Where& in, const FolderIndex::File& file)
+    {
+        FileFacts& known = in.facts->files[static_cast<std::size_t>(file.number)];
         if (!known.known) {
-            HtmlDocument document = ReadHtmlFile(file.path);
+            const QString relative = in.index->RelativePathOf(file);
+            HtmlDocument document = ReadHtmlFile(in.index->Held(), relative);
+            requireReadThrough(document, in.folder, relative);
             keep(known, document);
         }
         return known;
@@ -351,12 +362,13 @@ struct LinkAnalysis::WholeFolder
             waiting[file->number].push_back(std::move(check));
             return;
         }
-        settle(check, factsOf(*in.facts, *file));
+        settle(check, factsOf(in, *file));
     }
 
     void checkTopic(qsizetype at, ReadTopic& read)
     {
         const TreeTopic& topic = tree->topics[static_cast<std::size_t>(at)];
+        requireReadThrough(read.document, folder, topic.relative);
         current = at;
         const qsizetype source = addEntry(topic.relative);
         const qsizetype number = numbers[static_cast<std::size_t>(at)];
@@ -415,10 +427,13 @@ struct LinkAnalysis::WholeFolder
             return;
         }
         const qsizetype source = addEntry(relative);
-        const HtmlDocument document = ReadSiteMap(file->path, [&](const SiteMapEntry& entry) {
-            reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
-                      entry.line, entry.local, true);
-        });
+        const QString path = index->RelativePathOf(*file);
+        const HtmlDocument document =
+            ReadSiteMap(index->Held(), path, [&](const SiteMapEntry& entry) {
+                reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
+                          entry.line, entry.local, true);
+            });
+        requireReadThrough(document, folder, path);
         QString damage;
         if (!document.readable)
             damage = QStringLiteral("it could not be read: ") + document.error;
@@ -531,11 +546,12 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
     WholeFolder run(*this);
     run.folder = folder;
     run.chmName = ChmNameOfFolder(folder);
+    const int errorsBefore = m_errors;
     bool finished = false;
     try {
         // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
         if (!FolderIntact(folder))
-            throw skelder::errors::PathNotFound(kComponent, replacedFolder(folder));
+            throwReplaced(folder);
         treeOf(folder);
         run.tree = m_whole->trees.value(folder);
         for (const QString& unlisted : run.tree->unlisted) {
@@ -545,9 +561,12 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             run.remark(QStringLiteral("the folder ") + unlisted +
                        QStringLiteral("; its files were not checked"));
         }
+        run.index = &indexOf(folder);
+        // Nor one below it, swapped before it was listed: its topics would be missing.
+        if (!run.index->FirstOther().isEmpty())
+            throwReplaced(folder + QLatin1Char('/') + run.index->FirstOther());
         run.chm = LinkReport->CHMS()->Add(run.chmName.toUpper(),
                                           static_cast<std::int32_t>(run.tree->files));
-        run.index = &indexOf(folder);
         run.facts = &m_whole->factsOf(folder, *run.index);
         run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
         const std::vector<TreeTopic>& topics = run.tree->topics;
@@ -569,7 +588,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
         std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
         try {
             ahead.emplace(topics.size(), TopicReader::DefaultWorkers(), 32,
-                          [&](std::size_t i) { return readTopic(*run.tree, topics[i]); });
+                          [&](std::size_t i) { return readTopic(run.index->Held(), topics[i]); });
         } catch (const std::system_error&) {
             // No worker thread to be had: each topic is read here.
         }
@@ -580,7 +599,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
                 break;
             }
             StepProgress();
-            ReadTopic read = ahead ? ahead->Next() : readTopic(*run.tree, topics[i]);
+            ReadTopic read = ahead ? ahead->Next() : readTopic(run.index->Held(), topics[i]);
             run.checkTopic(static_cast<qsizetype>(i), read);
         }
         ahead.reset();
@@ -605,16 +624,20 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
                               QStringLiteral("Default topic"), QString(), 0, system->defaultTopic,
                               true);
             }
+            // Nor are findings kept of a folder swapped while it was read.
+            run.usedFolders.insert(folder);
+            requireIntact(run.usedFolders);
             run.remark(QString::number(topics.size()) +
                        QStringLiteral(" topic files checked in every folder"));
             if (run.externals > 0)
                 run.remark(QString::number(run.externals) +
                            QStringLiteral(" web, mail and script addresses not verified"));
-            // Nor are findings kept that were read through a folder swapped while it was read.
-            run.usedFolders.insert(folder);
-            requireIntact(run.usedFolders);
             finished = true;
         }
+    } catch (const FolderReplaced& e) {
+        run.findings.clear();
+        run.findingsOf.clear();
+        replacedDuringAnalysis(folder, e, run.chm.get(), errorsBefore);
     } catch (const skelder::SkError& e) {
         folderFailed(folder, e);
     }

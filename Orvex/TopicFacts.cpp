@@ -56,22 +56,37 @@ TopicFacts& TopicFactsCache::Of(const QString& path)
         m_last->used = true;
         return m_last->facts;
     }
-    return insert(path, ReadTopicFacts(path));
+    return insert(path, m_reader ? m_reader(path) : ReadTopicFacts(path));
 }
+
+namespace {
+
+// One buffer per thread, reused from file to file: nothing made from it keeps its bytes.
+thread_local QByteArray t_raw;
+
+TopicFacts factsOfRead(skelder::FileBytes read)
+{
+    TopicFacts facts;
+    t_raw = std::move(read.bytes);
+    if (!read.Ok()) {
+        facts.error = read.error->message;
+        facts.inTheWay = read.error->inTheWay;
+        return facts;
+    }
+    const QByteArray bytes = ScannableBytes(t_raw);
+    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
+}
+
+} // namespace
 
 TopicFacts ReadTopicFacts(const QString& path)
 {
-    TopicFacts facts;
-    // One buffer per thread, reused from file to file: nothing made from it keeps its bytes.
-    thread_local QByteArray raw;
-    skelder::FileBytes read = skelder::ReadWholeFile(path, std::move(raw));
-    raw = std::move(read.bytes);
-    if (!read.Ok()) {
-        facts.error = read.error->message;
-        return facts;
-    }
-    const QByteArray bytes = ScannableBytes(raw);
-    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
+    return factsOfRead(skelder::ReadWholeFile(path, std::move(t_raw)));
+}
+
+TopicFacts ReadTopicFacts(const skelder::Folder& folder, const QString& relative)
+{
+    return factsOfRead(skelder::ReadWholeFile(folder, relative, std::move(t_raw)));
 }
 
 } // namespace orvex

@@ -51,10 +51,12 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
     PreparedTopic topic;
     // One buffer per thread, reused from file to file: nothing made from it keeps its bytes.
     thread_local QByteArray raw;
-    skelder::FileBytes read = skelder::ReadWholeFile(file.Path, std::move(raw));
+    // Read through the folder the index holds, never through a link put in a name's place.
+    skelder::FileBytes read = skelder::ReadWholeFile(folder.Held(), file.Name, std::move(raw));
     raw = std::move(read.bytes);
     if (!read.Ok()) {
         topic.error = read.error->message;
+        topic.inTheWay = read.error->inTheWay;
         return topic;
     }
     topic.readable = true;
@@ -80,7 +82,8 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
             // A topic further on that this link checks: its facts are read here, not by the
             // analysis, which would wait for them.
             if (target && (titles || prepared.where.hasAnchor) && claims.Claim(target->number))
-                topic.targetFacts.emplace_back(target->path, ReadTopicFacts(target->path));
+                topic.targetFacts.emplace_back(
+                    target->path, ReadTopicFacts(folder.Held(), folder.RelativePathOf(*target)));
             prepared.localFile =
                 target ? std::optional<QString>(std::move(target->path)) : std::optional<QString>();
         }

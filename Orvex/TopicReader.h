@@ -22,7 +22,8 @@ namespace orvex {
 struct PreparedTopic
 {
     bool readable = false;
-    QString error; // why the file could not be read
+    QString error;    // why the file could not be read
+    QString inTheWay; // a link or no folder where the file, or a folder on its way, was
     /** The topic's anchors and heading, unless they went out earlier with another topic. */
     std::optional<TopicFacts> facts;
     /** The facts of topics its links need that the reader has not sent before, read now. */
@@ -56,7 +57,8 @@ private:
 };
 
 /**
- * Prepares the given topic files on worker threads, at most a few ahead of the one taken last,
+ * Prepares the given topic files (directly in the index's folder, read through the folder it
+ * holds) on worker threads, at most a few ahead of the one taken last,
  * and hands them out in their order, so that reading and scanning overlap the verification of
  * the links. Stops when destroyed.
  */

@@ -10,12 +10,20 @@
 
 namespace skelder {
 
+class Folder;
+
 /** Why a file could not be read: the system's code and its text, and whether it was opened. */
 struct FileError
 {
     int code = 0;
     QString message;
     bool opened = false; // it was opened, and the read failed
+    /**
+     * Of a file opened below a folder held open: the path from that folder of what stood in the
+     * way, a folder on the path that is a link or no folder, or the file itself as a link; empty
+     * when nothing did ("no such file" is not in the way).
+     */
+    QString inTheWay = {};
 };
 
 /** A file's bytes, or why they could not be had. */
@@ -38,6 +46,19 @@ SKCOMMON_EXPORT FileBytes ReadWholeFile(const QString& path, QByteArray buffer =
  * pipe, a device); closed with the reason where it cannot be had.
  */
 SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const QString& path, FileError& error);
+
+/**
+ * The same for a file below a folder held open, by its path from there ("/" between folders):
+ * each folder on the way and the file itself are opened as what they are, never through a
+ * link, so nothing is read from outside the folder whatever was put in place of a name meanwhile;
+ * a link or a non-folder on the way is refused with inTheWay. No length limit applies to the
+ * path as a whole.
+ */
+SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative,
+                                               FileError& error);
+/** Reads a whole regular file below a folder held open, opened as OpenRegularFile does. */
+SKCOMMON_EXPORT FileBytes ReadWholeFile(const Folder& folder, const QString& relative,
+                                        QByteArray buffer = QByteArray());
 
 /** Reads up to most bytes; 0 at the end of the file, -1 with the reason on a failure. */
 SKCOMMON_EXPORT qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most,

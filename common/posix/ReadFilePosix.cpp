@@ -1,7 +1,8 @@
-// Reading whole files on POSIX systems.
+// Reading files on POSIX systems, by path or below a folder held open.
 
 #include "common/AtomicFile.h"
 #include "common/FileNames.h"
+#include "common/Folder.h"
 #include "common/ReadFile.h"
 
 #include <cerrno>
@@ -31,14 +32,9 @@ FileDescriptor OpenForReading(const QString& path, QString* error)
 
 namespace {
 
-// Never waits on a named pipe or a device that took a file's place.
-FileDescriptor openRegular(const QString& path, struct stat& info, std::optional<FileError>& error)
+// Refuses what is open unless it is a regular file: a folder, a pipe, a device.
+void requireRegular(FileDescriptor& fd, struct stat& info, std::optional<FileError>& error)
 {
-    FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.IsOpen()) {
-        error = errorOf(errno);
-        return fd;
-    }
     if (fstat(fd.Get(), &info) != 0)
         error = errorOf(errno);
     else if (S_ISDIR(info.st_mode))
@@ -47,7 +43,100 @@ FileDescriptor openRegular(const QString& path, struct stat& info, std::optional
         error = FileError{EINVAL, QStringLiteral("Not a regular file")};
     if (error)
         fd.Reset();
+}
+
+// Never waits on a named pipe or a device that took a file's place.
+FileDescriptor openRegular(const QString& path, struct stat& info, std::optional<FileError>& error)
+{
+    FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.IsOpen()) {
+        error = errorOf(errno);
+        return fd;
+    }
+    requireRegular(fd, info, error);
     return fd;
+}
+
+// Walks down from the folder one name at a time, each opened relative to the folder before it
+// and never followed as a link: the path as a whole is never handed to the system.
+FileDescriptor openRegularBelow(const Folder& folder, const QString& relative, struct stat& info,
+                                std::optional<FileError>& error)
+{
+    const QByteArray path = EncodeFileName(relative);
+    FileDescriptor reached; // the folder walked into last; none: the folder itself
+    int at = folder.Descriptor().Get();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype slash = path.indexOf('/', start);
+        const bool last = slash < 0;
+        const QByteArray name = path.mid(start, last ? -1 : slash - start);
+        if (name == "..") {
+            error = FileError{EINVAL, QStringLiteral("Not a path below the folder")};
+            return FileDescriptor();
+        }
+        if (last) {
+            if (name.isEmpty() || name == ".") {
+                error = errorOf(EISDIR);
+                return FileDescriptor();
+            }
+            FileDescriptor fd(
+                openat(at, name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+            if (!fd.IsOpen()) {
+                const int code = errno;
+                error = errorOf(code);
+                if (code == ELOOP) // the file itself is a link
+                    error->inTheWay = relative;
+                return fd;
+            }
+            requireRegular(fd, info, error);
+            return fd;
+        }
+        if (!name.isEmpty() && name != ".") {
+            FileDescriptor next(
+                openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next.IsOpen()) {
+                const int code = errno;
+                error = errorOf(code);
+                // A link, or something that is no folder, where a folder was.
+                if (code == ENOTDIR || code == ELOOP)
+                    error->inTheWay = DecodeFileName(path.constData(), slash);
+                return FileDescriptor();
+            }
+            reached = std::move(next);
+            at = reached.Get();
+        }
+        start = slash + 1;
+    }
+}
+
+// Reads what is open to its end, straight into the buffer, sized by the file; a file that grows
+// meanwhile is read on.
+void readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buffer,
+              FileBytes& result)
+{
+    if (buffer.capacity() > (1 << 20))
+        buffer = QByteArray();
+    const qsizetype expected = info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0;
+    buffer.resize(expected + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == buffer.size())
+            buffer.resize(buffer.size() * 2);
+        const ssize_t got =
+            read(fd.Get(), buffer.data() + size, static_cast<std::size_t>(buffer.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.error = errorOf(errno);
+            result.error->opened = true;
+            return;
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    buffer.truncate(size);
+    result.bytes = std::move(buffer);
 }
 
 } // namespace
@@ -78,6 +167,18 @@ qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most, FileError& 
     }
 }
 
+FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative, FileError& error)
+{
+    struct stat info
+    {
+    };
+    std::optional<FileError> failure;
+    FileDescriptor fd = openRegularBelow(folder, relative, info, failure);
+    if (failure)
+        error = *failure;
+    return fd;
+}
+
 FileBytes ReadWholeFile(const QString& path, QByteArray buffer)
 {
     FileBytes result;
@@ -85,32 +186,20 @@ FileBytes ReadWholeFile(const QString& path, QByteArray buffer)
     {
     };
     const FileDescriptor fd = openRegular(path, info, result.error);
-    if (!fd.IsOpen())
-        return result;
-    // Read straight into the result, sized by the file; a file that grows meanwhile is read on.
-    if (buffer.capacity() > (1 << 20))
-        buffer = QByteArray();
-    const qsizetype expected = info.st_size > 0 ? static_cast<qsizetype>(info.st_size) : 0;
-    buffer.resize(expected + 1);
-    qsizetype size = 0;
-    for (;;) {
-        if (size == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const ssize_t got =
-            read(fd.Get(), buffer.data() + size, static_cast<std::size_t>(buffer.size() - size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            result.error = errorOf(errno);
-            result.error->opened = true;
-            return result;
-        }
-        if (got == 0)
-            break;
-        size += got;
-    }
-    buffer.truncate(size);
-    result.bytes = std::move(buffer);
+    if (fd.IsOpen())
+        readOpen(fd, info, std::move(buffer), result);
+    return result;
+}
+
+FileBytes ReadWholeFile(const Folder& folder, const QString& relative, QByteArray buffer)
+{
+    FileBytes result;
+    struct stat info
+    {
+    };
+    const FileDescriptor fd = openRegularBelow(folder, relative, info, result.error);
+    if (fd.IsOpen())
+        readOpen(fd, info, std::move(buffer), result);
     return result;
 }
 

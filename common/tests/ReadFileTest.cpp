@@ -1,0 +1,121 @@
+// Files read below a folder held open: never through a link or what took a folder's place, at
+// any depth.
+#include "common/ReadFile.h"
+#include "common/Folder.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace test = skelder::test;
+
+namespace {
+
+struct BelowRow : test::Row
+{
+    QString relative; // from the folder held; empty: the deep chain's file
+    QByteArray bytes; // what is read; empty: nothing is
+    int code;         // the system's code of the refusal; 0: any
+    QString inTheWay;
+};
+
+class ReadBelow : public ::testing::TestWithParam<BelowRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        test::WriteBytes(path("held/a/b/file.htm"), "inside");
+        test::WriteBytes(path("held/a/file.txt"), "text");
+        test::WriteBytes(path("outside/b/file.htm"), "outside");
+        ASSERT_TRUE(QFile::link(path("outside"), path("held/link")));
+        ASSERT_TRUE(QFile::link(path("outside/b/file.htm"), path("held/a/linked.htm")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path("held/a/pipe.htm")).constData(), 0644), 0);
+        m_held = skelder::Folder::Open(path("held"));
+        ASSERT_TRUE(m_held.IsOpen());
+        // A chain of folders deeper than any path the system takes whole.
+        const std::string name(200, 'd');
+        skelder::Folder at = m_held.Subfolder("a");
+        m_deep = QStringLiteral("a");
+        while (m_deep.size() < 5000) {
+            QString error;
+            at = at.MakeSubfolder(name, error);
+            ASSERT_TRUE(at.IsOpen()) << error.toStdString();
+            m_deep += QLatin1Char('/') + QString::fromStdString(name);
+        }
+        test::WriteBytes(path("deep-source.htm"), "deep");
+        ASSERT_EQ(::renameat(AT_FDCWD, QFile::encodeName(path("deep-source.htm")).constData(),
+                             at.Descriptor().Get(), "deep.htm"),
+                  0);
+        m_deep += QStringLiteral("/deep.htm");
+    }
+
+    // The chain is too deep to be removed by its paths: it goes through the folder held.
+    void TearDown() override
+    {
+        if (m_held.IsOpen()) {
+            EXPECT_EQ(m_held.RemoveContents(), std::nullopt);
+        }
+    }
+
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
+
+    QTemporaryDir m_dir;
+    skelder::Folder m_held;
+    QString m_deep;
+};
+
+TEST_P(ReadBelow, ReadsOnlyWhatIsThereItself)
+{
+    const BelowRow& row = GetParam();
+    const QString relative = row.relative.isEmpty() ? m_deep : row.relative;
+
+    const skelder::FileBytes whole = skelder::ReadWholeFile(m_held, relative);
+    skelder::FileError error;
+    const skelder::FileDescriptor open = skelder::OpenRegularFile(m_held, relative, error);
+    if (!row.bytes.isEmpty()) {
+        ASSERT_TRUE(whole.Ok()) << whole.error->message.toStdString();
+        EXPECT_EQ(whole.bytes, row.bytes);
+        ASSERT_TRUE(open.IsOpen()) << error.message.toStdString();
+        char piece[64];
+        const qint64 got = skelder::ReadSome(open, piece, sizeof piece, error);
+        EXPECT_EQ(QByteArray(piece, static_cast<qsizetype>(got)), row.bytes);
+        return;
+    }
+    ASSERT_FALSE(whole.Ok());
+    EXPECT_TRUE(whole.bytes.isEmpty());
+    EXPECT_FALSE(whole.error->opened);
+    EXPECT_EQ(whole.error->inTheWay, row.inTheWay);
+    EXPECT_FALSE(open.IsOpen());
+    EXPECT_EQ(error.inTheWay, row.inTheWay);
+    if (row.code != 0) {
+        EXPECT_EQ(whole.error->code, row.code) << whole.error->message.toStdString();
+        EXPECT_EQ(error.code, row.code);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReadBelow,
+    ::testing::Values(BelowRow{{"File"}, "a/b/file.htm", "inside", 0, {}},
+                      BelowRow{{"FileAtTheTop"}, "a/file.txt", "text", 0, {}},
+                      BelowRow{{"LongPath"}, {}, "deep", 0, {}},
+                      BelowRow{{"LinkInTheMiddle"}, "link/b/file.htm", {}, 0, "link"},
+                      BelowRow{{"LinkAtTheEnd"}, "a/linked.htm", {}, 0, "a/linked.htm"},
+                      BelowRow{{"FileInTheMiddle"}, "a/file.txt/x.htm", {}, 0, "a/file.txt"},
+                      BelowRow{{"Pipe"}, "a/pipe.htm", {}, EINVAL, {}},
+                      BelowRow{{"Folder"}, "a/b", {}, EISDIR, {}},
+                      BelowRow{{"Missing"}, "a/none.htm", {}, ENOENT, {}},
+                      BelowRow{{"MissingFolder"}, "none/file.htm", {}, ENOENT, {}},
+                      BelowRow{{"Climbing"}, "../outside/b/file.htm", {}, EINVAL, {}}),
+    test::RowName());
+
+} // namespace
