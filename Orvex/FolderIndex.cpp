@@ -120,7 +120,7 @@ qsizetype FolderIndex::entryOf(QStringView path) const
 }
 
 FolderIndex::FolderIndex(const QString& folder, bool recursive)
-    : m_folder(folder), m_owned(skelder::Folder::Open(folder))
+    : m_folder(folder), m_owned(skelder::Folder::Open(folder)), m_recursive(recursive)
 {
     if (m_owned.IsOpen())
         addBelow(m_owned, QString(), recursive);
@@ -130,6 +130,76 @@ FolderIndex::FolderIndex(const skelder::Folder& open, const QString& folder)
     : m_folder(folder), m_held(&open)
 {
     addBelow(open, QString(), true);
+}
+
+namespace {
+
+/** What a folder's entries are, whatever order the system lists them in: names and kinds. */
+std::uint64_t entriesDigest(std::vector<skelder::FolderEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const skelder::FolderEntry& a, const skelder::FolderEntry& b) {
+                  return a.name < b.name;
+              });
+    std::uint64_t digest = 14695981039346656037ULL; // FNV-1a
+    const auto mix = [&digest](unsigned char c) {
+        digest ^= c;
+        digest *= 1099511628211ULL;
+    };
+    for (const skelder::FolderEntry& entry : entries) {
+        for (const char c : entry.name)
+            mix(static_cast<unsigned char>(c));
+        mix(0);
+        mix(static_cast<unsigned char>(entry.kind));
+    }
+    return digest;
+}
+
+} // namespace
+
+void FolderIndex::listFolders(const skelder::Folder& folder, const QString& prefix, bool recursive,
+                              Listing& listing)
+{
+    std::vector<skelder::FolderEntry> entries;
+    QString ignored;
+    folder.Entries(entries, ignored);
+    listing.emplace_back(prefix, entriesDigest(entries));
+    if (!recursive)
+        return;
+    for (const skelder::FolderEntry& entry : entries) {
+        if (entry.kind != skelder::EntryKind::Folder)
+            continue;
+        const skelder::Folder sub = folder.Subfolder(entry.name);
+        const QString path =
+            prefix +
+            skelder::DecodeFileName(entry.name.data(), static_cast<qsizetype>(entry.name.size())) +
+            QLatin1Char('/');
+        if (sub.IsOpen())
+            listFolders(sub, path, true, listing);
+        else
+            listing.emplace_back(path, 0); // gone or swapped between the listing and the open
+    }
+}
+
+std::optional<QString> FolderIndex::ChangedFolder() const
+{
+    const skelder::Folder& folder = Held();
+    if (!folder.IsOpen())
+        return std::nullopt;
+    Listing now;
+    listFolders(folder, QString(), m_recursive, now);
+    const auto shown = [](const QString& prefix) {
+        return prefix.isEmpty() ? QStringLiteral(".") : prefix.chopped(1);
+    };
+    // A folder is listed before the folders in it: the first that differs is the one whose
+    // entries changed.
+    for (std::size_t i = 0; i < std::min(now.size(), m_listing.size()); ++i)
+        if (now[i] != m_listing[i])
+            return shown(m_listing[i].first);
+    if (now.size() != m_listing.size())
+        return shown(now.size() > m_listing.size() ? now[m_listing.size()].first
+                                                   : m_listing[now.size()].first);
+    return std::nullopt;
 }
 
 const skelder::Folder& FolderIndex::Held() const
@@ -142,6 +212,7 @@ void FolderIndex::addBelow(const skelder::Folder& folder, const QString& prefix,
     std::vector<skelder::FolderEntry> entries;
     QString ignored; // a folder that cannot be listed holds no file to find
     folder.Entries(entries, ignored);
+    m_listing.emplace_back(prefix, entriesDigest(entries));
     for (const skelder::FolderEntry& entry : entries) {
         // A link counts when it points to a file; a folder is entered only when it is one itself.
         const QString name =
@@ -152,6 +223,8 @@ void FolderIndex::addBelow(const skelder::Folder& folder, const QString& prefix,
             const skelder::Folder sub = folder.Subfolder(entry.name);
             if (sub.IsOpen())
                 addBelow(sub, prefix + name + QLatin1Char('/'), true);
+            else
+                m_listing.emplace_back(prefix + name + QLatin1Char('/'), 0);
         } else if (entry.kind == skelder::EntryKind::Other && m_firstOther.isEmpty()) {
             m_firstOther = prefix + name;
         }
@@ -196,6 +269,12 @@ const FolderIndex& FolderIndexCache::Of(const QString& folder, const skelder::Fo
         it = m_indexes.insert(folder, open ? std::make_shared<FolderIndex>(*open, folder)
                                            : std::make_shared<FolderIndex>(folder));
     return *it.value();
+}
+
+const FolderIndex* FolderIndexCache::Made(const QString& folder) const
+{
+    const auto it = m_indexes.constFind(folder);
+    return it == m_indexes.constEnd() ? nullptr : it.value().get();
 }
 
 } // namespace orvex

@@ -54,10 +54,23 @@ public:
      * link to a folder, a pipe), which no decompiler writes; empty when there is none.
      */
     const QString& FirstOther() const { return m_firstOther; }
+    /** Whether a file was indexed at exactly this path from the folder (letter case aside). */
+    bool Lists(const QString& relativePath) const { return entryOf(relativePath) >= 0; }
+    /**
+     * The first folder (its path from the folder, "." for the folder itself) whose entries are
+     * no longer those it was indexed with, by name and kind: one of them renamed, swapped for a
+     * link, put in or taken away since; none when every folder is as it was.
+     */
+    std::optional<QString> ChangedFolder() const;
 
 private:
     /** Adds the files below a folder, their names after prefix. */
     void addBelow(const skelder::Folder& folder, const QString& prefix, bool recursive);
+    /** Each folder's path and what its entries were, in the order they were indexed. */
+    using Listing = std::vector<std::pair<QString, std::uint64_t>>;
+    /** Lists the folders below a folder as addBelow does, each with what its entries are. */
+    static void listFolders(const skelder::Folder& folder, const QString& prefix, bool recursive,
+                            Listing& listing);
     void add(const QString& relative);
     void addKey(QString key, File file);
     std::optional<File> locateExact(const QString& relativePath) const;
@@ -68,6 +81,8 @@ private:
     const skelder::Folder* m_held = nullptr; // the folder given
     skelder::Folder m_owned;                 // or the one opened by its path
     QString m_firstOther;
+    bool m_recursive = true;
+    Listing m_listing;
 
     // An open-addressing table of the lower-cased relative paths, each slot with its key's hash:
     // most probes then end without touching a key, and ASCII paths are looked up without making
@@ -93,6 +108,8 @@ class FolderIndexCache
 public:
     /** The index of a folder, made the first time through the folder held open when given. */
     const FolderIndex& Of(const QString& folder, const skelder::Folder* open = nullptr);
+    /** The index of a folder made already, or none. */
+    const FolderIndex* Made(const QString& folder) const;
 
 private:
     QHash<QString, std::shared_ptr<FolderIndex>> m_indexes;

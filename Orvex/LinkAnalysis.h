@@ -203,18 +203,31 @@ private:
         QString path;
         std::string name; // in the CHM folder, as the file system holds it
         skelder::Folder folder;
+        /** The decompiler found a folder in it moved away or replaced: it is not the CHM's. */
+        bool moved = false;
     };
     const MadeFolder* madeFolder(const QString& folder) const;
     static QString replacedFolder(const QString& folder, bool file = false);
     /** A folder (or a file) found replaced while a folder's analysis read what is below it. */
     struct FolderReplaced;
     [[noreturn]] static void throwReplaced(const QString& path, bool file = false);
+    /** Throws as throwReplaced does when the decompile folder, or one in it, was replaced. */
+    void requireUnswapped(const QString& folder) const;
+    /** Where the run stood when a folder's analysis began: what it had found and remarked. */
+    struct AnalysisStart
+    {
+        int errors = 0;
+        int comments = 0;
+        qsizetype incompleteWhy = 0;
+    };
+    AnalysisStart analysisStart() const;
     /**
      * A folder found replaced ends the analysis of the folder being analysed: what it found so
-     * far is dropped (the CHM's entries, with their findings), and the remark says so.
+     * far is dropped (the CHM's entries, with their findings, and its remarks), and the remark
+     * says so.
      */
     void replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
-                                RvReportObjects::RvCHM* chm, int errorsBefore);
+                                RvReportObjects::RvCHM* chm, const AnalysisStart& start);
     /** The facts of a file of a decompile folder, read through the folder held. */
     TopicFacts readFacts(const QString& path) const;
     /** Opens the CHM folder for the run and takes its lock; false when cancelled meanwhile. */

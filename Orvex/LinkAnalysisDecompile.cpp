@@ -126,6 +126,12 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
                          (outcome.firstMessage.isEmpty()
                               ? QString()
                               : QStringLiteral(" : ") + outcome.firstMessage));
+    } else if (outcome.exitCode == kDecompileFolderMoved) {
+        // What the folder holds now is not the CHM's: it is not checked.
+        m_madeFolders.back().moved = true;
+        remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
+                         QStringLiteral(" : ") + outcome.firstMessage +
+                         QStringLiteral("; nothing of it was checked"));
     } else if (outcome.exitCode != 0) {
         // The decompiler wrote files but not all: the check of this CHM is partial.
         remarkIncomplete(QStringLiteral("Decompile incomplete for ") + chm.Name +
@@ -156,19 +162,41 @@ QString LinkAnalysis::replacedFolder(const QString& folder, bool file)
            QStringLiteral(" was replaced while in use; nothing in its place was read or removed");
 }
 
+void LinkAnalysis::requireUnswapped(const QString& folder) const
+{
+    // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
+    if (!FolderIntact(folder))
+        throwReplaced(folder);
+    if (const MadeFolder* made = madeFolder(folder); made && made->moved)
+        throw FolderReplaced(skelder::errors::PathNotFound(
+            kComponent, QStringLiteral("a folder in ") + folder +
+                            QStringLiteral(" was moved away or replaced while the decompiler "
+                                           "wrote it; nothing of it was read")));
+}
+
 void LinkAnalysis::throwReplaced(const QString& path, bool file)
 {
     throw FolderReplaced(skelder::errors::PathNotFound(kComponent, replacedFolder(path, file)));
 }
 
-void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
-                                          RvReportObjects::RvCHM* chm, int errorsBefore)
+LinkAnalysis::AnalysisStart LinkAnalysis::analysisStart() const
 {
+    return {m_errors, LinkReport->Comments()->Count(), m_incompleteWhy.size()};
+}
+
+void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
+                                          RvReportObjects::RvCHM* chm, const AnalysisStart& start)
+{
+    // What the analysis said of the files it read is no more true than what it found.
+    const auto comments = LinkReport->Comments();
+    for (int n = comments->Count(); n > start.comments; --n)
+        comments->Remove(n);
+    m_incompleteWhy.resize(start.incompleteWhy);
     if (!chm) {
         folderFailed(folder, e); // replaced before anything was found
         return;
     }
-    m_errors = errorsBefore;
+    m_errors = start.errors;
     const auto files = chm->HTMFiles();
     for (int n = files->Count(); n > 0; --n)
         files->Remove(n);

@@ -41,11 +41,9 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
 {
     FolderState state;
     state.folder = folder;
-    const int errorsBefore = m_errors;
+    const AnalysisStart start = analysisStart();
     try {
-        // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
-        if (!FolderIntact(folder))
-            throwReplaced(folder);
+        requireUnswapped(folder);
         // Nor one below it, swapped before it was listed: its files would be missing.
         if (const QString& other = indexOf(folder).FirstOther(); !other.isEmpty())
             throwReplaced(folder + QLatin1Char('/') + other);
@@ -104,17 +102,34 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
         requireIntact(state.usedFolders);
         remarkUncheckedTopics(folder);
     } catch (const FolderReplaced& e) {
-        replacedDuringAnalysis(folder, e, state.chm.get(), errorsBefore);
+        replacedDuringAnalysis(folder, e, state.chm.get(), start);
     } catch (const skelder::SkError& e) {
+        // A file gone from under the check: a folder in it moved away meanwhile, maybe.
+        try {
+            requireIntact({folder});
+        } catch (const FolderReplaced& replaced) {
+            replacedDuringAnalysis(folder, replaced, state.chm.get(), start);
+            return;
+        }
         folderFailed(folder, e);
     }
 }
 
 void LinkAnalysis::requireIntact(const QSet<QString>& used) const
 {
-    for (const QString& folder : used)
-        if (!FolderIntact(folder))
-            throwReplaced(folder);
+    for (const QString& folder : used) {
+        requireUnswapped(folder);
+        // A folder below it renamed or swapped while it was read, also between two listings.
+        if (const FolderIndex* index = m_indexes->Made(folder))
+            if (const auto changed = index->ChangedFolder())
+                throw FolderReplaced(skelder::errors::PathNotFound(
+                    kComponent,
+                    QStringLiteral("the folder ") +
+                        (*changed == QLatin1String(".") ? folder
+                                                        : folder + QLatin1Char('/') + *changed) +
+                        QStringLiteral(" changed while in use (an entry moved away, replaced or "
+                                       "added); nothing in its place was read or removed")));
+    }
 }
 
 void LinkAnalysis::remarkIncomplete(const QString& text)

@@ -546,12 +546,10 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
     WholeFolder run(*this);
     run.folder = folder;
     run.chmName = ChmNameOfFolder(folder);
-    const int errorsBefore = m_errors;
+    const AnalysisStart start = analysisStart();
     bool finished = false;
     try {
-        // A decompile folder swapped meanwhile is not read: what is there now is not the CHM's.
-        if (!FolderIntact(folder))
-            throwReplaced(folder);
+        requireUnswapped(folder);
         treeOf(folder);
         run.tree = m_whole->trees.value(folder);
         for (const QString& unlisted : run.tree->unlisted) {
@@ -571,7 +569,15 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
         run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
         const std::vector<TreeTopic>& topics = run.tree->topics;
         for (std::size_t i = 0; i < topics.size(); ++i) {
-            const auto file = run.index->Locate(topics[i].relative);
+            // The topics and the index are two listings of one tree: a topic the index does not
+            // hold was listed in a folder renamed or swapped between them.
+            const QString& relative = topics[i].relative;
+            if (!run.index->Lists(relative)) {
+                const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+                throwReplaced(slash < 0 ? folder
+                                        : folder + QLatin1Char('/') + relative.left(slash));
+            }
+            const auto file = run.index->Locate(relative);
             run.numbers.push_back(file ? file->number : -1);
             if (file)
                 run.orderOf[static_cast<std::size_t>(file->number)] = static_cast<qsizetype>(i);
@@ -637,9 +643,17 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
     } catch (const FolderReplaced& e) {
         run.findings.clear();
         run.findingsOf.clear();
-        replacedDuringAnalysis(folder, e, run.chm.get(), errorsBefore);
+        replacedDuringAnalysis(folder, e, run.chm.get(), start);
     } catch (const skelder::SkError& e) {
-        folderFailed(folder, e);
+        // A file gone from under the check: a folder in it moved away meanwhile, maybe.
+        try {
+            requireIntact({folder});
+            folderFailed(folder, e);
+        } catch (const FolderReplaced& replaced) {
+            run.findings.clear();
+            run.findingsOf.clear();
+            replacedDuringAnalysis(folder, replaced, run.chm.get(), start);
+        }
     }
     if (run.chm)
         run.report();

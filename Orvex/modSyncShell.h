@@ -10,6 +10,9 @@
 
 namespace orvex {
 
+/** The decompiler's exit status when a folder it wrote was moved away or replaced meanwhile. */
+inline constexpr int kDecompileFolderMoved = 3;
+
 /** What RunAndWait learnt of the decompiler: its exit code and its first message, if any. */
 struct ProcessOutcome
 {

@@ -118,6 +118,7 @@ struct SwapRow : test::Row
     bool wholeSet;
     bool subfolder;             // html below the decompile folder; else the decompile folder
     bool beforeListing = false; // else half-way through the check
+    bool linked = true;         // the folder moved away and a link put in its place; else moved
 };
 
 class SwappedMidRun : public HeldFolderRead, public ::testing::WithParamInterface<SwapRow>
@@ -157,8 +158,8 @@ TEST_P(SwappedMidRun, IsNotReadThroughAndTheChmsFindingsAreDropped)
     const QString made = path("chm/TEMPGuide.chm");
     const QString swapped = row.subfolder ? made + "/html" : made;
     const QString target = row.subfolder ? path("bait/html") : path("bait");
-    const QString swap = "mv '" + swapped + "' '" + swapped + ".moved' && ln -s '" + target +
-                         "' '" + swapped + "' &&";
+    const QString swap = "mv '" + swapped + "' '" + swapped + ".moved' && " +
+                         (row.linked ? "ln -s '" + target + "' '" + swapped + "' &&" : QString());
     if (row.beforeListing)
         standIn("Guide.chm", QString(), swap);
     else
@@ -181,9 +182,14 @@ TEST_P(SwappedMidRun, IsNotReadThroughAndTheChmsFindingsAreDropped)
     // what took its place.
     ASSERT_EQ(report.comments.size(), row.subfolder ? 1 : 2)
         << report.comments.join('\n').toStdString();
+    // Moved within the decompile folder, the folder is found gone when the check ends.
+    const QString what = row.linked
+                             ? swapped + " was replaced while in use"
+                             : made + " changed while in use (an entry moved away, replaced or "
+                                      "added)";
     EXPECT_EQ(report.comments[0],
               "An error occurred during analysis of folder Guide: Path not found: the folder " +
-                  swapped + " was replaced while in use; nothing in its place was read or removed" +
+                  what + "; nothing in its place was read or removed" +
                   (row.beforeListing ? "" : ", and the findings of Guide.chm were dropped"));
     if (!row.subfolder) {
         EXPECT_TRUE(report.comments[1].startsWith(
@@ -195,7 +201,7 @@ TEST_P(SwappedMidRun, IsNotReadThroughAndTheChmsFindingsAreDropped)
     // with it, as a link.
     if (row.subfolder) {
         EXPECT_FALSE(QFileInfo::exists(made));
-    } else {
+    } else if (row.linked) {
         EXPECT_EQ(QFileInfo(swapped).symLinkTarget(), target);
     }
     EXPECT_EQ(QDir(path("bait/html")).entryList(QDir::Files).size(), kSubTopics + 1);
@@ -209,8 +215,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SwapRow{{"DescribedSubfolder"}, false, true},
                       SwapRow{{"DescribedDecompileFolder"}, false, false},
                       SwapRow{{"WholeSetSubfolderBeforeListing"}, true, true, true},
-                      SwapRow{{"DescribedSubfolderBeforeListing"}, false, true, true}),
+                      SwapRow{{"DescribedSubfolderBeforeListing"}, false, true, true},
+                      SwapRow{{"WholeSetSubfolderMovedAway"}, true, true, false, false},
+                      SwapRow{{"DescribedSubfolderMovedAway"}, false, true, false, false}),
     test::RowName());
+
+// The decompiler says a folder it wrote was moved away meanwhile: what the decompile folder
+// holds is not the CHM's, and none of it is checked.
+class DecompilerFindsAFolderMoved : public HeldFolderRead,
+                                    public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DecompilerFindsAFolderMoved, NothingOfTheChmIsChecked)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "<a href=\"html/t.htm\">t</a>")},
+                          {"html/t.htm", page("T", "<a href=\"Missing.htm\">m</a>")}});
+    const QString message = "skelder-hh: could not write \"/html/u.htm\": cannot create it: its "
+                            "folder html was moved away while the files were written";
+    standIn("Guide.chm", QString(), "mv html html.moved; echo '" + message + "' >&2; exit 3;");
+
+    RecordingView view;
+    LinkAnalysis engine(view);
+    run(engine, GetParam());
+
+    EXPECT_TRUE(engine.LastRunIncomplete());
+    EXPECT_EQ(engine.LastRunErrors(), 0);
+    const ReportRead report = readReport(path("report.xml"));
+    EXPECT_EQ(report.findings, 0);
+    EXPECT_EQ(
+        report.comments,
+        QStringList({"Decompile failed for Guide.chm : " + message + "; nothing of it was checked",
+                     "An error occurred during analysis of folder Guide: Path not found: a "
+                     "folder in " +
+                         path("chm/TEMPGuide.chm") +
+                         " was moved away or replaced while the decompiler wrote it; "
+                         "nothing of it was read"}));
+    EXPECT_FALSE(QFileInfo::exists(path("chm/TEMPGuide.chm")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, DecompilerFindsAFolderMoved, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WholeSet" : "Described");
+                         });
 
 // A topic in a chain of folders deeper than any path the system takes whole (chmcmd cannot
 // compile one that deep: the stand-in builds it in the decompile folder after decompiling).

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,10 @@ struct System
     bool totalReached = false;
     // Where output goes when an entry is read into memory instead of below destFd.
     std::string* memory = nullptr;
+    // The folders below destFd that files went into, by their path, each as it was first met: a
+    // folder moved away meanwhile is not made again under its name, nor another one followed.
+    std::map<std::string, std::pair<dev_t, ino_t>> folders;
+    bool moved = false; // one of them was
 };
 
 System* self(mspack_system* base)
@@ -77,9 +82,11 @@ System* self(mspack_system* base)
 
 // Opens "a/b/c" below dirFd: folders are made as needed and entered without following links;
 // the file is new (O_EXCL), so nothing already there is replaced or followed. The file's own
-// folder and name are handed back in folder and name.
+// folder and name are handed back in folder and name. A folder met before must still be the one
+// met then: one renamed or swapped while the files are written is an error, never made anew.
 int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& folder,
-              std::string& name)
+              std::string& name, std::map<std::string, std::pair<dev_t, ino_t>>& folders,
+              bool& moved)
 {
     int current = dup(dirFd);
     if (current < 0) {
@@ -103,8 +110,19 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
             name = part;
             return fd;
         }
-        if (mkdirat(current, part.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = std::strerror(errno);
+        const std::string path = relative.substr(0, slash);
+        const auto known = folders.find(path);
+        if (mkdirat(current, part.c_str(), 0755) != 0) {
+            if (errno != EEXIST) {
+                error = std::strerror(errno);
+                close(current);
+                return -1;
+            }
+        } else if (known != folders.end()) {
+            // Made again just now: the folder of that name was moved away. Not used.
+            unlinkat(current, part.c_str(), AT_REMOVEDIR);
+            error = "its folder " + path + " was moved away while the files were written";
+            moved = true;
             close(current);
             return -1;
         }
@@ -113,6 +131,22 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
         close(current);
         if (next < 0) {
             error = std::strerror(errno);
+            return -1;
+        }
+        struct stat info
+        {
+        };
+        if (fstat(next, &info) != 0) {
+            error = std::strerror(errno);
+            close(next);
+            return -1;
+        }
+        if (known == folders.end()) {
+            folders.emplace(path, std::make_pair(info.st_dev, info.st_ino));
+        } else if (known->second != std::make_pair(info.st_dev, info.st_ino)) {
+            error = "its folder " + path + " was replaced while the files were written";
+            moved = true;
+            close(next);
             return -1;
         }
         current = next;
@@ -135,7 +169,8 @@ mspack_file* sysOpen(mspack_system* base, const char* filename, int mode)
         return reinterpret_cast<mspack_file*>(file.release());
     } else if (mode == MSPACK_SYS_OPEN_WRITE) {
         // Output names are paths below the destination, already checked.
-        file->fd = openBelow(s->destFd, filename, s->lastError, s->lastFolder, s->lastName);
+        file->fd = openBelow(s->destFd, filename, s->lastError, s->lastFolder, s->lastName,
+                             s->folders, s->moved);
         file->system = s;
     } else {
         return nullptr; // nothing else is opened
@@ -680,6 +715,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         ++result.written;
     }
     sys.lastFolder.Reset();
+    result.moved = sys.moved;
     return result;
 }
 

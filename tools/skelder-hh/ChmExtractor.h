@@ -11,11 +11,12 @@ namespace skelderhh {
 
 struct ExtractResult
 {
-    bool opened = false;               // the CHM could be read at all
-    bool damaged = false;              // its directory lost entries that it declares
-    int written = 0;                   // files written
-    int skipped = 0;                   // entries refused (unsafe names, absurd sizes, limits)
-    int failed = 0;                    // entries that could not be decompressed or written
+    bool opened = false;  // the CHM could be read at all
+    bool damaged = false; // its directory lost entries that it declares
+    int written = 0;      // files written
+    int skipped = 0;      // entries refused (unsafe names, absurd sizes, limits)
+    int failed = 0;       // entries that could not be decompressed or written
+    bool moved = false;   // a folder of the destination was moved or replaced while it was written
     std::vector<std::string> messages; // one line per warning or error
     bool Ok() const { return opened && !damaged && failed == 0 && skipped == 0; }
 };

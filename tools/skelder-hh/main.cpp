@@ -27,7 +27,8 @@ const char* const kUsage =
     "than 1 MiB is refused; what comes before a damaged record is still printed.\n"
     "\n"
     "Exit status 0 when every content file was written or the #SYSTEM was read and parsed\n"
-    "whole, 1 otherwise, 2 for a wrong command line.\n";
+    "whole, 1 otherwise, 2 for a wrong command line, 3 when a folder of DEST was moved away or\n"
+    "replaced while the files were written (what is in DEST is not the CHM's).\n";
 
 int wrongCommandLine(const char* expected)
 {
@@ -73,5 +74,5 @@ int main(int argc, char** argv)
     const skelderhh::ExtractResult result = skelderhh::ExtractChm(argv[3], argv[2]);
     for (const std::string& message : result.messages)
         std::fprintf(stderr, "skelder-hh: %s\n", message.c_str());
-    return result.Ok() ? 0 : 1;
+    return result.moved ? 3 : result.Ok() ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,7 +19,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <thread>
+#include <unistd.h>
 
 namespace test = skelder::test;
 
@@ -598,6 +602,68 @@ TEST_F(SkelderHH, AHalfWrittenFileIsRemovedInItsOwnFolderWhenTheFolderIsSwapped)
         EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{"T_1.htm"});
     }
     EXPECT_EQ(deleted, 0);
+}
+
+TEST_F(SkelderHH, AFolderMovedAwayWhileItIsWrittenIsNotMadeAgain)
+{
+    // Once sub/ holds its first topic it is moved away; the topics after it must not go into a
+    // new sub/ of that name, which would leave a tree that is not the CHM's.
+    QByteArray topic = "<html><body>";
+    while (topic.size() < 600000)
+        topic += "<p>lorem ipsum dolor sit amet</p>\n";
+    std::vector<test::HelpFile> files;
+    for (int i = 1; i <= 6; ++i)
+        files.push_back({QStringLiteral("sub/T_%1.htm").arg(i), topic});
+    const QString chm = test::MakeChm(mkdir("src"), "Moved.chm", files);
+    ASSERT_FALSE(chm.isEmpty());
+    int caught = 0;
+    for (int run = 0; run < 20; ++run) {
+        const QString dest = mkdir(QStringLiteral("runs/%1").arg(run));
+        const QByteArray sub = QFile::encodeName(dest + "/sub");
+        const QByteArray moved = QFile::encodeName(dest + "/sub.moved");
+        const QByteArray first = QFile::encodeName(dest + "/sub/T_1.htm");
+        std::atomic<bool> stop{false};
+        std::thread mover([&] {
+            while (!stop && access(first.constData(), F_OK) != 0) {
+            }
+            rename(sub.constData(), moved.constData());
+        });
+        const auto result = skelderhh::ExtractChm(chm.toStdString(), dest.toStdString());
+        stop = true;
+        mover.join();
+        if (!result.moved) {
+            // Moved after the last topic was written: everything went where it was meant to.
+            EXPECT_TRUE(result.Ok());
+            continue;
+        }
+        ++caught;
+        EXPECT_FALSE(result.Ok());
+        ASSERT_FALSE(result.messages.empty());
+        EXPECT_NE(
+            result.messages.front().find(
+                "cannot create it: its folder sub was moved away while the files were written"),
+            std::string::npos)
+            << result.messages.front();
+        EXPECT_FALSE(QFileInfo::exists(dest + "/sub")); // not made again
+    }
+    EXPECT_GT(caught, 0);
+
+    // The program's exit status tells its caller that what it wrote is not the CHM's.
+    std::set<int> statuses;
+    for (int run = 0; run < 20 && !statuses.count(3); ++run) {
+        const QString dest = mkdir(QStringLiteral("process/%1").arg(run));
+        const QString first = dest + "/sub/T_1.htm";
+        QProcess hh;
+        hh.start(SKELDER_HH, {"-decompile", dest, chm});
+        ASSERT_TRUE(hh.waitForStarted());
+        while (!QFileInfo::exists(first) && !hh.waitForFinished(0)) {
+        }
+        QDir(dest).rename("sub", "sub.moved");
+        ASSERT_TRUE(hh.waitForFinished());
+        statuses.insert(hh.exitCode());
+        EXPECT_TRUE(hh.exitCode() == 0 || hh.exitCode() == 3) << hh.exitCode();
+    }
+    EXPECT_TRUE(statuses.count(3));
 }
 
 namespace {
