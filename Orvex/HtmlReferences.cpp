@@ -4,6 +4,7 @@
 #include "Orvex/HtmlReferences.h"
 
 #include "common/ReadFile.h"
+#include "common/Termination.h"
 #include "common/TextCodec.h"
 
 #include <libxml/HTMLparser.h>
@@ -28,20 +29,28 @@ constexpr qsizetype kTextLimit = 4096; // of a link's text or a heading
 
 enum class Decoding { Utf8, Windows1252, Utf16LE, Utf16BE };
 
-/** Which attribute of an element is a reference. */
-const char* referenceAttribute(const char* element)
+/** An element with a reference: the attribute that is one, and the reference's name. */
+struct Referring
 {
-    struct Row
-    {
-        const char* element;
-        const char* attribute;
-    };
-    static constexpr Row rows[] = {{"a", "href"},     {"area", "href"},  {"img", "src"},
-                                   {"link", "href"},  {"script", "src"}, {"frame", "src"},
-                                   {"iframe", "src"}, {"base", "href"}};
-    for (const Row& row : rows)
+    const char* element;
+    const char* attribute;
+    QString name; // "a href": one string, shared by every reference of the element
+};
+
+/** Which attribute of an element is a reference; none for the others. */
+const Referring* referring(const char* element)
+{
+    static const Referring rows[] = {{"a", "href", QStringLiteral("a href")},
+                                     {"area", "href", QStringLiteral("area href")},
+                                     {"img", "src", QStringLiteral("img src")},
+                                     {"link", "href", QStringLiteral("link href")},
+                                     {"script", "src", QStringLiteral("script src")},
+                                     {"frame", "src", QStringLiteral("frame src")},
+                                     {"iframe", "src", QStringLiteral("iframe src")},
+                                     {"base", "href", QStringLiteral("base href")}};
+    for (const Referring& row : rows)
         if (std::strcmp(row.element, element) == 0)
-            return row.attribute;
+            return &row;
     return nullptr;
 }
 
@@ -55,6 +64,200 @@ QString fromUtf8(const xmlChar* text)
     return QString::fromUtf8(reinterpret_cast<const char*>(text));
 }
 
+/**
+ * Leaves out of the UTF-8 bytes for the parser the attributes of a tag past kAttributeLimit, as
+ * the parser would tokenize them: text, tags with quoted and unquoted values, comments and other
+ * markup declarations, the raw text of script and style. The line breaks of what is left out stay,
+ * so that the lines the parser counts stay the file's. Fed piece after piece, a tag may be cut
+ * anywhere.
+ */
+class TagBound
+{
+public:
+    /** The bytes of this piece the parser is to see. */
+    QByteArray Filter(const QByteArray& piece);
+    qsizetype LeftOut() const { return m_leftOut; }
+
+private:
+    enum class State {
+        Text,
+        Open,         // after "<"
+        Name,         // of a start tag
+        Space,        // in a start tag, before an attribute
+        Slash,        // in a start tag, after a "/" that may close it
+        Attribute,    // an attribute's name (or what the parser skips as one)
+        AfterName,    // blanks after it, before "=" or the next
+        BeforeValue,  // after "="
+        DoubleQuoted, // the value
+        SingleQuoted,
+        Unquoted,
+        EndTag,   // "</" to ">"
+        Bang,     // after "<!"
+        BangDash, // after "<!-"
+        Comment,  // to "-->"
+        Markup,   // a declaration or processing instruction, to ">"
+        Raw,      // the text of script or style
+        RawOpen,  // after "<" in it
+        RawClose, // after "</" in it
+    };
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    /** The start tag ends here: its content is raw text for script and style. */
+    State endOfTag() const
+    {
+        return m_name == "script" || m_name == "style" ? State::Raw : State::Text;
+    }
+    /** An attribute starts: past the limit it is left out, to the end of the tag. */
+    void attributeStarts()
+    {
+        if (++m_attributes > kAttributeLimit) {
+            m_dropping = true;
+            ++m_leftOut;
+        }
+    }
+
+    State m_state = State::Text;
+    QByteArray m_name; // of the start tag, lower-cased, while it is short
+    qsizetype m_attributes = 0;
+    bool m_dropping = false;
+    int m_dashes = 0; // "-" in a row, in a comment
+    qsizetype m_leftOut = 0;
+};
+
+QByteArray TagBound::Filter(const QByteArray& piece)
+{
+    QByteArray out;
+    out.reserve(piece.size());
+    for (const char c : piece) {
+        switch (m_state) {
+        case State::Text:
+            if (c == '<')
+                m_state = State::Open;
+            break;
+        case State::Open:
+            if (isLetter(c)) {
+                m_state = State::Name;
+                m_name = QByteArray(1, static_cast<char>(c | 0x20));
+                m_attributes = 0;
+                m_dropping = false;
+            } else if (c == '/') {
+                m_state = State::EndTag;
+            } else if (c == '!') {
+                m_state = State::Bang;
+            } else if (c == '?') {
+                m_state = State::Markup;
+            } else if (c != '<') {
+                m_state = State::Text;
+            }
+            break;
+        case State::Name:
+            if (isBlank(c)) {
+                m_state = State::Space;
+            } else if (c == '>') {
+                m_state = endOfTag();
+            } else if (c == '/') {
+                m_state = State::Slash;
+            } else if (m_name.size() < 8) {
+                m_name += static_cast<char>(isLetter(c) ? c | 0x20 : c);
+            }
+            break;
+        case State::Slash:
+            if (c == '>') {
+                m_state = State::Text; // an empty element: no raw text follows
+                break;
+            }
+            attributeStarts(); // what a "/" starts, the parser skips as an attribute
+            m_state = isBlank(c) ? State::Space : c == '/' ? State::Slash : State::Attribute;
+            break;
+        case State::Space:
+        case State::AfterName:
+            if (c == '>') {
+                m_state = endOfTag();
+            } else if (c == '/') {
+                m_state = State::Slash;
+            } else if (c == '=' && m_state == State::AfterName) {
+                m_state = State::BeforeValue;
+            } else if (!isBlank(c)) {
+                m_state = State::Attribute;
+                attributeStarts();
+            }
+            break;
+        case State::Attribute:
+            if (isBlank(c))
+                m_state = State::AfterName;
+            else if (c == '=')
+                m_state = State::BeforeValue;
+            else if (c == '>')
+                m_state = endOfTag();
+            else if (c == '/')
+                m_state = State::Slash;
+            break;
+        case State::BeforeValue:
+            if (c == '"')
+                m_state = State::DoubleQuoted;
+            else if (c == '\'')
+                m_state = State::SingleQuoted;
+            else if (c == '>')
+                m_state = endOfTag();
+            else if (!isBlank(c))
+                m_state = State::Unquoted;
+            break;
+        case State::DoubleQuoted:
+            if (c == '"')
+                m_state = State::Space;
+            break;
+        case State::SingleQuoted:
+            if (c == '\'')
+                m_state = State::Space;
+            break;
+        case State::Unquoted:
+            if (isBlank(c))
+                m_state = State::Space;
+            else if (c == '>')
+                m_state = endOfTag();
+            break;
+        case State::EndTag:
+        case State::Markup:
+            if (c == '>')
+                m_state = State::Text;
+            break;
+        case State::Bang:
+            m_state = c == '-' ? State::BangDash : c == '>' ? State::Text : State::Markup;
+            break;
+        case State::BangDash:
+            m_state = c == '-' ? State::Comment : c == '>' ? State::Text : State::Markup;
+            m_dashes = 0;
+            break;
+        case State::Comment:
+            if (c == '>' && m_dashes >= 2)
+                m_state = State::Text;
+            m_dashes = c == '-' ? m_dashes + 1 : 0;
+            break;
+        case State::Raw:
+            if (c == '<')
+                m_state = State::RawOpen;
+            break;
+        case State::RawOpen:
+            m_state = c == '/' ? State::RawClose : c == '<' ? State::RawOpen : State::Raw;
+            break;
+        case State::RawClose:
+            m_state = isLetter(c) ? State::EndTag : c == '<' ? State::RawOpen : State::Raw;
+            break;
+        }
+        // What is left out ends where its tag does; the tag's ">" is the parser's again.
+        if (m_dropping && m_state != State::Text && m_state != State::Raw) {
+            if (c == '\n')
+                out += '\n';
+        } else {
+            out += c;
+        }
+        if (m_state == State::Text || m_state == State::Raw)
+            m_dropping = false;
+    }
+    return out;
+}
+
 /** Where the bytes come from: a function that reads up to n bytes, 0 at the end, -1 on a failure.
  */
 using Source = std::function<qint64(char*, qint64)>;
@@ -63,8 +266,10 @@ using Source = std::function<qint64(char*, qint64)>;
 class Scan
 {
 public:
-    Scan(Source source, HtmlDocument& document, bool siteMap, const SiteMapSink* sink = nullptr)
-        : m_source(std::move(source)), m_document(document), m_siteMap(siteMap), m_sink(sink)
+    Scan(Source source, HtmlDocument& document, bool siteMap, const SiteMapSink* sink = nullptr,
+         const std::atomic<bool>* stop = nullptr)
+        : m_source(std::move(source)), m_document(document), m_siteMap(siteMap), m_sink(sink),
+          m_stop(stop)
     {
     }
 
@@ -102,6 +307,8 @@ private:
     HtmlDocument& m_document;
     const bool m_siteMap;
     const SiteMapSink* m_sink; // none: the entries are kept
+    const std::atomic<bool>* m_stop;
+    TagBound m_tags;
     // The sitemap object being read, and its first Name.
     bool m_inObject = false;
     std::optional<QString> m_objectName;
@@ -230,12 +437,18 @@ void Scan::decodePiece(QByteArrayView piece)
         break;
     }
     }
+    m_out = m_tags.Filter(m_out);
 }
 
 int Scan::read(char* buffer, int length)
 {
-    if (m_document.stoppedAt != 0 || length <= 0)
+    if (m_document.stoppedAt != 0 || m_document.interrupted || length <= 0)
         return 0;
+    // Asked for every few kilobytes: Cancel and signals reach a reader within a moment.
+    if ((m_stop && m_stop->load(std::memory_order_relaxed)) || skelder::SignalReceived()) {
+        m_document.interrupted = true;
+        return 0;
+    }
     while (m_outAt >= m_out.size()) {
         if (m_ended || !fill())
             return 0;
@@ -268,7 +481,8 @@ void Scan::element(const char* element, const xmlChar** attributes)
 {
     Scan* scan = this;
     HtmlDocument& document = scan->m_document;
-    const char* wanted = referenceAttribute(element);
+    const Referring* refers = referring(element);
+    const char* wanted = refers ? refers->attribute : nullptr;
     const bool link = std::strcmp(element, "a") == 0 || std::strcmp(element, "area") == 0;
     const bool area = link && element[1] == 'r';
     bool referenced = false;
@@ -280,7 +494,7 @@ void Scan::element(const char* element, const xmlChar** attributes)
         if (std::strcmp(attribute, "id") == 0 || std::strcmp(attribute, "name") == 0) {
             const QString anchor = fromUtf8(at[1]);
             if (!anchor.isEmpty())
-                document.anchors.push_back(anchor.toLower());
+                document.anchors.Add(anchor.toLower());
         } else if (area && std::strcmp(attribute, "alt") == 0) {
             alt = fromUtf8(at[1]);
         }
@@ -296,9 +510,7 @@ void Scan::element(const char* element, const xmlChar** attributes)
             ++document.referencesLeftOut;
             continue;
         }
-        document.references.push_back(
-            {QString::fromLatin1(element) + QLatin1Char(' ') + QLatin1String(wanted),
-             fromUtf8(at[1]), QString(), scan->m_lastLine});
+        document.references.push_back({refers->name, fromUtf8(at[1]), QString(), scan->m_lastLine});
         if (link)
             scan->m_openLink = static_cast<qsizetype>(document.references.size()) - 1;
     }
@@ -410,10 +622,8 @@ void Scan::Run()
     htmlFreeParserCtxt(m_context);
     m_context = nullptr;
     m_document.heading = m_document.heading.simplified();
-    std::vector<QString>& anchors = m_document.anchors;
-    std::sort(anchors.begin(), anchors.end());
-    anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
-    anchors.shrink_to_fit();
+    m_document.anchors.Finish();
+    m_document.attributesLeftOut = m_tags.LeftOut();
 }
 
 } // namespace
@@ -438,7 +648,7 @@ namespace {
 
 // Reads what was opened; a file that could not be opened gives its reason.
 HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError error, bool siteMap,
-                      const SiteMapSink* sink = nullptr)
+                      const SiteMapSink* sink, const std::atomic<bool>* stop)
 {
     PrepareHtmlParser();
     HtmlDocument document;
@@ -448,7 +658,7 @@ HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError er
         return document;
     }
     Scan scan([&](char* into, qint64 most) { return skelder::ReadSome(file, into, most, error); },
-              document, siteMap, sink);
+              document, siteMap, sink, stop);
     scan.Run();
     if (!document.readable && document.error.isEmpty())
         document.error = error.message;
@@ -473,31 +683,33 @@ HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
     return document;
 }
 
-HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr)
+HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr,
+                      const std::atomic<bool>* stop = nullptr)
 {
     skelder::FileError error;
     const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
-    return readFile(file, error, siteMap, sink);
+    return readFile(file, error, siteMap, sink, stop);
 }
 
 HtmlDocument readFile(const skelder::Folder& folder, const QString& relative, bool siteMap,
-                      const SiteMapSink* sink = nullptr)
+                      const SiteMapSink* sink = nullptr, const std::atomic<bool>* stop = nullptr)
 {
     skelder::FileError error;
     const skelder::FileDescriptor file = skelder::OpenRegularFile(folder, relative, error);
-    return readFile(file, error, siteMap, sink);
+    return readFile(file, error, siteMap, sink, stop);
 }
 
 } // namespace
 
-HtmlDocument ReadHtmlFile(const QString& path)
+HtmlDocument ReadHtmlFile(const QString& path, const std::atomic<bool>* stop)
 {
-    return readFile(path, false);
+    return readFile(path, false, nullptr, stop);
 }
 
-HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative)
+HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative,
+                          const std::atomic<bool>* stop)
 {
-    return readFile(folder, relative, false);
+    return readFile(folder, relative, false, nullptr, stop);
 }
 
 HtmlDocument ParseHtml(QByteArrayView bytes)
@@ -515,20 +727,16 @@ HtmlDocument ParseSiteMap(QByteArrayView bytes)
     return parseBytes(bytes, true);
 }
 
-HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink)
+HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink,
+                         const std::atomic<bool>* stop)
 {
-    return readFile(path, true, &sink);
+    return readFile(path, true, &sink, stop);
 }
 
 HtmlDocument ReadSiteMap(const skelder::Folder& folder, const QString& relative,
-                         const SiteMapSink& sink)
+                         const SiteMapSink& sink, const std::atomic<bool>* stop)
 {
-    return readFile(folder, relative, true, &sink);
-}
-
-bool HoldsAnchor(const std::vector<QString>& anchors, const QString& lowered)
-{
-    return std::binary_search(anchors.begin(), anchors.end(), lowered);
+    return readFile(folder, relative, true, &sink, stop);
 }
 
 } // namespace orvex

@@ -4,9 +4,12 @@
 // browser's tokenizer finds them: values with or without quotes, any letter case, character
 // references decoded, nothing in comments, scripts or style sheets.
 
+#include "Orvex/HtmlAnchors.h"
+
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -44,13 +47,17 @@ struct HtmlDocument
     std::vector<HtmlReference> references;
     std::optional<QString> base; // the first base href
     /** name and id values, lower-cased, sorted, each once: a few per topic, kept for many. */
-    std::vector<QString> anchors;
+    HtmlAnchors anchors;
     QString heading; // the text of the first h1 to h6, empty when there is none
     /** The line where reading stopped early, 0 when the whole file was read. */
     int stoppedAt = 0;
     QString stopReason;
     /** References past the limit a topic may hold, not kept (its memory stays bounded). */
     qsizetype referencesLeftOut = 0;
+    /** Attributes of tags that held more than kAttributeLimit, not read. */
+    qsizetype attributesLeftOut = 0;
+    /** Reading was stopped (Cancel, a signal): what was found is not the whole file's. */
+    bool interrupted = false;
     /** Whether NUL bytes were found: text files hold none. */
     bool holdsNul = false;
     /** Read as a contents or index file: its entries, and whether it had any object at all. */
@@ -61,8 +68,11 @@ struct HtmlDocument
 /** The references of one topic that are kept; no topic anyone wrote holds this many. */
 inline constexpr qsizetype kReferenceLimit = 250000;
 
-/** Whether the sorted anchors of a document hold this one (lower-cased already). */
-bool HoldsAnchor(const std::vector<QString>& anchors, const QString& lowered);
+/**
+ * The attributes of one tag that are read; those past it never reach the parser, which compares
+ * each attribute of a tag with every earlier one.
+ */
+inline constexpr qsizetype kAttributeLimit = 1000;
 
 /** Whether a file name's last extension is htm or html, in any letter case. */
 bool IsHtmlFileName(const QString& name);
@@ -71,11 +81,13 @@ bool IsHtmlFileName(const QString& name);
  * Reads an HTML file in pieces: its memory stays bounded whatever its size. UTF-16 (with or
  * without a byte-order mark) and Windows-1252 are read as such; NUL bytes count as spaces. A
  * construct that holds more than a few megabytes without giving anything (an unclosed comment)
- * ends the reading there, with stoppedAt and stopReason.
+ * ends the reading there, with stoppedAt and stopReason. Reading also ends, interrupted, soon
+ * after stop turns true or a signal arrives (CancelOnSignals).
  */
-HtmlDocument ReadHtmlFile(const QString& path);
+HtmlDocument ReadHtmlFile(const QString& path, const std::atomic<bool>* stop = nullptr);
 /** The same for a file below a folder held open, never read through a link. */
-HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative);
+HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative,
+                          const std::atomic<bool>* stop = nullptr);
 /** The same for bytes in memory. */
 HtmlDocument ParseHtml(QByteArrayView bytes);
 
@@ -91,9 +103,10 @@ HtmlDocument ParseSiteMap(QByteArrayView bytes);
  * thousands); entries stays empty.
  */
 using SiteMapSink = std::function<void(const SiteMapEntry&)>;
-HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink);
+HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink,
+                         const std::atomic<bool>* stop = nullptr);
 HtmlDocument ReadSiteMap(const skelder::Folder& folder, const QString& relative,
-                         const SiteMapSink& sink);
+                         const SiteMapSink& sink, const std::atomic<bool>* stop = nullptr);
 
 /** Makes the parser ready for use on several threads; called once before the first use. */
 void PrepareHtmlParser();

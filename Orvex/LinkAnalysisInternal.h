@@ -3,6 +3,7 @@
 // What the scanning and the verification of one folder share, and what the whole-set check keeps
 // for a run.
 
+#include "Orvex/HtmlAnchors.h"
 #include "Orvex/LinkAnalysis.h"
 
 #include <QSet>
@@ -22,7 +23,7 @@ struct FileFacts
     bool known = false;
     bool readable = false;
     QString error;
-    std::vector<QString> anchors; // sorted
+    HtmlAnchors anchors;
     QString heading;
     std::optional<QString> comparedHeading;
 };

@@ -16,17 +16,28 @@
 #include "common/ReadFile.h"
 #include "common/ShowError.h"
 #include "common/TextCodec.h"
+#include "common/Threads.h"
 
 #include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <unordered_map>
 
 namespace orvex {
 
 namespace {
+
+// What the topics read ahead may hold: a topic at the bound of its references holds tens of
+// megabytes, and the workers read a few at once.
+constexpr std::size_t kAheadBytes = 96 << 20;
+// A topic whose memory, once freed, is given back to the system at once.
+constexpr std::size_t kLargeTopic = 8 << 20;
+// How long the analysis waits for a topic being read before it looks whether it is to stop.
+constexpr std::chrono::milliseconds kStopCheck{200};
 
 void keep(FileFacts& facts, HtmlDocument& document)
 {
@@ -39,10 +50,10 @@ void keep(FileFacts& facts, HtmlDocument& document)
 
 bool holdsAnchor(const FileFacts& facts, const QString& anchor)
 {
-    if (HoldsAnchor(facts.anchors, anchor.toLower()))
+    if (facts.anchors.Holds(anchor.toLower()))
         return true;
     const QString decoded = QUrl::fromPercentEncoding(anchor.toUtf8());
-    return decoded != anchor && HoldsAnchor(facts.anchors, decoded.toLower());
+    return decoded != anchor && facts.anchors.Holds(decoded.toLower());
 }
 
 /** One finding, kept until the folder's end so that each file's are reported in their order. */
@@ -54,21 +65,57 @@ struct Finding
     std::vector<std::pair<QString, QString>> arguments;
 };
 
-/** A topic as the readers leave it: its facts and references, each resolved. */
+/**
+ * A topic as the readers leave it: its facts and references, each resolved. A value written
+ * several times is resolved once, and its references share one text.
+ */
 struct ReadTopic
 {
     HtmlDocument document;
-    std::vector<ResolvedReference> resolved;
+    std::vector<ResolvedReference> resolved; // each value's
+    std::vector<std::uint32_t> resolvedAt;   // of each reference, in resolved
+    std::size_t footprint = 0;               // about the memory it holds
 };
 
-// Read through the folder held, never through a link put in a name's place on the way.
-ReadTopic readTopic(const skelder::Folder& held, const TreeTopic& topic)
+std::size_t footprintOf(const ReadTopic& read)
 {
-    ReadTopic read{ReadHtmlFile(held, topic.relative), {}};
-    read.resolved.reserve(read.document.references.size());
+    // An element's name is shared by its references, a value by those that write it.
+    const auto text = [](const QString& value) {
+        return value.isNull() ? 0 : static_cast<std::size_t>(value.capacity()) * 2 + 32;
+    };
+    std::size_t bytes = sizeof(ReadTopic) + read.document.anchors.Footprint() +
+                        read.document.references.capacity() * sizeof(HtmlReference) +
+                        read.resolvedAt.capacity() * sizeof(std::uint32_t);
     for (const HtmlReference& reference : read.document.references)
+        bytes += text(reference.text);
+    for (const ResolvedReference& resolved : read.resolved)
+        bytes += sizeof(ResolvedReference) * 2 + text(resolved.project) + text(resolved.path) +
+                 text(resolved.anchor);
+    return bytes;
+}
+
+// Read through the folder held, never through a link put in a name's place on the way.
+ReadTopic readTopic(const skelder::Folder& held, const TreeTopic& topic,
+                    const std::atomic<bool>& stop)
+{
+    ReadTopic read{ReadHtmlFile(held, topic.relative, &stop), {}, {}, 0};
+    std::vector<HtmlReference>& references = read.document.references;
+    read.resolvedAt.reserve(references.size());
+    QHash<QString, std::uint32_t> known; // each value's place in resolved
+    for (HtmlReference& reference : references) {
+        const auto seen = known.constFind(reference.value);
+        if (seen != known.constEnd()) {
+            reference.value = seen.key();
+            read.resolvedAt.push_back(seen.value());
+            continue;
+        }
+        const auto at = static_cast<std::uint32_t>(read.resolved.size());
         read.resolved.push_back(
             ResolveReference(reference.value, topic.relative, read.document.base));
+        known.insert(reference.value, at);
+        read.resolvedAt.push_back(at);
+    }
+    read.footprint = footprintOf(read);
     return read;
 }
 
@@ -167,6 +214,9 @@ struct LinkAnalysis::WholeFolder
     QSet<QString> unreadable; // targets said to be unreadable
     qsizetype externals = 0;
     qsizetype systemSource = -1; // the system header's entry, once it has one
+    // Set when the run is to stop: the readers end their files at once.
+    std::atomic<bool> stop{false};
+    bool interrupted = false; // a file was read only in part for it: nothing more is checked
 
     void remark(const QString& text) { a.comment(chmName + QStringLiteral(": ") + text); }
 
@@ -185,6 +235,17 @@ struct LinkAnalysis::WholeFolder
         return systemSource;
     }
 
+    /** Whether a finding of this report entry is still listed; counts it when it is not. */
+    bool listed(qsizetype source)
+    {
+        const auto known = findingsOf.find(source);
+        if (known == findingsOf.end() || known->second < kFindingsPerFile)
+            return true;
+        ++known->second;
+        ++a.m_errors;
+        return false;
+    }
+
     void find(qsizetype source, qsizetype at, const QString& type,
               std::vector<std::pair<QString, QString>> arguments, int line)
     {
@@ -200,6 +261,8 @@ struct LinkAnalysis::WholeFolder
 
     void broken(const Check& check)
     {
+        if (!listed(check.source))
+            return;
         if (check.entry)
             find(check.source, check.order, QStringLiteral("BrokenEntry"),
                  {{QStringLiteral("EntryName"), check.element},
@@ -257,8 +320,12 @@ struct LinkAnalysis::WholeFolder
         FileFacts& known = in.facts->files[static_cast<std::size_t>(file.number)];
         if (!known.known) {
             const QString relative = in.index->RelativePathOf(file);
-            HtmlDocument document = ReadHtmlFile(in.index->Held(), relative);
+            HtmlDocument document = ReadHtmlFile(in.index->Held(), relative, &stop);
             requireReadThrough(document, in.folder, relative);
+            if (document.interrupted) {
+                interrupted = true;
+                return known;
+            }
             keep(known, document);
         }
         return known;
@@ -266,6 +333,8 @@ struct LinkAnalysis::WholeFolder
 
     void settle(const Check& check, FileFacts& target)
     {
+        if (interrupted)
+            return;
         if (!target.readable) {
             if (!unreadable.contains(check.target)) {
                 unreadable.insert(check.target);
@@ -277,7 +346,9 @@ struct LinkAnalysis::WholeFolder
             return;
         }
         if (check.checkAnchor && !holdsAnchor(target, check.anchor)) {
-            broken(check);
+            // Not among the anchors kept of a topic that holds too many: a remark says so.
+            if (target.anchors.LeftOut() == 0)
+                broken(check);
             return;
         }
         if (!check.checkTitle)
@@ -380,6 +451,9 @@ struct LinkAnalysis::WholeFolder
         const int stoppedAt = document.stoppedAt;
         const QString stopReason = document.stopReason;
         const qsizetype leftOut = document.referencesLeftOut;
+        const qsizetype anchorsKept = document.anchors.Kept();
+        const qsizetype anchorsLeftOut = document.anchors.LeftOut();
+        const qsizetype attributesLeftOut = document.attributesLeftOut;
         std::vector<HtmlReference> references = std::move(document.references);
         keep(own, document);
         if (const auto pending = waiting.find(number); pending != waiting.end()) {
@@ -400,10 +474,18 @@ struct LinkAnalysis::WholeFolder
             remark(topic.relative + QStringLiteral(": only its first ") +
                    QString::number(kReferenceLimit) + QStringLiteral(" references were checked; ") +
                    QString::number(leftOut) + QStringLiteral(" more were not"));
+        if (anchorsLeftOut > 0)
+            remark(topic.relative + QStringLiteral(": only its first ") +
+                   QString::number(anchorsKept) + QStringLiteral(" anchors were kept; ") +
+                   QString::number(anchorsLeftOut) + QStringLiteral(" more were not"));
+        if (attributesLeftOut > 0)
+            remark(topic.relative + QStringLiteral(": ") + QString::number(attributesLeftOut) +
+                   QStringLiteral(" attributes past the first ") +
+                   QString::number(kAttributeLimit) + QStringLiteral(" of a tag were not read"));
         for (std::size_t i = 0; i < references.size(); ++i) {
             const HtmlReference& found = references[i];
-            reference(source, read.resolved[i], found.element, found.text, found.line, found.value,
-                      false);
+            reference(source, read.resolved[read.resolvedAt[i]], found.element, found.text,
+                      found.line, found.value, false);
         }
     }
 
@@ -428,13 +510,17 @@ struct LinkAnalysis::WholeFolder
         }
         const qsizetype source = addEntry(relative);
         const QString path = index->RelativePathOf(*file);
-        const HtmlDocument document =
-            ReadSiteMap(index->Held(), path, [&](const SiteMapEntry& entry) {
+        const HtmlDocument document = ReadSiteMap(
+            index->Held(), path,
+            [&](const SiteMapEntry& entry) {
                 reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
                           entry.line, entry.local, true);
-            });
+            },
+            &stop);
         requireReadThrough(document, folder, path);
         QString damage;
+        if (document.interrupted)
+            return;
         if (!document.readable)
             damage = QStringLiteral("it could not be read: ") + document.error;
         else if (document.holdsNul)
@@ -593,20 +679,51 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
         PrepareHtmlParser();
         std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
         try {
-            ahead.emplace(topics.size(), TopicReader::DefaultWorkers(), 32,
-                          [&](std::size_t i) { return readTopic(run.index->Held(), topics[i]); });
+            ahead.emplace(
+                topics.size(), TopicReader::DefaultWorkers(), 32,
+                [&](std::size_t i) { return readTopic(run.index->Held(), topics[i], run.stop); },
+                kAheadBytes, [](const ReadTopic& read) { return read.footprint; });
         } catch (const std::system_error&) {
             // No worker thread to be had: each topic is read here.
         }
+        // Whether the run is to stop; the readers are told at once.
+        const auto stopping = [&] {
+            if (!cancelled())
+                return false;
+            run.stop = true;
+            return true;
+        };
         bool stopped = false;
         for (std::size_t i = 0; i < topics.size(); ++i) {
-            if (cancelled()) {
+            if (stopping()) {
                 stopped = true;
                 break;
             }
             StepProgress();
-            ReadTopic read = ahead ? ahead->Next() : readTopic(run.index->Held(), topics[i]);
+            ReadTopic read;
+            if (ahead) {
+                // A topic that takes long to read: Cancel and signals are looked for meanwhile.
+                std::optional<ReadTopic> ready;
+                while (!stopped && !(ready = ahead->Next(kStopCheck))) {
+                    if (!skelder::BatchMode())
+                        m_view->ProcessEvents();
+                    stopped = stopping();
+                }
+                if (stopped)
+                    break;
+                read = std::move(*ready);
+            } else {
+                read = readTopic(run.index->Held(), topics[i], run.stop);
+            }
+            if (read.document.interrupted || run.interrupted) {
+                stopped = true;
+                break;
+            }
             run.checkTopic(static_cast<qsizetype>(i), read);
+            if (read.footprint > kLargeTopic) {
+                read = ReadTopic();
+                skelder::ReleaseFreedMemory();
+            }
         }
         ahead.reset();
         if (!stopped) {
@@ -638,7 +755,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             if (run.externals > 0)
                 run.remark(QString::number(run.externals) +
                            QStringLiteral(" web, mail and script addresses not verified"));
-            finished = true;
+            finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {
         run.findings.clear();

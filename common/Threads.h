@@ -19,4 +19,10 @@ SKCOMMON_EXPORT unsigned UsableCores();
 SKCOMMON_EXPORT unsigned StartThreads(std::vector<std::thread>& threads, unsigned count,
                                       const std::function<void()>& body);
 
+/**
+ * Gives the system back the memory that was freed and that the allocator would keep for the
+ * threads that took it (each worker's, apart): called once a large item a worker made is freed.
+ */
+SKCOMMON_EXPORT void ReleaseFreedMemory();
+
 } // namespace skelder

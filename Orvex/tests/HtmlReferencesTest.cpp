@@ -94,7 +94,12 @@ TEST(HtmlFacts, AnchorsHeadingLinesAndTexts)
                   "<a href=\"x.htm\">Go\r\nthere <i>now</i></a>\n"
                   "<area href=m.htm alt=\"Map\r\npart\">\n");
     EXPECT_EQ(document.heading, QStringLiteral("Install the Tool"));
-    EXPECT_EQ(document.anchors, (std::vector<QString>{"fig%3aone", "top", "two"}));
+    ASSERT_EQ(document.anchors.Count(), 3);
+    EXPECT_EQ(document.anchors.At(0), QStringLiteral("fig%3aone"));
+    EXPECT_EQ(document.anchors.At(1), QStringLiteral("top"));
+    EXPECT_EQ(document.anchors.At(2), QStringLiteral("two"));
+    EXPECT_TRUE(document.anchors.Holds(QStringLiteral("top")));
+    EXPECT_FALSE(document.anchors.Holds(QStringLiteral("Top")));
     ASSERT_TRUE(document.base);
     EXPECT_EQ(*document.base, QStringLiteral("../ref/"));
     ASSERT_EQ(document.references.size(), 2U);
@@ -239,6 +244,139 @@ TEST(HtmlFacts, HostileFilesEndWithinBounds)
     EXPECT_TRUE(binary.readable);
     EXPECT_TRUE(binary.holdsNul);
 }
+
+/** count attributes of their own names, " a0 a1 ..." (each written as pattern gives it). */
+QByteArray attributes(int count, const char* pattern = " a%1")
+{
+    QByteArray written;
+    for (int i = 0; i < count; ++i)
+        written += QByteArray(pattern).replace("%1", QByteArray::number(i));
+    return written;
+}
+
+QByteArray anchors(int count)
+{
+    QByteArray written;
+    for (int i = 0; i < count; ++i)
+        written += "<p id=N" + QByteArray::number(i) + ">";
+    return written;
+}
+
+// What a topic may hold is bounded: anchors past the bound and attributes of a tag past the
+// bound are counted, not kept or read, and everything else of the topic still is.
+struct BoundRow : test::Row
+{
+    QByteArray html;
+    QStringList references; // "element=value@line"
+    qsizetype attributesLeftOut;
+    qsizetype anchorsKept;
+    qsizetype anchorsLeftOut;
+    QStringList anchorsHeld;    // lower-cased, looked up
+    QStringList anchorsNotHeld; // lower-cased, looked up
+};
+
+class TopicBounds : public ::testing::TestWithParam<BoundRow>
+{
+};
+
+TEST_P(TopicBounds, CountWhatIsLeftOutAndKeepTheRest)
+{
+    const BoundRow& row = GetParam();
+    const HtmlDocument document = ParseHtml(row.html);
+    ASSERT_TRUE(document.readable);
+    EXPECT_EQ(document.stoppedAt, 0);
+    QStringList found;
+    for (const HtmlReference& reference : document.references)
+        found << reference.element + '=' + reference.value + '@' + QString::number(reference.line);
+    EXPECT_EQ(found, row.references);
+    EXPECT_EQ(document.attributesLeftOut, row.attributesLeftOut);
+    EXPECT_EQ(document.anchors.Kept(), row.anchorsKept);
+    EXPECT_EQ(document.anchors.LeftOut(), row.anchorsLeftOut);
+    for (const QString& anchor : row.anchorsHeld)
+        EXPECT_TRUE(document.anchors.Holds(anchor)) << anchor.toStdString();
+    for (const QString& anchor : row.anchorsNotHeld)
+        EXPECT_FALSE(document.anchors.Holds(anchor)) << anchor.toStdString();
+}
+
+// A tag that starts this far in is cut by the end of the first piece the parser is given.
+const QByteArray kPadding = "<p>" + QByteArray(65536 - 3 - 100, 'x') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Topics, TopicBounds,
+    ::testing::Values(
+        BoundRow{{"AttributesPastTheBound"},
+                 "<a href=before.htm>b</a>\n<a href=in.htm" + attributes(1500) +
+                     ">i</a>\n<img src=after.png>",
+                 {"a href=before.htm@1", "a href=in.htm@2", "img src=after.png@3"},
+                 501,
+                 0,
+                 0,
+                 {},
+                 {}},
+        // Values with blanks, ">" and line breaks are skipped whole; the lines stay the file's.
+        BoundRow{{"QuotedValuesPastTheBound"},
+                 "<a href=in.htm" + attributes(1200, "\n a%1=\"x > <a href=no.htm> y\"") +
+                     " id=late>i</a>\n<img src=after.png>",
+                 {"a href=in.htm@1", "img src=after.png@1202"},
+                 202,
+                 0,
+                 0,
+                 {},
+                 {"late"}},
+        BoundRow{{"SingleQuotedAndUnquoted"},
+                 "<img src=i.png" + attributes(1100, " a%1='>'") + attributes(10, " b%1=v") +
+                     "><a href=after.htm>a</a>",
+                 {"img src=i.png@1", "a href=after.htm@1"},
+                 111,
+                 0,
+                 0,
+                 {},
+                 {}},
+        BoundRow{{"TagCutByThePieces"},
+                 kPadding + "<a href=in.htm" + attributes(3000) + ">i</a>\n<a href=after.htm>",
+                 {"a href=in.htm@2", "a href=after.htm@3"},
+                 2001,
+                 0,
+                 0,
+                 {},
+                 {}},
+        // Markup in comments, scripts and styles holds no attributes.
+        BoundRow{{"NoTagsInCommentsScriptsAndStyles"},
+                 "<!-- <p" + attributes(1500) + "> --><script>x = '<p" + attributes(1500) +
+                     ">'</script><style>p" + attributes(1500) +
+                     "{}</style><a href=after.htm id=kept>",
+                 {"a href=after.htm@1"},
+                 0,
+                 1,
+                 0,
+                 {"kept"},
+                 {}},
+        // An empty element ends its tag: what follows is no script text.
+        BoundRow{{"EmptyScriptElement"},
+                 "<script src=s.js /><a href=after.htm" + attributes(1001) + ">",
+                 {"script src=s.js@1", "a href=after.htm@1"},
+                 2,
+                 0,
+                 0,
+                 {},
+                 {}},
+        BoundRow{{"AnchorsPastTheBound"},
+                 "<a href=before.htm>b</a>" + anchors(kAnchorLimit + 10) + "\n<a href=after.htm>",
+                 {"a href=before.htm@1", "a href=after.htm@2"},
+                 0,
+                 kAnchorLimit,
+                 10,
+                 {"n0", "n1", "n249999"},
+                 {"n250000", "n250009", "N0"}},
+        BoundRow{{"AnchorsOnceEach"},
+                 "<a name=Top></a><p id=top><h2 id=\"TOP\">x</h2><p id=caf\xc3\xa9>",
+                 {},
+                 0,
+                 4,
+                 0,
+                 {"top", "caf\u00e9"},
+                 {"caf"}}),
+    test::RowName());
 
 } // namespace
 } // namespace orvex

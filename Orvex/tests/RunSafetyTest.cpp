@@ -307,6 +307,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalRow{{"SecondSignalEndsAtOnce"}, SIGTERM, false, true}),
     test::RowName());
 
+// A signal reaches the whole-set check's readers in the middle of a topic: the run ends,
+// cancelled, however long that topic would take to read (a tag of 250,000 attributes took
+// minutes), and the topic it reads next is no faster.
+TEST_F(RunSafety, AnInterruptReachesTheTopicsBeingRead)
+{
+    QByteArray crowded = "<a href=\"gone.htm\"";
+    for (int i = 0; i < 250000; ++i)
+        crowded += " a" + QByteArray::number(i);
+    // Tags of as many attributes as are read: bounded, yet long to read.
+    QByteArray tags;
+    for (int tag = 0; tag < 400; ++tag) {
+        tags += "<p";
+        for (int i = 0; i < 1000; ++i)
+            tags += " a" + QByteArray::number(i);
+        tags += ">\n";
+    }
+    makeChm("Guide.chm",
+            {{"a.htm", page("A", crowded + ">x</a>")},
+             {"b.htm", page("B", tags)},
+             {"index.htm", page("Index", "<a href=\"a.htm\">a</a><a href=\"b.htm\">b</a>")}},
+            {QString(), QString(), "index.htm"});
+    auto run = start(standardArgs() + QStringList{"ALLTOPICS=TRUE"});
+    // Its topics are being read once its readers run: the only threads it starts.
+    const QString tasks = QString("/proc/%1/task").arg(run->processId());
+    QElapsedTimer clock;
+    clock.start();
+    while (run->state() == QProcess::Running &&
+           QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() < 2 &&
+           clock.elapsed() < 60000)
+        QThread::msleep(2);
+    ASSERT_EQ(run->state(), QProcess::Running) << "the run ended before the signal";
+    ::kill(static_cast<pid_t>(run->processId()), SIGINT);
+    // Generous: only so that a run the signal does not reach ends the test.
+    ASSERT_TRUE(run->waitForFinished(30000)) << "the signal did not reach the readers";
+    m_err += run->readAllStandardError();
+    EXPECT_EQ(run->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run->exitCode(), 1) << m_err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_TRUE(report.parsed);
+    EXPECT_EQ(report.comments, QStringList({"ANALYSIS CANCELLED"}));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
 TEST_F(RunSafety, TheDecompilerEndsWithAnOrvexThatWasKilled)
 {
     constexpr int kTopics = 3000;

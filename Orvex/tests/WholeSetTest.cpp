@@ -4,6 +4,8 @@
 
 #include "Orvex/tests/BatchFixture.h"
 
+#include "Orvex/HtmlAnchors.h"
+
 #include <QProcess>
 
 namespace orvex::tests {
@@ -322,6 +324,44 @@ TEST_F(WholeSet, HostileTopicsAndDamagedContents)
         << comments.toStdString();
     EXPECT_TRUE(comments.contains("Guide.chm: the contents file Toc.hhc is damaged (it holds NUL "
                                   "bytes); the entries that could be read were checked"))
+        << comments.toStdString();
+}
+
+// A topic of more anchors than a topic may hold keeps the first ones, and a tag of more
+// attributes than are read loses the last ones, each with a remark; the rest is checked.
+TEST_F(WholeSet, TopicsPastTheBounds)
+{
+    QByteArray ids;
+    for (int i = 0; i < kAnchorLimit + 10; ++i)
+        ids += "<p id=n" + QByteArray::number(i) + ">\n";
+    QByteArray tag = "<a href=\"gone-in.htm\"";
+    for (int i = 0; i < 1200; ++i)
+        tag += " a" + QByteArray::number(i);
+    makeChm("Guide.chm",
+            {{"index.htm",
+              page("Index", "<a href=\"ids.htm#N0\">first</a><a href=\"ids.htm#n249999\">last "
+                            "kept</a><a href=\"ids.htm#n250005\">left out</a>"
+                            "<a href=\"attrs.htm\">attributes</a>")},
+             {"ids.htm", ids},
+             {"attrs.htm", "<html><body><h1>Attributes</h1>\n" + tag +
+                               ">in</a>\n<a href=\"gone-after.htm\">after</a></body></html>\n"}},
+            {QString(), QString(), "index.htm"});
+    const auto run = orvex(wholeArgs());
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.findings,
+              (QStringList{"GUIDE.CHM/ATTRS.HTM BrokenLink LinkText=in|TargetFile=gone-in.htm|"
+                           "TargetProject=GUIDE.CHM|Anchor=|Line=2",
+                           "GUIDE.CHM/ATTRS.HTM BrokenLink LinkText=after|"
+                           "TargetFile=gone-after.htm|TargetProject=GUIDE.CHM|Anchor=|Line=3"}))
+        << report.findings.join('\n').toStdString();
+    const QString comments = report.comments.join('\n');
+    EXPECT_TRUE(comments.contains(
+        "Guide.chm: ids.htm: only its first 250000 anchors were kept; 10 more were not"))
+        << comments.toStdString();
+    EXPECT_TRUE(
+        comments.contains("Guide.chm: attrs.htm: 201 attributes past the first 1000 of a tag "
+                          "were not read"))
         << comments.toStdString();
 }
 

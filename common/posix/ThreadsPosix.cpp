@@ -1,7 +1,8 @@
-// The cores a program may use, on Linux.
+// The cores a program may use, and the memory its threads freed, on Linux.
 
 #include "common/Threads.h"
 
+#include <malloc.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -16,6 +17,14 @@ unsigned UsableCores()
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
         return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1U, std::thread::hardware_concurrency());
+}
+
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // glibc keeps what a thread's arena freed for that thread, up to tens of megabytes each.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace skelder
