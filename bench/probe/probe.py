@@ -201,33 +201,52 @@ class Probe:
         self.lone = (run.returncode, got[0], got[1])
         return run.returncode, len(got[1]), ci_counts(f"{case}/out/report.xml")
 
-    def swap(self):
-        case = self.fresh("swap")
-        folder = f"{case}/chm/TEMP{self.chms[0][1]}"
+    def swapped_run(self, name, pick):
+        """A run during which the folder pick(case) names, once there, is renamed away and a
+        link to the victim put in its place; True when it went wrong."""
+        case = self.fresh(name)
         run = self.start(self.args(case), case)
         swapped = False
         while run.poll() is None and not swapped:
-            if os.path.isdir(folder) and not os.path.islink(folder):
-                try:
-                    os.rename(folder, folder + ".moved")
-                    os.symlink(f"{case}/victim", folder)
-                    swapped = True
-                except OSError:
-                    pass
+            folder = pick(case)
+            if folder is None or not os.path.isdir(folder) or os.path.islink(folder):
+                continue
+            try:
+                os.rename(folder, folder + ".moved")
+                os.symlink(f"{case}/victim", folder)
+                swapped = True
+            except OSError:
+                pass
         run.communicate()
-        victim_ok = sorted(os.listdir(f"{case}/victim")) == ["mine.txt", "victim.html"]
-        got = read_report(f"{case}/out/report.xml", self.whole)
         if not swapped:
             self.late += 1
+        victim_ok = sorted(os.listdir(f"{case}/victim")) == ["mine.txt", "victim.html"]
+        got = read_report(f"{case}/out/report.xml", self.whole)
         victim_seen = self.victim_seen(case)
         kept = findings_under_swapped(f"{case}/out/report.xml")
+        # A run the swap came too late for is exact; one it reached says so and fails.
         if not victim_ok or got is None or victim_seen or kept or \
-                (self.normal_looking(got) and not self.exact(case, run.returncode)):
-            self.note(f"swap: victim {os.listdir(f'{case}/victim')}, read {victim_seen}, "
+                (self.normal_looking(got) and not self.exact(case, run.returncode)) or \
+                (not self.normal_looking(got) and run.returncode != 1):
+            self.note(f"{name}: victim {os.listdir(f'{case}/victim')}, read {victim_seen}, "
                       f"{kept} findings kept, exit {run.returncode}, "
-                      f"remarks {got[0][:2] if got else 'no report'}")
+                      f"remarks {got[0][:3] if got else 'no report'}")
             return True
         return False
+
+    def swap(self):
+        return self.swapped_run("swap", lambda case: f"{case}/chm/TEMP{self.chms[0][1]}")
+
+    def subswap(self):
+        def first_subfolder(case):
+            folder = f"{case}/chm/TEMP{self.chms[0][1]}/html"
+            try:
+                subs = sorted(n for n in os.listdir(folder)
+                              if os.path.isdir(os.path.join(folder, n)))
+            except OSError:
+                return None
+            return os.path.join(folder, subs[0]) if subs else None
+        return self.swapped_run("subswap", first_subfolder)
 
     @staticmethod
     def victim_seen(case):
@@ -236,42 +255,6 @@ class Probe:
             data = open(f"{case}/out/{name}", "rb").read()
             if b"VICTIM" in data or "VICTIM".encode("utf-16-le") in data:
                 return True
-        return False
-
-    def subswap(self):
-        case = self.fresh("subswap")
-        folder = f"{case}/chm/TEMP{self.chms[0][1]}/html"
-        run = self.start(self.args(case), case)
-        swapped = False
-        while run.poll() is None and not swapped:
-            try:
-                subs = sorted(n for n in os.listdir(folder)
-                              if os.path.isdir(os.path.join(folder, n)))
-            except OSError:
-                continue
-            if not subs:
-                continue
-            sub = os.path.join(folder, subs[0])
-            try:
-                os.rename(sub, sub + ".moved")
-                os.symlink(f"{case}/victim", sub)
-                swapped = True
-            except OSError:
-                pass
-        run.communicate()
-        if not swapped:
-            self.late += 1
-        victim_ok = sorted(os.listdir(f"{case}/victim")) == ["mine.txt", "victim.html"]
-        got = read_report(f"{case}/out/report.xml", True)
-        victim_seen = self.victim_seen(case)
-        kept = findings_under_swapped(f"{case}/out/report.xml")
-        if not victim_ok or got is None or victim_seen or kept or \
-                (self.normal_looking(got) and not self.exact(case, run.returncode)) or \
-                (not self.normal_looking(got) and run.returncode != 1):
-            self.note(f"subswap: victim {os.listdir(f'{case}/victim')}, read {victim_seen}, "
-                      f"{kept} findings kept, "
-                      f"exit {run.returncode}, remarks {got[0][-3:] if got else 'no report'}")
-            return True
         return False
 
     def concurrent(self):
