@@ -10,7 +10,7 @@ packages=(
     libxml2-dev libxml2-utils libxslt1-dev xsltproc
     googletest libgtest-dev
     fp-utils
-    xvfb xauth time bsdutils util-linux
+    xvfb xauth time bsdutils util-linux e2fsprogs
     python3 python3-jsonschema python3-rfc3987
     dpkg-dev file fakeroot lintian appstream desktop-file-utils
 )
