@@ -28,14 +28,6 @@ QString shownInReport(const QString& name)
     return xml.attributes().value(QLatin1String("n")).toString();
 }
 
-QString replaced(const skelder::FileHandle& file, const QString& what)
-{
-    return QLatin1Char('"') + file.Path +
-           QStringLiteral("\" is a file of the Tav directory, and this run's ") + what +
-           QStringLiteral(" would replace it: name a ") + what +
-           QStringLiteral(" outside the Tav directory, or move that file out of it");
-}
-
 /** What the start of a file says of it as an earlier report of Brenvik's. */
 struct EarlierReport
 {
@@ -87,14 +79,6 @@ EarlierReport readEarlierReport(const QString& path)
     return report;
 }
 
-/** Whether a file starts as the JUnit file Brenvik writes: a root testsuites named Brenvik. */
-bool isBrenvikJUnitFile(const QString& path)
-{
-    const auto root = skelder::ReadXmlRoot(path, false, QStringLiteral("name"));
-    return root && root->name == QLatin1String("testsuites") &&
-           root->attribute == QLatin1String("Brenvik");
-}
-
 } // namespace
 
 skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
@@ -130,7 +114,7 @@ std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs
         if (output.what == kReportFile)
             return earlierReport().isReport;
         if (output.what == kJUnitFile)
-            return isBrenvikJUnitFile(file.Path);
+            return skelder::IsJUnitFileOf(file.Path, QStringLiteral("Brenvik"));
         // Every file of the directory that an earlier run merged is listed in its report; its
         // destination, left out then as now, is not.
         return earlierReport().isReport && earlierReport().filesListed &&
@@ -141,7 +125,8 @@ std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs
                                 const skelder::RunOutput& output) -> std::optional<QString> {
                                 if (earlier(file, output))
                                     return std::nullopt;
-                                return replaced(file, output.what);
+                                return skelder::RunOutputs::WouldReplace(
+                                    file, output, QStringLiteral("Tav directory"));
                             });
 }
 

@@ -1,9 +1,6 @@
 #include "Orvex/AnalysisOutputs.h"
 
 #include "common/EarlierOutput.h"
-#include "common/ReadFile.h"
-
-#include <cstring>
 
 namespace orvex {
 namespace {
@@ -23,13 +20,10 @@ bool earlierOutput(const skelder::FileHandle& file, const QString& what)
 {
     if (what == kSarifFile)
         return skelder::IsSarifLog(file.Path);
-    const bool report = what == kReportFile;
-    const auto root = skelder::ReadXmlRoot(file.Path, report, QStringLiteral("name"));
-    if (!root)
-        return false;
-    return report ? root->name == QLatin1String("Orvex")
-                  : root->name == QLatin1String("testsuites") &&
-                        root->attribute == QLatin1String("Orvex");
+    if (what == kJUnitFile)
+        return skelder::IsJUnitFileOf(file.Path, QStringLiteral("Orvex"));
+    const auto root = skelder::ReadXmlRoot(file.Path, true);
+    return root && root->name == QLatin1String("Orvex");
 }
 
 } // namespace
@@ -58,38 +52,27 @@ std::optional<QString> AnalysisRefusal(const skelder::RunOutputs& outputs,
 std::optional<QString> LeaveOutOutputs(const skelder::RunOutputs& outputs,
                                        std::vector<skelder::FileHandle>& files)
 {
-    return outputs.LeaveOut(
-        files,
-        [&outputs](const skelder::FileHandle& file,
-                   const skelder::RunOutput& output) -> std::optional<QString> {
-            if (IsChmFile(file.Path))
-                return outputs.SameAsInput(chmFile(file), file.Path);
-            if (earlierOutput(file, output.what))
-                return std::nullopt;
-            // A file of the user's that happens to lie in the CHM folder.
-            return QLatin1Char('"') + file.Path +
-                   QStringLiteral("\" is a file of the CHM directory, and this run's ") +
-                   output.what + QStringLiteral(" would replace it: name a ") + output.what +
-                   QStringLiteral(" outside the CHM directory, or move that file out of it");
-        });
+    return outputs.LeaveOut(files,
+                            [&outputs](const skelder::FileHandle& file,
+                                       const skelder::RunOutput& output) -> std::optional<QString> {
+                                if (IsChmFile(file.Path))
+                                    return outputs.SameAsInput(chmFile(file), file.Path);
+                                if (earlierOutput(file, output.what))
+                                    return std::nullopt;
+                                // A file of the user's that happens to lie in the CHM folder.
+                                return skelder::RunOutputs::WouldReplace(
+                                    file, output, QStringLiteral("CHM directory"));
+                            });
 }
 
 bool IsChmFile(const QString& path)
 {
-    skelder::FileError error;
-    const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
-    if (!file.IsOpen())
-        return false;
-    char signature[4];
-    qint64 have = 0;
-    while (have < qint64(sizeof signature)) {
-        const qint64 got =
-            skelder::ReadSome(file, signature + have, sizeof signature - have, error);
-        if (got <= 0)
-            return false;
-        have += got;
-    }
-    return std::memcmp(signature, "ITSF", sizeof signature) == 0;
+    QByteArray start;
+    skelder::ReadFirstPieces(path, 4, [&start](QByteArrayView piece) {
+        start += piece;
+        return start.size() >= 4;
+    });
+    return start.startsWith("ITSF");
 }
 
 } // namespace orvex

@@ -228,6 +228,12 @@ private:
      */
     void replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
                                 RvReportObjects::RvCHM* chm, const AnalysisStart& start);
+    /**
+     * A folder's analysis failed: a file gone from under it may mean a folder in it moved away
+     * meanwhile, which is then said as replacedDuringAnalysis says it (true); else the failure.
+     */
+    bool analysisFailed(const QString& folder, const skelder::SkError& e,
+                        RvReportObjects::RvCHM* chm, const AnalysisStart& start);
     /** The facts of a file of a decompile folder, read through the folder held. */
     TopicFacts readFacts(const QString& path) const;
     /** Opens the CHM folder for the run and takes its lock; false when cancelled meanwhile. */

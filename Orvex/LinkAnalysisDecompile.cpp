@@ -206,6 +206,19 @@ void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderRep
                                       ChmNameOfFolder(folder) + QStringLiteral(" were dropped")));
 }
 
+bool LinkAnalysis::analysisFailed(const QString& folder, const skelder::SkError& e,
+                                  RvReportObjects::RvCHM* chm, const AnalysisStart& start)
+{
+    try {
+        requireIntact({folder});
+    } catch (const FolderReplaced& replaced) {
+        replacedDuringAnalysis(folder, replaced, chm, start);
+        return true;
+    }
+    folderFailed(folder, e);
+    return false;
+}
+
 TopicFacts LinkAnalysis::readFacts(const QString& path) const
 {
     for (const MadeFolder& made : m_madeFolders) {

@@ -104,14 +104,7 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
     } catch (const FolderReplaced& e) {
         replacedDuringAnalysis(folder, e, state.chm.get(), start);
     } catch (const skelder::SkError& e) {
-        // A file gone from under the check: a folder in it moved away meanwhile, maybe.
-        try {
-            requireIntact({folder});
-        } catch (const FolderReplaced& replaced) {
-            replacedDuringAnalysis(folder, replaced, state.chm.get(), start);
-            return;
-        }
-        folderFailed(folder, e);
+        analysisFailed(folder, e, state.chm.get(), start);
     }
 }
 

@@ -572,6 +572,13 @@ struct LinkAnalysis::WholeFolder
         return QString();
     }
 
+    /** Forgets the findings gathered: they were read through a folder found replaced. */
+    void dropFindings()
+    {
+        findings.clear();
+        findingsOf.clear();
+    }
+
     /** The findings, each file's in the order of its lines, into the report. */
     void report()
     {
@@ -758,19 +765,11 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {
-        run.findings.clear();
-        run.findingsOf.clear();
         replacedDuringAnalysis(folder, e, run.chm.get(), start);
+        run.dropFindings();
     } catch (const skelder::SkError& e) {
-        // A file gone from under the check: a folder in it moved away meanwhile, maybe.
-        try {
-            requireIntact({folder});
-            folderFailed(folder, e);
-        } catch (const FolderReplaced& replaced) {
-            run.findings.clear();
-            run.findingsOf.clear();
-            replacedDuringAnalysis(folder, replaced, run.chm.get(), start);
-        }
+        if (analysisFailed(folder, e, run.chm.get(), start))
+            run.dropFindings();
     }
     if (run.chm)
         run.report();

@@ -67,6 +67,12 @@ std::optional<XmlRoot> ReadXmlRoot(const QString& path, bool utf16, const QStrin
     return root;
 }
 
+bool IsJUnitFileOf(const QString& path, const QString& program)
+{
+    const auto root = ReadXmlRoot(path, false, QStringLiteral("name"));
+    return root && root->name == QLatin1String("testsuites") && root->attribute == program;
+}
+
 bool IsSarifLog(const QString& path)
 {
     QByteArray start;

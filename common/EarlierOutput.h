@@ -35,6 +35,9 @@ struct XmlRoot
 SKCOMMON_EXPORT std::optional<XmlRoot> ReadXmlRoot(const QString& path, bool utf16,
                                                    const QString& attribute = QString());
 
+/** Whether a file starts as the JUnit file a program writes: a root testsuites of its name. */
+SKCOMMON_EXPORT bool IsJUnitFileOf(const QString& path, const QString& program);
+
 /** Whether a file starts as a SARIF log: a JSON object whose "$schema" names SARIF's. */
 SKCOMMON_EXPORT bool IsSarifLog(const QString& path);
 

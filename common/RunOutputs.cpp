@@ -89,4 +89,14 @@ std::optional<QString> RunOutputs::LeaveOut(std::vector<FileHandle>& files,
     return std::nullopt;
 }
 
+QString RunOutputs::WouldReplace(const FileHandle& file, const RunOutput& output,
+                                 const QString& folder)
+{
+    return QLatin1Char('"') + file.Path + QStringLiteral("\" is a file of the ") + folder +
+           QStringLiteral(", and this run's ") + output.what +
+           QStringLiteral(" would replace it: name a ") + output.what +
+           QStringLiteral(" outside the ") + folder +
+           QStringLiteral(", or move that file out of it");
+}
+
 } // namespace skelder

@@ -53,6 +53,14 @@ public:
      */
     std::optional<QString> LeaveOut(std::vector<FileHandle>& files, const Judge& judge) const;
 
+    /**
+     * Why a run must not write an output over a file of the folder it reads ("\"P\" is a file
+     * of the Tav directory, and this run's report file would replace it: ..."); folder is what
+     * messages call that folder.
+     */
+    static QString WouldReplace(const FileHandle& file, const RunOutput& output,
+                                const QString& folder);
+
 private:
     /**
      * What a path names: the device and inode of the file where it exists, else those of its
