@@ -8,12 +8,14 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <libexslt/exslt.h>
 #include <libxml/parser.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
 #include <memory>
+#include <mutex>
 
 namespace skelder {
 namespace {
@@ -126,6 +128,9 @@ QString PrepareForViewer(const QString& path)
     const QString xslPath = href.isEmpty() ? QString() : stylesheetPath(href, path);
     if (xslPath.isEmpty() || !QFileInfo(xslPath).isFile())
         return path;
+    // The functions a browser's transform has too (exsl:node-set and the rest).
+    static std::once_flag exslt;
+    std::call_once(exslt, [] { exsltRegisterAll(); });
     const XsltStylesheet style(
         xsltParseStylesheetFile(BAD_CAST QFile::encodeName(xslPath).constData()));
     if (!style)

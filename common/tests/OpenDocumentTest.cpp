@@ -128,3 +128,29 @@ TEST_F(OpenDocumentTest, ReportWithStylesheetIsShownAsHtml)
     ASSERT_EQ(OpenDocument(missingStyle), "");
     EXPECT_EQ(handedOver(), missingStyle);
 }
+
+TEST_F(OpenDocumentTest, AStylesheetThatUsesExsltIsShownAsHtml)
+{
+    // The reports' stylesheets build tables of contents with exsl:node-set, as browsers allow.
+    const QString xsl = m_files.filePath("Exslt.xsl");
+    test::WriteBytes(xsl,
+                     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/"
+                     "Transform\" xmlns:exsl=\"http://exslt.org/common\" "
+                     "extension-element-prefixes=\"exsl\"><xsl:output method=\"html\"/>"
+                     "<xsl:variable name=\"made\"><n>one</n><n>two</n></xsl:variable>"
+                     "<xsl:template match=\"/\"><html><body><p><xsl:value-of "
+                     "select=\"count(exsl:node-set($made)/n)\"/></p></body></html></xsl:template>"
+                     "</xsl:stylesheet>");
+    const QString report = m_files.filePath("report.xml");
+    test::WriteBytes(report, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet "
+                                            "type=\"text/xsl\" href=\"%1\"?>\n<R/>\n")
+                                 .arg(xsl)
+                                 .toUtf8());
+
+    installOpener(0);
+    ASSERT_EQ(OpenDocument(report), "");
+    const QString html = handedOver();
+    EXPECT_TRUE(html.endsWith("-report.html")) << html.toStdString();
+    EXPECT_NE(test::ReadBytes(html).indexOf("<p>2</p>"), -1) << test::ReadBytes(html).toStdString();
+    QFile::remove(html);
+}
