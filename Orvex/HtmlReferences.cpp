@@ -127,9 +127,25 @@ private:
 
 QByteArray TagBound::Filter(const QByteArray& piece)
 {
+    // The piece itself unless something of it is left out: then a copy without it.
     QByteArray out;
-    out.reserve(piece.size());
-    for (const char c : piece) {
+    char* to = nullptr;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (m_state == State::Text || m_state == State::Raw) {
+            // Text is kept whole, up to the next "<": the bulk of a topic, passed at once.
+            const char* from = piece.constData() + i;
+            const auto* at = static_cast<const char*>(
+                std::memchr(from, '<', static_cast<std::size_t>(piece.size() - i)));
+            const qsizetype span = at ? at - from : piece.size() - i;
+            if (to) {
+                std::memcpy(to, from, static_cast<std::size_t>(span));
+                to += span;
+            }
+            i += span;
+            if (i == piece.size())
+                break;
+        }
+        const char c = piece[i];
         switch (m_state) {
         case State::Text:
             if (c == '<')
@@ -245,16 +261,23 @@ QByteArray TagBound::Filter(const QByteArray& piece)
             m_state = isLetter(c) ? State::EndTag : c == '<' ? State::RawOpen : State::Raw;
             break;
         }
-        // What is left out ends where its tag does; the tag's ">" is the parser's again.
-        if (m_dropping && m_state != State::Text && m_state != State::Raw) {
-            if (c == '\n')
-                out += '\n';
-        } else {
-            out += c;
+        // What is left out ends where its tag does; the tag's ">" is the parser's again. Its
+        // line breaks stay, so that lines are counted as written.
+        const bool kept =
+            !m_dropping || m_state == State::Text || m_state == State::Raw || c == '\n';
+        if (!kept && !to) {
+            out.resize(piece.size());
+            std::memcpy(out.data(), piece.constData(), static_cast<std::size_t>(i));
+            to = out.data() + i;
+        } else if (kept && to) {
+            *to++ = c;
         }
         if (m_state == State::Text || m_state == State::Raw)
             m_dropping = false;
     }
+    if (!to)
+        return piece;
+    out.truncate(to - out.constData());
     return out;
 }
 
