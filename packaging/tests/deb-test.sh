@@ -33,21 +33,20 @@ grep -qxF "Exec=/usr/bin/brenvik" "$usr/share/applications/skelder-brenvik.deskt
 grep -qxF "Exec=/usr/bin/orvex" "$usr/share/applications/skelder-orvex.desktop" ||
     fail "the packaged Orvex entry does not start /usr/bin/orvex"
 
-# Nothing outside the unpacked package: no build folder on the run path, no other skelder-hh on
-# the path.
+# Nothing outside the unpacked package: no build folder on the run path, and the programs run
+# with a path that holds no program at all, so the decompiler they use is the packaged one
+# beside them whether or not the package is installed on this machine.
 if readelf -d "$usr/bin/orvex" | grep -c "$build" >/dev/null; then
     fail "the packaged orvex names the build folder"
 fi
-export PATH=/usr/bin:/bin
-if command -v skelder-hh >/dev/null; then
-    fail "a skelder-hh is installed on the path; the test cannot tell the packaged one apart"
-fi
+mkdir -p "$work/nothing"
+packaged() { PATH="$work/nothing" "$@"; }
 export XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" SKELDER_EVENT_LOG=stderr
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR" "$work/out"
 examples="$usr/share/doc/skelder/examples"
 
-"$usr/bin/brenvik" "TAVDIR=$examples/tav/help" "REPORTFILE=$work/out/merge.xml" \
+packaged "$usr/bin/brenvik" "TAVDIR=$examples/tav/help" "REPORTFILE=$work/out/merge.xml" \
     "DESTTAVFILE=$work/out/all.tav" || fail "brenvik exited $?"
 xmllint --noout "$work/out/merge.xml"
 iconv -f UTF-16 -t UTF-8 "$work/out/merge.xml" | grep -c "$usr/lib/skelder/Brenvik.xsl" >/dev/null ||
@@ -56,7 +55,7 @@ iconv -f UTF-16 -t UTF-8 "$work/out/merge.xml" | grep -c "$usr/lib/skelder/Brenv
 # The packaged example CHM files, copied (the decompile folders are made beside them).
 cp -r "$examples/chm/compiled" "$work/chm"
 set +e
-"$usr/bin/orvex" "CHMDIR=$work/chm" "REPORTFILE=$work/out/links.xml" \
+packaged "$usr/bin/orvex" "CHMDIR=$work/chm" "REPORTFILE=$work/out/links.xml" \
     "VORNFILE=$examples/chm/vorn/ObjectNames.ini" NAMECHECK=TRUE 2>"$work/orvex.err"
 status=$?
 set -e
@@ -70,7 +69,7 @@ grep -q "<NoOfFiles>3</NoOfFiles>" <<<"$report" ||
 # The whole-set check of the example laid out in folders: the packaged decompiler also reads the
 # CHM's system header (its contents, index and default topic).
 set +e
-"$usr/bin/orvex" "CHMDIR=$work/chm" "REPORTFILE=$work/out/whole.xml" CHMFILES=Guide.chm \
+packaged "$usr/bin/orvex" "CHMDIR=$work/chm" "REPORTFILE=$work/out/whole.xml" CHMFILES=Guide.chm \
     "VORNFILE=$examples/chm/vorn/ObjectNames.ini" ALLTOPICS=TRUE 2>"$work/orvex.err"
 status=$?
 set -e
