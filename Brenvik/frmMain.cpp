@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -52,25 +53,25 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     m_files = new skelder::FileSelection(
         MainFrame, {"lblTavDir", QStringLiteral("Tav Directory"), "txtTavDir", "cmdBrowseTav",
                     QStringLiteral("tav"), QStringLiteral("Select a file in the Tav Directory"),
-                    QStringLiteral("HMTL Help files(*.TAV)|*.TAV")});
+                    QStringLiteral("HMTL Help files(*.TAV)|*.TAV"), QStringLiteral("Tav")});
     const skelder::PathRow destination = skelder::MakePathRow(
         MainFrame, QStringLiteral("Destination Tav file"), "lblDestTavFilePath",
-        "txtDestTavFilePath", "cmdBrowseDestTavFilePath");
+        "txtDestTavFilePath", "cmdBrowseDestTavFilePath", skelder::captions::kBrowseOther);
     lblDestTavFilePath = destination.label;
     txtDestTavFilePath = destination.box;
     cmdBrowseDestTavFilePath = destination.browse;
-    const skelder::PathRow report =
-        skelder::MakePathRow(MainFrame, QStringLiteral("Report file"), "lblReportPath",
-                             "txtReportPath", "cmdBrowseReportPath");
+    const skelder::PathRow report = skelder::MakePathRow(
+        MainFrame, QStringLiteral("Report file"), "lblReportPath", "txtReportPath",
+        "cmdBrowseReportPath", skelder::captions::kBrowseReport);
     lblReportPath = report.label;
     txtReportPath = report.box;
     cmdBrowseReportPath = report.browse;
     lblPBar = Named(new QLabel(this), "lblPBar");
     PBar = Named(new QProgressBar(this), "PBar");
     PBar->setTextVisible(false);
-    cmdReport = Named(new QPushButton(QStringLiteral("Show Report"), this), "cmdReport");
-    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
-    cmdStart = Named(new QPushButton(QStringLiteral("&Start"), this), "cmdStart");
+    cmdReport = Named(new QPushButton(skelder::captions::kShowReport, this), "cmdReport");
+    cmdCancel = Named(new QPushButton(skelder::captions::kCancel, this), "cmdCancel");
+    cmdStart = Named(new QPushButton(skelder::captions::kStart, this), "cmdStart");
     cmdStart->setDefault(true);
 
     // The arrangement: a folder row, the two lists with the move buttons between them, the
@@ -204,6 +205,8 @@ void frmMain::ModeCheck(const QString&)
     if (!filled) {
         if (m_files->txtFolder->text().isEmpty())
             refusal = QStringLiteral("Choose the Tav Directory to start");
+        else if (m_files->lvwSelFiles->count() == 0 && !m_files->NothingToAdd().isEmpty())
+            refusal = m_files->NothingToAdd();
         else if (m_files->lvwSelFiles->count() == 0)
             refusal =
                 QStringLiteral("Add the Tav files to merge (Add --> or Add All -->) to start");
@@ -249,18 +252,6 @@ void frmMain::destTavFileChanged()
         m_program->Engine.TavDest = txtDestTavFilePath->text();
 }
 
-bool frmMain::VerifyDestTavFile()
-{
-    const QString path = txtDestTavFilePath->text();
-    const QFileInfo destination(path);
-    if (!destination.exists() || destination.isDir())
-        return true;
-    return skelder::MsgBox(QStringLiteral("Destination Tav file ") + path +
-                               QStringLiteral(" already exists.\rDo you want to replace it ?"),
-                           skelder::vbYesNo + skelder::vbExclamation,
-                           QStringLiteral("Brenvik")) == skelder::vbYes;
-}
-
 void frmMain::ReadSelections()
 {
     if (!m_program)
@@ -300,11 +291,9 @@ void frmMain::Start()
     engine.CancelRequested = false;
     PBar->setRange(0, 1);
     PBar->setValue(0);
-    if (!VerifyDestTavFile()) {
-        restore();
-        return;
-    }
     ReadSelections();
+    // The run asks before it replaces an earlier destination, once it is about to write it.
+    engine.AskBeforeReplacing = true;
     m_running = true;
     const int result = engine.RunMerge();
     m_running = false;
@@ -333,8 +322,19 @@ void frmMain::Start()
          : figures.duplicateIds == 0
              ? QStringLiteral("no duplicate IDs.")
              : QStringLiteral("%1 duplicate IDs.").arg(figures.duplicateIds));
-    if (skelder::MsgBox(question, counts, skelder::vbYesNo, QStringLiteral("Success")) ==
-        skelder::vbYes)
+    // Where the results are, in full, so that they can be found without the window.
+    const auto fullPath = [](const QString& path) {
+        return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    };
+    // No full stop after a path, which could be taken as part of it.
+    const QString destination =
+        result == 1 ? QStringLiteral("Combined into ") + fullPath(engine.TavDest)
+                    : QStringLiteral("Nothing combined: ") + fullPath(engine.TavDest) +
+                          QStringLiteral(" was not written");
+    const QString where =
+        destination + QStringLiteral("\nReport: ") + fullPath(engine.ReportFilePath);
+    if (skelder::MsgBox(question, counts + QLatin1Char('\n') + where, skelder::vbYesNo,
+                        QStringLiteral("Success")) == skelder::vbYes)
         ShowReport();
 }
 

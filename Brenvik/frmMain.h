@@ -43,7 +43,6 @@ public:
     void SetDestTavFilePath(const QString& path) override;
 
     void ModeCheck(const QString& CtrlName = QString());
-    bool VerifyDestTavFile();
     void ReadSelections();
     void Start();
     void Cancel();

@@ -83,6 +83,11 @@ public:
     QString ReportFilePath;
     /** The JUnit file written with the report, for CI systems; empty: none. */
     QString JUnitFilePath;
+    /**
+     * Whether an existing destination is replaced only after a Yes to the question whether to
+     * replace it (the window's runs); a batch run replaces it.
+     */
+    bool AskBeforeReplacing = false;
     bool CancelRequested = false;
 
     // State shared by the stages.
@@ -101,6 +106,12 @@ public:
     int OpenDuplicateRecordset();
     /** 1 no duplicate ID, 0 duplicates recorded, -1 cancelled or failed. */
     int FindDuplicateIDs();
+    /**
+     * Whether the destination may be written: no file is there, no question is to be asked, or
+     * the user answered Yes to replacing it. Asked by the run only once the checks found nothing
+     * that stops it, right before combining.
+     */
+    bool VerifyDestTavFile();
     /** 1 when the destination was written, else -1 (an earlier destination stays untouched). */
     int CombineTavFiles();
     /** 1 combined, 0 duplicates, 2 format error, -1 cancelled or failed. */

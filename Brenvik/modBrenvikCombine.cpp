@@ -84,6 +84,17 @@ private:
 
 } // namespace
 
+bool MergeEngine::VerifyDestTavFile()
+{
+    const QFileInfo destination(TavDest);
+    if (!AskBeforeReplacing || !destination.exists() || destination.isDir())
+        return true;
+    return skelder::MsgBox(QStringLiteral("Destination Tav file ") + TavDest +
+                               QStringLiteral(" already exists.\rDo you want to replace it ?"),
+                           skelder::vbYesNo + skelder::vbExclamation,
+                           QStringLiteral("Brenvik")) == skelder::vbYes;
+}
+
 int MergeEngine::CombineTavFiles()
 {
     QString inProgress;

@@ -125,8 +125,11 @@ int MergeEngine::RunMerge()
         duplicateResult = FindDuplicateIDs();
         failed = duplicateResult == -1;
     }
+    // Whether to replace an earlier destination is asked only now that it is about to be
+    // written: a run that found duplicates or a format error writes none. A No ends the run as
+    // a cancel does, with nothing written.
     if (!failed && duplicateResult == 1)
-        failed = CombineTavFiles() == -1;
+        failed = !VerifyDestTavFile() || CombineTavFiles() == -1;
     const QDateTime end = QDateTime::currentDateTime();
 
     int result = !failed ? duplicateResult : (checkResult == 0 ? 2 : -1);

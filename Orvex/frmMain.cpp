@@ -64,10 +64,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_files = new skelder::FileSelection(
         MainFrame, {"lblCHMDir", QStringLiteral("CHM Directory"), "txtCHMDir", "cmdBrowseCHM",
                     QStringLiteral("chm"), QStringLiteral("Select a file in the CHM Directory"),
-                    QStringLiteral("HMTL Help files(*.chm)|*.CHM")});
-    const skelder::PathRow report =
-        skelder::MakePathRow(MainFrame, QStringLiteral("Report file"), "lblReportPath",
-                             "txtReportPath", "cmdBrowseReportPath");
+                    QStringLiteral("HMTL Help files(*.chm)|*.CHM"), QStringLiteral("CHM")});
+    const skelder::PathRow report = skelder::MakePathRow(
+        MainFrame, QStringLiteral("Report file"), "lblReportPath", "txtReportPath",
+        "cmdBrowseReportPath", skelder::captions::kBrowseReport);
     lblReportPath = report.label;
     txtReportPath = report.box;
     cmdBrowseReportPath = report.browse;
@@ -77,9 +77,9 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     PBar = Named(new QProgressBar(central), "PBar");
     PBarTotal->setTextVisible(false);
     PBar->setTextVisible(false);
-    cmdReport = Named(new QPushButton(QStringLiteral("Show Report"), central), "cmdReport");
-    cmdCancel = Named(new QPushButton(QStringLiteral("Cancel"), central), "cmdCancel");
-    cmdStart = Named(new QPushButton(QStringLiteral("Start"), central), "cmdStart");
+    cmdReport = Named(new QPushButton(skelder::captions::kShowReport, central), "cmdReport");
+    cmdCancel = Named(new QPushButton(skelder::captions::kCancel, central), "cmdCancel");
+    cmdStart = Named(new QPushButton(skelder::captions::kStart, central), "cmdStart");
     cmdStart->setDefault(true);
 
     auto* inputs = new QGridLayout(MainFrame);
@@ -156,6 +156,8 @@ void frmMain::SetButtonState()
         missing = QString();
     else if (m_files->txtFolder->text().trimmed().isEmpty())
         missing = QStringLiteral("Choose the CHM Directory to start");
+    else if (m_files->lvwSelFiles->count() == 0 && !m_files->NothingToAdd().isEmpty())
+        missing = m_files->NothingToAdd();
     else if (m_files->lvwSelFiles->count() == 0)
         missing = QStringLiteral("Add the CHM files to check (Add --> or Add All -->) to start");
     else if (txtReportPath->text().trimmed().isEmpty())

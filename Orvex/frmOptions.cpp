@@ -21,21 +21,21 @@ frmOptions::frmOptions(Program& program, QWidget* owner) : QDialog(owner), m_pro
     txtVornPath = new QLineEdit(Frame1);
     txtVornPath->setObjectName(QStringLiteral("txtVornPath"));
     txtVornPath->setMinimumWidth(txtVornPath->fontMetrics().averageCharWidth() * 48);
-    cmdBrowseVornPath = new QPushButton(QStringLiteral("Browse"), Frame1);
+    cmdBrowseVornPath = new QPushButton(QStringLiteral("&Browse"), Frame1);
     cmdBrowseVornPath->setObjectName(QStringLiteral("cmdBrowseVornPath"));
     auto* Frame2 = new QGroupBox(QStringLiteral("Optional Checks"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    chkCheckTitles = new QCheckBox(QStringLiteral("Check titles"), Frame2);
+    chkCheckTitles = new QCheckBox(QStringLiteral("Check &titles"), Frame2);
     chkCheckTitles->setObjectName(QStringLiteral("chkCheckTitles"));
-    chkCheckAllTopics = new QCheckBox(QStringLiteral("Check every topic"), Frame2);
+    chkCheckAllTopics = new QCheckBox(QStringLiteral("Check &every topic"), Frame2);
     chkCheckAllTopics->setObjectName(QStringLiteral("chkCheckAllTopics"));
     chkCheckAllTopics->setToolTip(
         QStringLiteral("Every topic in every folder, everything it loads, the contents and the "
                        "index, and the topics nothing links to"));
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* path = new QHBoxLayout(Frame1);

@@ -2,6 +2,7 @@
 // and file dialogs answered by the test.
 
 #include "Brenvik/frmMain.h"
+#include "common/ShowError.h"
 #include "common/gui/FileLists.h"
 #include "common/modRegistry.h"
 #include "common/testsupport/RecordingMessageBox.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -141,6 +143,89 @@ TEST_F(BrenvikWindow, OpensWithItsControlsNamedAndStartDisabled)
         EXPECT_EQ(next->objectName(), QString(order[i + 1])) << order[i];
     }
 }
+
+TEST_F(BrenvikWindow, EveryButtonHasAnAccessKeyOfItsOwn)
+{
+    EXPECT_EQ(test::AccessKeyProblems(window), QStringList());
+}
+
+/** A start with the stored folder (none: no setting), and what the file list says about it. */
+struct HintRow : test::Row
+{
+    const char* stored;             // the stored Tav directory, in the test's folder
+    std::vector<const char*> files; // made in the test's folder
+    const char* hint;               // the file list's placeholder
+    const char* caption;            // below the inputs; null: not looked at
+};
+
+class BrenvikHint : public BrenvikWindow, public ::testing::WithParamInterface<HintRow>
+{
+};
+
+TEST_P(BrenvikHint, AStartWithoutTavFilesSaysWhatToChoose)
+{
+    const HintRow& row = GetParam();
+    for (const char* file : row.files) {
+        QDir().mkpath(QFileInfo(path(file)).absolutePath());
+        test::WriteBytes(path(file), "<EVENTS>\r\n</EVENTS>\r\n");
+    }
+    const QString key = QLatin1String(kSettingsKey);
+    if (row.stored) {
+        skelder::CreateRegKey(key, skelder::RegRoot::CurrentUser);
+        skelder::SaveRegSetting(key, "TavDirPath", path(row.stored), skelder::RegType::String);
+    }
+    LoadSettings(window);
+    ASSERT_TRUE(test::WaitFor([&] { return !find<QTimer>("tmrFileList")->isActive(); }));
+    auto* files = find<skelder::FileList>("lvwFiles");
+    EXPECT_EQ(files->Placeholder(), row.hint);
+    if (row.caption) {
+        EXPECT_EQ(label("lblPBar")->text(), row.caption);
+        EXPECT_EQ(button("cmdStart")->toolTip(), row.caption);
+    }
+    if (*row.hint) {
+        // It is drawn in the empty list.
+        const QImage with = files->grab().toImage();
+        files->SetPlaceholder("");
+        EXPECT_NE(files->grab().toImage(), with);
+    } else {
+        // Every file added: the emptied list needs no hint.
+        button("cmdAddAll")->click();
+        EXPECT_EQ(files->count(), 0);
+        EXPECT_EQ(files->Placeholder(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BrenvikHint,
+    ::testing::Values(
+        HintRow{{"no folder chosen"}, nullptr, {}, "Choose the folder of your Tav files", ""},
+        HintRow{{"a folder that is not there"},
+                "gone",
+                {},
+                "Choose the folder of your Tav files",
+                nullptr},
+        HintRow{{"a folder without Tav files"},
+                "empty",
+                {"empty/readme.txt", "empty/notes/a.txt"},
+                "No Tav files in this folder",
+                "No Tav files in this folder"},
+        HintRow{{"Tav files only in subfolders"},
+                "set",
+                {"set/a/x.tav", "set/b/y.TAV", "set/b/z.tav", "set/c/readme", "set/d/e/deep.tav"},
+                "The Tav files must be directly in the folder: 2 of its subfolders hold Tav files",
+                "The Tav files must be directly in the folder: 2 of its subfolders hold Tav files"},
+        HintRow{
+            {"Tav files in one subfolder"},
+            "set",
+            {"set/only/x.tav", "set/notes.txt"},
+            "The Tav files must be directly in the folder: 1 of its subfolders holds Tav files",
+            "The Tav files must be directly in the folder: 1 of its subfolders holds Tav files"},
+        HintRow{{"Tav files in the folder"},
+                "set",
+                {"set/a.tav", "set/sub/b.tav"},
+                "",
+                "Add the Tav files to merge (Add --> or Add All -->) to start"}),
+    test::RowName());
 
 TEST_F(BrenvikWindow, ListsTheTavFilesOnce300MillisecondsAfterTheLastKeystroke)
 {
@@ -407,6 +492,101 @@ TEST_F(BrenvikWindow, AnExistingDestinationIsKeptWhenTheAnswerIsNo)
     EXPECT_FALSE(button("cmdReport")->isEnabled());
 }
 
+/** Records the caption under the inputs at the moment each question is asked. */
+class CaptionAtQuestion : public test::RecordingMessageBox
+{
+public:
+    explicit CaptionAtQuestion(const QLabel* caption) : m_caption(caption) {}
+
+    int Show(const QString& text, int style, const QString& title) override
+    {
+        captions << m_caption->text();
+        return RecordingMessageBox::Show(text, style, title);
+    }
+
+    QStringList captions;
+
+private:
+    const QLabel* m_caption;
+};
+
+/** A run over an earlier destination: whether it asks to replace it, and what it says after. */
+struct ReplaceRow : test::Row
+{
+    const char* example; // a shipped example folder, or "format": a file the check refuses
+    bool asked;
+    const char* result; // the result question
+    const char* where;  // the informative text's lines after the figures; "@": the test's folder
+    bool replaced;
+};
+
+class BrenvikReplace : public BrenvikWindow, public ::testing::WithParamInterface<ReplaceRow>
+{
+};
+
+TEST_P(BrenvikReplace, AsksOnlyWhenTheRunIsAboutToWriteTheDestination)
+{
+    const ReplaceRow& row = GetParam();
+    if (QString(row.example) == "format") {
+        listFolder(folderWith("format", {"a.tav", "b.tav"}));
+        test::WriteBytes(path("format/b.tav"), "\r\n<EVENTS>\r\n</EVENTS>\r\n");
+    } else {
+        listFolder(copyExample(row.example));
+    }
+    button("cmdAddAll")->click();
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    box("txtReportPath")->setText(path("report.xml"));
+    test::WriteBytes(path("all.tav"), "earlier");
+    auto questions = std::make_shared<CaptionAtQuestion>(label("lblPBar"));
+    questions->answers["Brenvik"] = skelder::vbYes;
+    questions->answers["Success"] = skelder::vbNo;
+    skelder::SetMessageBoxPresenter(questions);
+    button("cmdStart")->click();
+
+    QStringList expected;
+    if (row.asked)
+        expected << "Destination Tav file " + path("all.tav") +
+                        " already exists.\rDo you want to replace it ?";
+    expected << row.result;
+    ASSERT_EQ(questions->Texts(), expected);
+    if (row.asked) {
+        EXPECT_EQ(questions->shown[0].style, 52);
+        EXPECT_EQ(questions->shown[0].title, "Brenvik");
+        // Asked once the files were checked and loaded, not before the run.
+        EXPECT_TRUE(questions->captions[0].startsWith("Parsing Tav-file : "))
+            << questions->captions[0].toStdString();
+    }
+    // The figures first, then where the files are.
+    const QString informative = questions->shown.back().informative;
+    EXPECT_TRUE(informative.startsWith("Checked ")) << informative.toStdString();
+    EXPECT_EQ(informative.section('\n', 1),
+              QString::fromUtf8(row.where).replace('@', path("") + '/'));
+    EXPECT_EQ(test::ReadBytes(path("all.tav")) != "earlier", row.replaced);
+    EXPECT_EQ(test::XmlLintErrors(path("report.xml")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BrenvikReplace,
+    ::testing::Values(ReplaceRow{{"a clean run asks and replaces"},
+                                 "help",
+                                 true,
+                                 "Brenvik has completed successfully. Display report?",
+                                 "Combined into @all.tav\nReport: @report.xml",
+                                 true},
+                      ReplaceRow{{"duplicates never ask"},
+                                 "duplicates",
+                                 false,
+                                 "Brenvik found ID duplicates. Display report?",
+                                 "Nothing combined: @all.tav was not written\nReport: @report.xml",
+                                 false},
+                      ReplaceRow{{"a format error never asks"},
+                                 "format",
+                                 false,
+                                 "Brenvik found a format error a Tav file. Display report?",
+                                 "Nothing combined: @all.tav was not written\nReport: @report.xml",
+                                 false}),
+    test::RowName());
+
 struct CancelRow : test::Row
 {
     const char* caption; // the stage's caption at which Cancel is clicked
@@ -513,8 +693,10 @@ TEST_F(BrenvikWindow, ResultQuestionsFollowTheResultAndYesShowsTheReport)
     qputenv("PATH", oldPath.toLocal8Bit());
     ASSERT_GE(boxes.box->shown.size(), 2u);
     EXPECT_EQ(boxes.box->shown[0].text, "Brenvik found ID duplicates. Display report?");
-    // The described question keeps its text; the figures come under it.
-    EXPECT_EQ(boxes.box->shown[0].informative, "Checked 2 Tav files, 13 events: 2 duplicate IDs.");
+    // The described question keeps its text; the figures and where the files are come under it.
+    EXPECT_EQ(boxes.box->shown[0].informative,
+              "Checked 2 Tav files, 13 events: 2 duplicate IDs.\nNothing combined: " +
+                  path("all.tav") + " was not written\nReport: " + path("dup.xml"));
     EXPECT_EQ(boxes.box->shown[1].title, "Could not display report");
     EXPECT_EQ(boxes.box->shown[1].style, skelder::vbExclamation);
 

@@ -4,6 +4,7 @@
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmMain.h"
 #include "Orvex/frmOptions.h"
+#include "common/gui/FileLists.h"
 #include "common/modRegistry.h"
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
@@ -121,6 +122,60 @@ TEST_F(OrvexWindow, OpensWithItsMenuAndStartDisabled)
     EXPECT_EQ(window.ProgressWindow()->windowTitle(), "Decompiling");
 }
 
+TEST_F(OrvexWindow, EveryButtonAndCheckBoxHasAnAccessKeyOfItsOwn)
+{
+    EXPECT_EQ(test::AccessKeyProblems(window), QStringList());
+    frmOptions options(program, &window);
+    EXPECT_EQ(test::AccessKeyProblems(options), QStringList());
+}
+
+/** A start with the stored folder (none: no setting), and what the file list says about it. */
+struct HintRow : test::Row
+{
+    const char* stored;             // the stored CHM directory, in the test's folder
+    std::vector<const char*> files; // made in the test's folder
+    const char* hint;               // the file list's placeholder, and the caption below
+};
+
+class OrvexHint : public OrvexWindow, public ::testing::WithParamInterface<HintRow>
+{
+};
+
+TEST_P(OrvexHint, AStartWithoutChmFilesSaysWhatToChoose)
+{
+    const HintRow& row = GetParam();
+    for (const char* file : row.files) {
+        QDir().mkpath(QFileInfo(path(file)).absolutePath());
+        test::WriteBytes(path(file), "x");
+    }
+    if (row.stored) {
+        skelder::CreateRegKey(kSettingsKey, skelder::RegRoot::CurrentUser);
+        skelder::SaveRegSetting(kSettingsKey, "CHMDirPath", path(row.stored),
+                                skelder::RegType::String);
+    }
+    LoadSettings(program, window);
+    ASSERT_TRUE(test::WaitFor([&] { return !find<QTimer>("tmrFileList")->isActive(); }));
+    EXPECT_EQ(find<skelder::FileList>("lvwFiles")->Placeholder(), row.hint);
+    if (row.stored) {
+        EXPECT_EQ(label("lblPBar")->text(), row.hint);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OrvexHint,
+    ::testing::Values(
+        HintRow{{"no folder chosen"}, nullptr, {}, "Choose the folder of your CHM files"},
+        HintRow{{"a folder without CHM files"},
+                "empty",
+                {"empty/index.htm", "empty/html/notes.txt"},
+                "No CHM files in this folder"},
+        HintRow{
+            {"CHM files only in subfolders"},
+            "set",
+            {"set/a/Guide.chm", "set/b/Ref.CHM", "set/c/readme"},
+            "The CHM files must be directly in the folder: 2 of its subfolders hold CHM files"}),
+    test::RowName());
+
 TEST_F(OrvexWindow, ListsTheChmFilesOfTheFolder)
 {
     const QString folder = path("chm/a folder of 31 characters");
@@ -236,7 +291,7 @@ TEST_F(OrvexWindow, TheOptionsDialogSwitchesTheWholeSetCheck)
     auto* every = options.findChild<QCheckBox*>("chkCheckAllTopics");
     auto* ok = options.findChild<QPushButton*>("cmdOK");
     ASSERT_TRUE(every && ok);
-    EXPECT_EQ(every->text(), "Check every topic");
+    EXPECT_EQ(every->text(), "Check &every topic");
     EXPECT_EQ(every->parentWidget()->objectName(), "Frame2");
     EXPECT_FALSE(every->isChecked());
     EXPECT_FALSE(ok->isEnabled());

@@ -4,6 +4,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
 
 namespace skelder {
 
@@ -38,6 +39,28 @@ std::vector<FileHandle> FileList::Files() const
     for (int row = 0; row < count(); ++row)
         files.push_back(FileAt(row));
     return files;
+}
+
+void FileList::SetPlaceholder(const QString& text)
+{
+    if (text == m_placeholder)
+        return;
+    m_placeholder = text;
+    viewport()->update();
+}
+
+void FileList::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (count() > 0 || m_placeholder.isEmpty())
+        return;
+    // In the placeholder colour of line edits, wrapped to the list's width, a little in from
+    // its edges.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().averageCharWidth();
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_placeholder);
 }
 
 QStringList FileList::mimeTypes() const

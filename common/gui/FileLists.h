@@ -15,7 +15,8 @@ namespace skelder {
 /**
  * A list of file names, each item carrying its file's path. Several items can be selected. Its
  * items can be dragged onto its partner list; a drop from the partner is announced by
- * droppedFromPartner and moves nothing by itself.
+ * droppedFromPartner and moves nothing by itself. While it is empty it shows its placeholder, a
+ * hint on what to do, in its middle.
  */
 class FileList : public QListWidget
 {
@@ -27,6 +28,10 @@ public:
     void AddFile(const FileHandle& file);
     FileHandle FileAt(int row) const;
     std::vector<FileHandle> Files() const;
+
+    /** The hint shown while the list is empty; an empty text shows nothing. */
+    void SetPlaceholder(const QString& text);
+    QString Placeholder() const { return m_placeholder; }
 
     /** The drag format: the name of the list the items come from. */
     static const char* const kMimeType;
@@ -40,11 +45,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool fromPartner(const QMimeData* data) const;
 
     const FileList* m_partner = nullptr;
+    QString m_placeholder;
 };
 
 /**

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,11 +21,34 @@
 
 namespace skelder {
 
+namespace {
+
+/** How many subfolders of a folder (one level down) hold a file of the kind directly. */
+int SubfoldersWithFilesOfKind(const QString& folder, QStringView kind)
+{
+    int found = 0;
+    QDirIterator subfolders(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (subfolders.hasNext()) {
+        // Only as far as the first such file of each.
+        QDirIterator files(subfolders.next(), QDir::Files | QDir::Hidden);
+        while (files.hasNext()) {
+            if (HasKind(files.nextFileInfo().fileName(), kind)) {
+                ++found;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
     : QObject(owner), m_owner(owner), m_texts(texts)
 {
-    const PathRow folder = MakePathRow(owner, texts.folderLabelCaption, texts.folderLabelName,
-                                       texts.folderBoxName, texts.browseName);
+    const PathRow folder =
+        MakePathRow(owner, texts.folderLabelCaption, texts.folderLabelName, texts.folderBoxName,
+                    texts.browseName, captions::kBrowseFolder);
     lblFolder = folder.label;
     txtFolder = folder.box;
     cmdBrowse = folder.browse;
@@ -36,10 +60,10 @@ FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
     lvwSelFiles->SetPartner(lvwFiles);
     lblFilesInDir->setBuddy(lvwFiles);
     lblFilesToCheck->setBuddy(lvwSelFiles);
-    cmdAdd = Named(new QPushButton(QStringLiteral("Add -->"), owner), "cmdAdd");
-    cmdAddAll = Named(new QPushButton(QStringLiteral("Add All -->"), owner), "cmdAddAll");
-    cmdRemove = Named(new QPushButton(QStringLiteral("<-- Remove"), owner), "cmdRemove");
-    cmdRemoveAll = Named(new QPushButton(QStringLiteral("<-- Remove All"), owner), "cmdRemoveAll");
+    cmdAdd = Named(new QPushButton(captions::kAdd, owner), "cmdAdd");
+    cmdAddAll = Named(new QPushButton(captions::kAddAll, owner), "cmdAddAll");
+    cmdRemove = Named(new QPushButton(captions::kRemove, owner), "cmdRemove");
+    cmdRemoveAll = Named(new QPushButton(captions::kRemoveAll, owner), "cmdRemoveAll");
     tmrFileList = Named(new QTimer(this), "tmrFileList");
     tmrFileList->setInterval(300);
 
@@ -67,6 +91,7 @@ FileSelection::FileSelection(QWidget* owner, const FileSelectionTexts& texts)
         for (const int key : {Qt::Key_Return, Qt::Key_Enter})
             connect(new QShortcut(QKeySequence(key), list, nullptr, nullptr, Qt::WidgetShortcut),
                     &QShortcut::activated, this, move);
+    showHint();
 }
 
 void FileSelection::AddTo(QGridLayout& grid)
@@ -136,25 +161,62 @@ void FileSelection::ListFiles()
     tmrFileList->stop();
     lvwFiles->clear();
     lvwSelFiles->clear();
+    m_listed = false;
+    m_filesListed = 0;
+    m_subfoldersWithFiles = 0;
     const QString text = txtFolder->text();
-    if (text.trimmed().isEmpty())
+    if (text.trimmed().isEmpty()) {
+        showHint();
         return;
+    }
     const QString folder = AbsoluteFolderPath(text);
     std::vector<FileHandle> files;
     QString error;
     if (!QFileInfo(folder).isDir() || !ListFolderFiles(folder, files, error)) {
         lblFilesInDir->setText(QStringLiteral("Invalid directory"));
         lvwFiles->clear();
+        showHint();
         Q_EMIT folderListed(std::nullopt);
         return;
     }
     for (const FileHandle& file : files) {
-        if (HasKind(file.Name, m_texts.kind))
+        if (HasKind(file.Name, m_texts.kind)) {
             lvwFiles->AddFile(file);
+            ++m_filesListed;
+        }
     }
+    m_listed = true;
+    // Files kept in subfolders are a common mistake; say so rather than only "none here".
+    if (m_filesListed == 0)
+        m_subfoldersWithFiles = SubfoldersWithFilesOfKind(folder, m_texts.kind);
+    showHint();
     lvwFiles->update();
     lblFilesInDir->setText(FilesInCaption(text));
     Q_EMIT folderListed(folder);
+}
+
+QString FileSelection::NothingToAdd() const
+{
+    if (!m_listed || m_filesListed > 0)
+        return QString();
+    const QString files = m_texts.kindName + QStringLiteral(" files");
+    if (m_subfoldersWithFiles == 0)
+        return QStringLiteral("No ") + files + QStringLiteral(" in this folder");
+    return QStringLiteral("The ") + files +
+           QStringLiteral(" must be directly in the folder: %1 of its subfolders %2 ")
+               .arg(m_subfoldersWithFiles)
+               .arg(m_subfoldersWithFiles == 1 ? QStringLiteral("holds") : QStringLiteral("hold")) +
+           files;
+}
+
+void FileSelection::showHint()
+{
+    // Once the folder's files are listed, an emptied list needs no hint: they were all added.
+    if (!m_listed)
+        lvwFiles->SetPlaceholder(QStringLiteral("Choose the folder of your ") + m_texts.kindName +
+                                 QStringLiteral(" files"));
+    else
+        lvwFiles->SetPlaceholder(NothingToAdd());
 }
 
 void FileSelection::Browse()

@@ -31,6 +31,7 @@ struct FileSelectionTexts
     QString kind;                // "tav": the second dot-piece of the files listed
     QString browseTitle;
     QString browseFilter;
+    QString kindName; // "Tav": how the hints name the files
 };
 
 /**
@@ -70,6 +71,12 @@ public:
     void RemoveAll();
     /** The timer's tick: lists the folder's files of the kind into the left list. */
     void ListFiles();
+    /**
+     * Why there is nothing to add when the folder listed last holds no file of the kind: "No Tav
+     * files in this folder", or, when some of its subfolders hold such files, that the files
+     * must be directly in the folder and how many subfolders hold them. Empty otherwise.
+     */
+    QString NothingToAdd() const;
     void Browse();
 
 Q_SIGNALS:
@@ -83,8 +90,14 @@ Q_SIGNALS:
 private:
     void move(QListWidget& from, QListWidget& to, const QString& failure);
 
+    /** The left list's hint: what to choose, or why the folder shows no files. */
+    void showHint();
+
     QWidget* m_owner;
     FileSelectionTexts m_texts;
+    bool m_listed = false;         // the folder text names a folder that was listed
+    int m_filesListed = 0;         // its files of the kind
+    int m_subfoldersWithFiles = 0; // its subfolders that hold files of the kind
 };
 
 } // namespace skelder

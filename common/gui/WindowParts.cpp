@@ -24,11 +24,11 @@ void ShowAbout(const QString& program, const QString& command, const QString& pu
 }
 
 PathRow MakePathRow(QWidget* parent, const QString& caption, const char* labelName,
-                    const char* boxName, const char* browseName)
+                    const char* boxName, const char* browseName, const QString& browseCaption)
 {
     PathRow path{Named(new QLabel(caption, parent), labelName),
                  Named(new QLineEdit(parent), boxName),
-                 Named(new QPushButton(QStringLiteral("Browse"), parent), browseName)};
+                 Named(new QPushButton(browseCaption, parent), browseName)};
     path.label->setBuddy(path.box);
     return path;
 }

@@ -38,13 +38,32 @@ struct PathRow
     QPushButton* browse;
 };
 
-/** Makes a path row's three widgets, children of parent, named as given; the label's buddy is the
- * box. */
+/**
+ * Makes a path row's three widgets, children of parent, named as given; the label's buddy is the
+ * box. browseCaption is "Browse" with the access key the window gives this row's button.
+ */
 PathRow MakePathRow(QWidget* parent, const QString& caption, const char* labelName,
-                    const char* boxName, const char* browseName);
+                    const char* boxName, const char* browseName, const QString& browseCaption);
 
 /** Places a path row in a two-column grid: the label across row, box and Browse in row + 1. */
 void AddPathRow(QGridLayout& grid, int row, const PathRow& path);
+
+/**
+ * The access keys both main windows give their buttons, one letter each: the move buttons, the
+ * buttons at the foot, and the Browse buttons of up to three path rows.
+ */
+namespace captions {
+inline const QString kAdd = QStringLiteral("&Add -->");
+inline const QString kAddAll = QStringLiteral("Add A&ll -->");
+inline const QString kRemove = QStringLiteral("<-- &Remove");
+inline const QString kRemoveAll = QStringLiteral("<-- Remo&ve All");
+inline const QString kShowReport = QStringLiteral("Show Re&port");
+inline const QString kCancel = QStringLiteral("&Cancel");
+inline const QString kStart = QStringLiteral("&Start");
+inline const QString kBrowseFolder = QStringLiteral("&Browse");
+inline const QString kBrowseReport = QStringLiteral("Bro&wse");
+inline const QString kBrowseOther = QStringLiteral("Br&owse");
+} // namespace captions
 
 /** Show Report on the left, Cancel and Start on the right. */
 QHBoxLayout* MakeFootButtons(QPushButton* report, QPushButton* cancel, QPushButton* start);

@@ -6,6 +6,12 @@
 #include "common/gui/FileDialog.h"
 #include "common/testsupport/WindowDriving.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
+#include <QMap>
+#include <QMenuBar>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -41,6 +47,36 @@ public:
     ~ScopedRecordingFileDialog() { SetFileDialogPresenter(nullptr); }
     std::shared_ptr<RecordingFileDialog> dialog;
 };
+
+/**
+ * What is wrong with a window's access keys: each button and check box without one, and each
+ * key that two of them, or one of them and a menu of the window's menu bar, share. Empty when
+ * every one has a key of its own.
+ */
+inline QStringList AccessKeyProblems(const QWidget& window)
+{
+    QStringList problems;
+    QMap<QKeySequence, QStringList> owners;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->objectName().startsWith(QLatin1String("qt_")))
+            continue; // Qt's own, such as the menu bar's extension button
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty())
+            problems << button->objectName() + QStringLiteral(" \"") + button->text() +
+                            QStringLiteral("\" has no access key");
+        else
+            owners[key] << button->objectName();
+    }
+    for (const QMenuBar* bar : window.findChildren<QMenuBar*>())
+        for (const QAction* menu : bar->actions())
+            if (!menu->isSeparator())
+                owners[QKeySequence::mnemonic(menu->text())] << menu->text();
+    for (auto key = owners.cbegin(); key != owners.cend(); ++key)
+        if (key.value().size() > 1)
+            problems << key.key().toString() + QStringLiteral(" is shared by ") +
+                            key.value().join(QStringLiteral(", "));
+    return problems;
+}
 
 /** A window's widgets by their object names, for a test fixture: a missing one fails the test. */
 class WindowLookup : public WidgetLookup

@@ -107,6 +107,25 @@ void CopyFolder(const QString& from, const QString& to)
         QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
 }
 
+// A first start: no folder chosen yet, then a folder whose files are in its subfolders.
+void PhotographBrenvikFirstStart(const QString& work, const QString& source)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Brenvik"));
+    brenvik::frmMain window;
+    brenvik::Program program(window);
+    window.Load(program);
+    window.show();
+    test::LetEventsRun(400);
+    Photograph(window, QStringLiteral("brenvik-fresh"));
+    for (const char* name : {"help", "duplicates"})
+        CopyFolder(source + QStringLiteral("/examples/tav/") + QLatin1String(name),
+                   work + QStringLiteral("/sets/") + QLatin1String(name));
+    window.SetTavDir(work + QStringLiteral("/sets"));
+    test::LetEventsRun(600);
+    Photograph(window, QStringLiteral("brenvik-subfolders"));
+    window.hide();
+}
+
 void PhotographBrenvik(const QString& work, const QString& source,
                        const test::RecordingMessageBox* boxes)
 {
@@ -137,6 +156,16 @@ void PhotographOrvex(const QString& work, const QString& source, const QString& 
                      const test::RecordingMessageBox* boxes)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Orvex"));
+    {
+        // A first start: no folder chosen yet.
+        orvex::frmMain fresh;
+        orvex::Program freshProgram(fresh);
+        fresh.Load(freshProgram);
+        fresh.show();
+        test::LetEventsRun(400);
+        Photograph(fresh, QStringLiteral("orvex-fresh"));
+        fresh.hide();
+    }
     const QString chm = work + QStringLiteral("/chm");
     QDir().mkpath(chm);
     for (const char* name : {"Sales.chm", "Stock.chm"})
@@ -201,6 +230,7 @@ int main(int argc, char** argv)
     skelder::SetBatchMode(false);
 
     try {
+        PhotographBrenvikFirstStart(work, source);
         PhotographBrenvik(work, source, boxes.box.get());
         PhotographOrvex(work, source, build, boxes.box.get());
     } catch (const MissingWidget& missing) {
