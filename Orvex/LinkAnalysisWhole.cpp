@@ -423,7 +423,7 @@ struct LinkAnalysis::WholeFolder
         if (!self)
             in.facts->reached[static_cast<std::size_t>(file->number)] = true;
         check.checkAnchor =
-            resolved.hasAnchor && !resolved.anchor.isEmpty() && (entry || isLink(element));
+            resolved.hasAnchor && !NamesPageTop(resolved.anchor) && (entry || isLink(element));
         check.checkTitle =
             !entry && a.CheckTitles && isLink(element) && IsHtmlFileName(fileNameOf(file->path));
         if (!check.checkAnchor && !check.checkTitle)
