@@ -13,6 +13,7 @@ enum class ReferenceKind {
     File,      // a file of a CHM: its own (project empty) or the one named
     Self,      // the topic itself ("", "#anchor", "?query")
     External,  // a web, mail or script address, or a file outside any CHM: not verified
+    LocalFile, // a file: address, a file on the author's disk that readers cannot follow
     ClimbsOut, // climbs above the CHM's root: broken
 };
 

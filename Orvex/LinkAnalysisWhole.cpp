@@ -213,6 +213,7 @@ struct LinkAnalysis::WholeFolder
     QSet<QString> usedFolders;
     QSet<QString> unreadable; // targets said to be unreadable
     qsizetype externals = 0;
+    qsizetype localFiles = 0;    // file: addresses
     qsizetype systemSource = -1; // the system header's entry, once it has one
     // Set when the run is to stop: the readers end their files at once.
     std::atomic<bool> stop{false};
@@ -373,6 +374,10 @@ struct LinkAnalysis::WholeFolder
     {
         if (resolved.kind == ReferenceKind::External) {
             ++externals;
+            return;
+        }
+        if (resolved.kind == ReferenceKind::LocalFile) {
+            ++localFiles;
             return;
         }
         Check check;
@@ -762,6 +767,13 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             if (run.externals > 0)
                 run.remark(QString::number(run.externals) +
                            QStringLiteral(" web, mail and script addresses not verified"));
+            if (run.localFiles > 0)
+                run.remark(run.localFiles == 1
+                               ? QStringLiteral("1 link to a file on the author's disk (file:), "
+                                                "which readers cannot follow")
+                               : QString::number(run.localFiles) +
+                                     QStringLiteral(" links to files on the author's disk "
+                                                    "(file:), which readers cannot follow"));
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {
