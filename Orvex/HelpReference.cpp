@@ -9,21 +9,21 @@ namespace {
 const QLatin1String kLongForms[] = {QLatin1String("ms-its:"), QLatin1String("mk:@msitstore:"),
                                     QLatin1String("its:")};
 
-bool hasScheme(const QString& value)
+/** The scheme before the first ":" (a letter, then letters, digits, "+", "-" or "."), or none. */
+std::optional<QStringView> schemeOf(const QString& value)
 {
-    // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
     if (value.isEmpty() || !value.at(0).isLetter() || value.at(0).unicode() > 0x7F)
-        return false;
+        return std::nullopt;
     for (qsizetype i = 1; i < value.size(); ++i) {
         const char16_t c = value.at(i).unicode();
         if (c == u':')
-            return true;
+            return QStringView(value).left(i);
         const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
                         (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.';
         if (!ok)
-            return false;
+            return std::nullopt;
     }
-    return false;
+    return std::nullopt;
 }
 
 /** A path folded onto a folder: "." and empty parts dropped, ".." climbing; none above the root. */
@@ -98,7 +98,14 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
             resolved.path = *path;
         return resolved;
     }
-    if (hasScheme(text) || text.startsWith(QLatin1String("//"))) {
+    // A scheme's letter case does not matter: "File::Spec" has the scheme "file" as well.
+    if (const auto scheme = schemeOf(text)) {
+        resolved.kind = scheme->compare(QLatin1String("file"), Qt::CaseInsensitive) == 0
+                            ? ReferenceKind::LocalFile
+                            : ReferenceKind::External;
+        return resolved;
+    }
+    if (text.startsWith(QLatin1String("//"))) {
         resolved.kind = ReferenceKind::External;
         return resolved;
     }
@@ -112,7 +119,8 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
     if (!baseFolder.isEmpty() && !text.startsWith(QLatin1Char('/'))) {
         // The folder of the base: what comes before the last "/" of its path.
         const ResolvedReference from = ResolveReference(baseFolder + QLatin1String("x"), topicPath);
-        if (from.kind == ReferenceKind::External || from.kind == ReferenceKind::ClimbsOut) {
+        if (from.kind == ReferenceKind::External || from.kind == ReferenceKind::LocalFile ||
+            from.kind == ReferenceKind::ClimbsOut) {
             resolved.kind = from.kind;
             return resolved;
         }
@@ -126,6 +134,11 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
     else
         resolved.path = *path;
     return resolved;
+}
+
+bool NamesPageTop(const QString& anchor)
+{
+    return anchor.isEmpty() || anchor.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace orvex

@@ -13,6 +13,7 @@ enum class ReferenceKind {
     File,      // a file of a CHM: its own (project empty) or the one named
     Self,      // the topic itself ("", "#anchor", "?query")
     External,  // a web, mail or script address, or a file outside any CHM: not verified
+    LocalFile, // a file: address, a file on the author's disk that readers cannot follow
     ClimbsOut, // climbs above the CHM's root: broken
 };
 
@@ -34,5 +35,11 @@ struct ResolvedReference
  */
 ResolvedReference ResolveReference(const QString& value, const QString& topicPath,
                                    const std::optional<QString>& base = std::nullopt);
+
+/**
+ * Whether an anchor is the top of its page, as browsers take it when no anchor of that name is
+ * found: none ("#") or "top" in any letter case. Such a link is never broken by its anchor.
+ */
+bool NamesPageTop(const QString& anchor);
 
 } // namespace orvex

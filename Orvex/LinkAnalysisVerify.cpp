@@ -4,6 +4,7 @@
 #include "Orvex/LinkAnalysisInternal.h"
 
 #include "Orvex/DecompileFolderName.h"
+#include "Orvex/HelpReference.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 
@@ -126,7 +127,8 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
         targetFile = indexOf(*state.targetFolder).Find(target);
     }
     bool passed = targetFile.has_value();
-    if (passed && where.hasAnchor) {
+    // "#" and "#top" are the page's top, in a file that exists.
+    if (passed && where.hasAnchor && !NamesPageTop(where.anchor)) {
         if (!state.bookmark)
             state.bookmark = std::make_unique<Bookmark>(*m_facts);
         state.bookmark->HTMFilePath = *targetFile;

@@ -213,6 +213,7 @@ struct LinkAnalysis::WholeFolder
     QSet<QString> usedFolders;
     QSet<QString> unreadable; // targets said to be unreadable
     qsizetype externals = 0;
+    qsizetype localFiles = 0;    // file: addresses
     qsizetype systemSource = -1; // the system header's entry, once it has one
     // Set when the run is to stop: the readers end their files at once.
     std::atomic<bool> stop{false};
@@ -375,6 +376,10 @@ struct LinkAnalysis::WholeFolder
             ++externals;
             return;
         }
+        if (resolved.kind == ReferenceKind::LocalFile) {
+            ++localFiles;
+            return;
+        }
         Check check;
         check.source = source;
         check.order = order++;
@@ -423,7 +428,7 @@ struct LinkAnalysis::WholeFolder
         if (!self)
             in.facts->reached[static_cast<std::size_t>(file->number)] = true;
         check.checkAnchor =
-            resolved.hasAnchor && !resolved.anchor.isEmpty() && (entry || isLink(element));
+            resolved.hasAnchor && !NamesPageTop(resolved.anchor) && (entry || isLink(element));
         check.checkTitle =
             !entry && a.CheckTitles && isLink(element) && IsHtmlFileName(fileNameOf(file->path));
         if (!check.checkAnchor && !check.checkTitle)
@@ -762,6 +767,13 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             if (run.externals > 0)
                 run.remark(QString::number(run.externals) +
                            QStringLiteral(" web, mail and script addresses not verified"));
+            if (run.localFiles > 0)
+                run.remark(run.localFiles == 1
+                               ? QStringLiteral("1 link to a file on the author's disk (file:), "
+                                                "which readers cannot follow")
+                               : QString::number(run.localFiles) +
+                                     QStringLiteral(" links to files on the author's disk "
+                                                    "(file:), which readers cannot follow"));
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {

@@ -1,17 +1,21 @@
 #include "Orvex/LinkTarget.h"
 
+#include "Orvex/CharacterReferences.h"
 #include "common/TextCodec.h"
 
 namespace orvex {
 
 LinkTarget SplitLinkTarget(const QString& linkText)
 {
+    // Its character references decoded first: "b&#46;htm" is "b.htm", and the "#" of "&#64;"
+    // starts no anchor.
+    const QString text = DecodeCharacterReferences(linkText);
     LinkTarget where;
-    where.target = linkText;
-    if (const qsizetype sep = linkText.indexOf(QLatin1String("::/")); sep >= 0) {
+    where.target = text;
+    if (const qsizetype sep = text.indexOf(QLatin1String("::/")); sep >= 0) {
         where.namesProject = true;
-        where.project = linkText.left(sep);
-        where.target = linkText.mid(sep + 3);
+        where.project = text.left(sep);
+        where.target = text.mid(sep + 3);
         if (const qsizetype second = where.target.indexOf(QLatin1String("::/")); second >= 0)
             where.target.truncate(second);
     }

@@ -20,7 +20,10 @@ struct LinkTarget
     QString anchor;
 };
 
-/** A link's text split at "::/" (a CHM before it) and at "#" (an anchor after it). */
+/**
+ * A link's text, its character references decoded, split at "::/" (a CHM before it) and at "#"
+ * (an anchor after it).
+ */
 LinkTarget SplitLinkTarget(const QString& linkText);
 
 /** A link, with what can be worked out before its verification. */

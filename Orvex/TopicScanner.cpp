@@ -2,6 +2,7 @@
 
 #include "Orvex/TopicScanner.h"
 
+#include "Orvex/CharacterReferences.h"
 #include "Orvex/Component.h"
 #include "common/Errors.h"
 #include "common/TextCodec.h"
@@ -124,7 +125,7 @@ std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, boo
             while (b[k] != '"');
             target = TopicText(QByteArrayView(b.Data() + from, k - from), utf8);
             j = k;
-            link = isChmLink(target);
+            link = isChmLink(DecodeCharacterReferences(target));
         }
         ++j;
         const qsizetype textStart = j;
@@ -169,7 +170,8 @@ QSet<QString> FindAnchors(const QByteArray& bytes)
 QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8)
 {
     // Every spelling the help viewer honours: name (on <a>) or id (on any tag), double, single
-    // or no quotes, blanks around "=", other attributes around it, letter case ignored.
+    // or no quotes, blanks around "=", other attributes around it, letter case ignored, character
+    // references decoded.
     QSet<QString> anchors;
     const char* b = bytes.constData();
     const qsizetype n = bytes.size();
@@ -230,7 +232,8 @@ QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8)
             };
             if (is("id", 2) || (isAnchorTag && is("name", 4)))
                 anchors.insert(
-                    TopicText(QByteArrayView(b + valueStart, valueEnd - valueStart), utf8)
+                    DecodeCharacterReferences(
+                        TopicText(QByteArrayView(b + valueStart, valueEnd - valueStart), utf8))
                         .toLower());
         }
     }

@@ -55,7 +55,10 @@ private:
 std::optional<QString> FirstHeading(const QByteArray& bytes);
 std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8);
 
-/** The anchors of a topic: name attributes of <a> tags and id attributes of any tag. */
+/**
+ * The anchors of a topic, lower-cased, their character references decoded: name attributes of
+ * <a> tags and id attributes of any tag.
+ */
 QSet<QString> FindAnchors(const QByteArray& bytes);
 QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8);
 

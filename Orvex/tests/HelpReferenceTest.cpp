@@ -38,7 +38,8 @@ TEST_P(Resolve, AsTheViewerDoes)
         QString::fromUtf8(row.value), QString::fromUtf8(row.topic),
         row.base ? std::optional<QString>(QString::fromUtf8(row.base)) : std::nullopt);
     EXPECT_EQ(resolved.kind, row.kind);
-    if (row.kind == ReferenceKind::External || row.kind == ReferenceKind::ClimbsOut)
+    if (row.kind == ReferenceKind::External || row.kind == ReferenceKind::LocalFile ||
+        row.kind == ReferenceKind::ClimbsOut)
         return;
     EXPECT_EQ(resolved.project, QString::fromUtf8(row.project));
     EXPECT_EQ(resolved.path, QString::fromUtf8(row.path));
@@ -52,6 +53,7 @@ constexpr auto File = ReferenceKind::File;
 constexpr auto Self = ReferenceKind::Self;
 constexpr auto External = ReferenceKind::External;
 constexpr auto ClimbsOut = ReferenceKind::ClimbsOut;
+constexpr auto LocalFile = ReferenceKind::LocalFile;
 
 INSTANTIATE_TEST_SUITE_P(
     References, Resolve,
@@ -112,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
         Resolution{"Web", "https://example.com/a.htm", "a.htm", nullptr, External, "", "", nullptr},
         Resolution{"Mail", "mailto:help@example.com", "a.htm", nullptr, External, "", "", nullptr},
         Resolution{"Script", "javascript:void(0)", "a.htm", nullptr, External, "", "", nullptr},
+        Resolution{"FileAddress", "file:///C:/help/x.htm", "a.htm", nullptr, LocalFile, "", "",
+                   nullptr},
+        Resolution{"FileSchemeInCapitals", "File::Spec", "a.htm", nullptr, LocalFile, "", "",
+                   nullptr},
+        Resolution{"EmptyFileAddress", "file://'", "a.htm", nullptr, LocalFile, "", "", nullptr},
+        Resolution{"BaseFileAddress", "b.htm", "a.htm", "file:///C:/help/", LocalFile, "", "",
+                   nullptr},
+        Resolution{"SchemeMerelyStartingWithFile", "files:x", "a.htm", nullptr, External, "", "",
+                   nullptr},
         Resolution{"NetworkPath", "//server/x.htm", "a.htm", nullptr, External, "", "", nullptr},
         Resolution{"ColonInQueryIsNoScheme", "b.htm?at=10:30", "a.htm", nullptr, File, "", "b.htm",
                    nullptr}),

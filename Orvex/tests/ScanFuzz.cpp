@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the link scanner, the anchor finder and the heading scan, and as a
-// VORN object-name file to its reader: each must end with a result, never crash or hang.
+// Feeds arbitrary bytes to the link scanner (and the split of each link found), the anchor finder
+// and the heading scan, and as a VORN object-name file to its reader: each must end with a result,
+// never crash or hang.
 #include "Orvex/FolderIndex.h"
 #include "Orvex/LinkAnalysis.h"
+#include "Orvex/LinkTarget.h"
 #include "Orvex/TopicScanner.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/ShowError.h"
@@ -35,10 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     orvex::tests::RecordingView view;
     orvex::LinkAnalysis engine(view);
     const auto links = engine.ParseLinks(orvex::ScannableBytes(bytes), "fuzz.htm");
-    if (links)
-        for (const orvex::clsHREF& link : *links)
+    if (links) {
+        for (const orvex::clsHREF& link : *links) {
             if (link.SourceFile != QLatin1String("fuzz.htm"))
                 std::abort();
+            (void)orvex::SplitLinkTarget(link.LinkText);
+        }
+    }
     (void)orvex::FindAnchors(bytes);
     (void)orvex::FirstHeading(bytes);
 

@@ -365,6 +365,35 @@ TEST_F(WholeSet, TopicsPastTheBounds)
         << comments.toStdString();
 }
 
+// Addresses of files on the author's disk, as generators write them (Natural Docs a Perl module's
+// name, whose "File:" is a scheme in any letter case; Doxygen an empty file:// address): counted
+// apart from web addresses, in a remark of their own per CHM, and no finding.
+TEST_F(WholeSet, FileAddressesAreCountedApart)
+{
+    const QByteArray links = "<a href=\"File::Spec\">File::Spec</a> <a href=\"file://'\">x</a>\r\n"
+                             "<img src=\"FILE:///C:/help/logo.png\">\r\n"
+                             "<a href=\"http://a.example/\">w</a> <a href=\"b.htm\">b</a>";
+    makeChm("Perl.chm",
+            {{"index.htm", page("Index", links)},
+             {"b.htm", page("B", "<base href=\"file:///C:/help/\"><a href=\"c.htm\">c</a>")}},
+            {QString(), QString(), "index.htm"});
+    makeChm("One.chm", {{"index.htm", page("Index", "<a href=\"file:///C:/x.htm\">x</a>")}},
+            {QString(), QString(), "index.htm"});
+    const auto run = orvex(wholeArgs());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.findings, QStringList());
+    EXPECT_EQ(report.comments,
+              (QStringList{"One.chm: 1 topic files checked in every folder",
+                           "One.chm: 1 link to a file on the author's disk (file:), which readers "
+                           "cannot follow",
+                           "Perl.chm: 2 topic files checked in every folder",
+                           "Perl.chm: 1 web, mail and script addresses not verified",
+                           "Perl.chm: 4 links to files on the author's disk (file:), which readers "
+                           "cannot follow"}))
+        << report.comments.join('\n').toStdString();
+}
+
 TEST_F(OrvexBatch, TheFolderExampleGivesWhatItsReadmeLists)
 {
     for (const char* chm : {"Guide.chm", "Sales.chm"})
