@@ -139,7 +139,9 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
         recordBrokenLink(*state.htm, link, targetPath, project);
         return;
     }
-    if (CheckTitles)
+    // A link to its own page's top ("Back to top") names no topic: its text is not a title.
+    const bool pageTop = where.hasAnchor && target.isEmpty() && NamesPageTop(where.anchor);
+    if (CheckTitles && !pageTop)
         CheckLinkTitle(link, prepared.comparedText, *targetFile, *state.htm);
 }
 

@@ -429,8 +429,10 @@ struct LinkAnalysis::WholeFolder
             in.facts->reached[static_cast<std::size_t>(file->number)] = true;
         check.checkAnchor =
             resolved.hasAnchor && !NamesPageTop(resolved.anchor) && (entry || isLink(element));
-        check.checkTitle =
-            !entry && a.CheckTitles && isLink(element) && IsHtmlFileName(fileNameOf(file->path));
+        // A link to its own page's top ("Back to top") names no topic: its text is not a title.
+        check.checkTitle = !entry && a.CheckTitles && isLink(element) &&
+                           IsHtmlFileName(fileNameOf(file->path)) &&
+                           !(self && resolved.hasAnchor && NamesPageTop(resolved.anchor));
         if (!check.checkAnchor && !check.checkTitle)
             return;
         // A topic of this folder read later: checked once its facts are known.

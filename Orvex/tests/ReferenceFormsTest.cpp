@@ -152,5 +152,26 @@ TEST_F(ReferenceForms, BothReportsAreWellFormedAndListOnlyTheBrokenLinks)
     }
 }
 
+// A "Back to top" link names no topic, so the title check leaves its text alone; a link to the
+// top of another page names that page, and its text is compared with the page's heading.
+TEST_F(OrvexBatch, ALinkToItsOwnPagesTopIsNoTitleToCompare)
+{
+    makeChm("Top.chm",
+            {{"index.htm", page("Index", "<a href=\"#top\">Back to top</a> <a href=\"#\">Up</a>\r\n"
+                                         "<a href=\"other.htm#top\">Elsewhere</a>")},
+             {"other.htm", page("Other", "")}},
+            {QString(), QString(), "index.htm"});
+    for (const QStringList& more : {QStringList(), QStringList{"ALLTOPICS=TRUE"}}) {
+        const auto result = orvex(standardArgs(true) + more);
+        const Report report = readReport(path("out/report.xml"));
+        ASSERT_TRUE(report.parsed) << result.err.toStdString();
+        const QStringList mismatches = report.findings.filter(" LinkMismatch ");
+        EXPECT_EQ(mismatches.size(), 1) << more.join(' ').toStdString() << "\n"
+                                        << report.findings.join('\n').toStdString();
+        EXPECT_EQ(mismatches.filter("Elsewhere").size(), 1) << mismatches.join('\n').toStdString();
+        EXPECT_EQ(report.findings.filter(" BrokenLink ").size(), 0);
+    }
+}
+
 } // namespace
 } // namespace orvex::tests
