@@ -136,6 +136,12 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         // The decompiler wrote files but not all: the check of this CHM is partial.
         remarkIncomplete(QStringLiteral("Decompile incomplete for ") + chm.Name +
                          QStringLiteral(" : ") + outcome.firstMessage);
+    } else {
+        // Written whole, with warnings (a name stored twice with different contents): said, but
+        // the check of this CHM is whole.
+        for (const QString& message : outcome.messages)
+            comment(QStringLiteral("Decompile warning for ") + chm.Name + QStringLiteral(" : ") +
+                    message);
     }
     m_view->EndFolderWatch();
     return folder;

@@ -310,7 +310,7 @@ TEST_F(OrvexBatch, ACleanHelpSetExitsZeroAndStoresItsSettings)
     const Report whole = readReport(path("out/report.xml"));
     EXPECT_EQ(whole.noOfFiles, "2");
     EXPECT_EQ(whole.comments, QStringList({"Decompile failed for notes.txt : skelder-hh: " +
-                                           path("chm/notes.txt") + ": read error"}));
+                                           path("chm/notes.txt") + ": not a CHM file"}));
     EXPECT_EQ(whole.projects, QStringList({"CLEAN.CHM Files=3", "NOTES.TXT Files=0"}));
     EXPECT_EQ(setting("CheckTitles"), "0");
     EXPECT_EQ(leftovers(), QStringList({"notes.txt"}));
@@ -436,6 +436,78 @@ TEST_F(OrvexBatch, AChmThatCannotBeReadIsNamedWithTheReason)
                            path("chm/Guide.chm") + ": Permission denied"}));
     EXPECT_EQ(leftovers(), QStringList());
 }
+
+namespace {
+
+/**
+ * A CHM whose directory holds its contents file twice, as chmcmd's HTML scan writes it when a
+ * topic links to the contents file; with the copies' bytes made to differ by renaming another
+ * entry in the directory. Checked by either check.
+ */
+struct DuplicateEntryRow : test::Row
+{
+    bool wholeSet;
+    bool differentContents;
+};
+
+class OrvexDuplicateEntry : public OrvexBatch,
+                            public ::testing::WithParamInterface<DuplicateEntryRow>
+{
+};
+
+} // namespace
+
+TEST_P(OrvexDuplicateEntry, IsNoFailureOfTheCheck)
+{
+    const QByteArray toc =
+        "<HTML><BODY><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"One\">"
+        "<param name=\"Local\" value=\"T_1.htm\"></OBJECT></UL></BODY></HTML>\n";
+    test::ChmOptions options;
+    options.contents = "Toc.hhc";
+    makeChm("Guide.chm",
+            {{"index.htm", page("Guide", "<a href=\"Toc.hhc\">Contents</a> "
+                                         "<a href=\"T_1.htm\">One</a>")},
+             {"T_1.htm", page("One", "<a href=\"Gone.htm\">g</a>")},
+             {"Toc.hhc", toc},
+             {"Toe.hhc", "<HTML><BODY>other contents of its length ........</BODY></HTML>\n"}},
+            options);
+    QByteArray bytes = test::ReadBytes(path("chm/Guide.chm"));
+    const QByteArray entry("\x08/Toc.hhc");
+    ASSERT_EQ(bytes.count(entry), 2); // the option's entry and the scan's
+    if (GetParam().differentContents) {
+        ASSERT_EQ(bytes.count("\x08/Toe.hhc"), 1);
+        bytes.replace("\x08/Toe.hhc", entry);
+        test::WriteBytes(path("chm/Guide.chm"), bytes);
+    }
+    QStringList args = standardArgs();
+    if (GetParam().wholeSet)
+        args << "ALLTOPICS=TRUE";
+    const auto r = orvex(args);
+    // The broken link is found, and the check is whole.
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("incomplete")) << r.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    QStringList decompileRemarks;
+    for (const QString& comment : report.comments)
+        if (comment.startsWith("Decompile"))
+            decompileRemarks << comment;
+    EXPECT_EQ(decompileRemarks,
+              GetParam().differentContents
+                  ? QStringList{"Decompile warning for Guide.chm : skelder-hh: \"/Toc.hhc\" is "
+                                "stored 3 times with different contents: the first is written"}
+                  : QStringList());
+    EXPECT_EQ(report.findings.filter("Gone.htm").size(), 1)
+        << report.findings.join('\n').toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, OrvexDuplicateEntry,
+    ::testing::Values(DuplicateEntryRow{{"DescribedCheck"}, false, false},
+                      DuplicateEntryRow{{"WholeSetCheck"}, true, false},
+                      DuplicateEntryRow{{"DescribedCheckCopiesDiffer"}, false, true},
+                      DuplicateEntryRow{{"WholeSetCheckCopiesDiffer"}, true, true}),
+    test::RowName());
 
 namespace {
 
