@@ -120,6 +120,13 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     } else if (!FolderIntact(folder)) {
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
                          QStringLiteral(" : ") + replacedFolder(folder));
+    } else if (!outcome.started) {
+        remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
+                         QStringLiteral(" : the decompiler could not be started: ") +
+                         (DecompilerPath.isEmpty()
+                              ? QStringLiteral("there is no skelder-hh beside the program or on "
+                                               "the path")
+                              : DecompilerPath));
     } else if (filesOf(folder).empty()) {
         // The decompiler's reason names the CHM and what kept it from being read.
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
