@@ -14,9 +14,10 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
-#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 namespace skelderhh {
@@ -655,16 +656,25 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     // An entry stored twice under one name (chmcmd's HTML scan writes such files) is written
     // once, as the directory lists it first; the later ones are only compared with it.
     std::vector<mschmd_file*> files;
-    std::map<std::string, std::vector<mschmd_file*>> copies; // by path, the first one first
+    // The first entry of each path below dest (a view of its name, which lives while the CHM is
+    // open), and each path stored more than once with all its entries, in directory order.
+    std::unordered_map<std::string_view, mschmd_file*> firstOf;
+    std::vector<std::vector<mschmd_file*>> copies;
+    std::unordered_map<const mschmd_file*, std::size_t> copiesOf;
     std::uint64_t listed = 0;
     for (mschmd_file* f = chm.get()->files; f; f = f->next) {
         ++listed;
-        const std::string relative = SafeRelativePath(f->filename ? f->filename : "");
-        if (!relative.empty()) {
-            std::vector<mschmd_file*>& same = copies[relative];
-            same.push_back(f);
-            if (same.size() > 1)
+        const char* name = f->filename ? f->filename : "";
+        if (!SafeRelativePath(name).empty()) {
+            const auto known = firstOf.emplace(name + (name[0] == '/' ? 1 : 0), f);
+            if (!known.second) {
+                mschmd_file* first = known.first->second;
+                const auto at = copiesOf.emplace(first, copies.size());
+                if (at.second)
+                    copies.push_back({first});
+                copies[at.first->second].push_back(f);
                 continue;
+            }
         }
         files.push_back(f);
     }
@@ -698,7 +708,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                  static_cast<std::uint64_t>(f->length) >
                      fileSize - static_cast<std::uint64_t>(f->offset)));
     };
-    std::set<const mschmd_file*> written;
+    std::vector<bool> firstWritten(copies.size()); // of the names stored more than once
     for (mschmd_file* f : files) {
         const std::string name = f->filename ? f->filename : "";
         SkipReason why = SkipReason::None;
@@ -741,18 +751,19 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             continue;
         }
         ++result.written;
-        written.insert(f);
+        if (const auto copy = copiesOf.find(f); copy != copiesOf.end())
+            firstWritten[copy->second] = true;
     }
     sys.lastFolder.Reset();
     result.moved = sys.moved;
 
     // The later copies of a name that was written: the same bytes are said nothing of; other
     // bytes are named, since what was written is only one of the two.
-    for (const auto& copiesOfName : copies) {
-        const std::string& relative = copiesOfName.first;
-        const std::vector<mschmd_file*>& same = copiesOfName.second;
-        if (same.size() < 2 || !written.count(same.front()))
+    for (std::size_t n = 0; n < copies.size(); ++n) {
+        const std::vector<mschmd_file*>& same = copies[n];
+        if (!firstWritten[n])
             continue;
+        const std::string relative = SafeRelativePath(same.front()->filename);
         mschmd_file* first = same.front();
         std::optional<std::string> firstBytes;
         bool differ = false;
