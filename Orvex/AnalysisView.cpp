@@ -23,17 +23,23 @@ void TerminalAnalysisView::StartFolderWatch(const QString& folder, const QString
     m_line.SetCaption(QStringLiteral("Decompiling ") + chmFileName);
 }
 
+qsizetype FilesWrittenBelow(const QString& folder)
+{
+    qsizetype written = 0;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext(); it.next())
+        ++written;
+    return written;
+}
+
 void TerminalAnalysisView::ProcessEvents()
 {
     if (m_watched.isEmpty())
         return;
-    qsizetype written = 0;
-    for (QDirIterator it(m_watched, QDir::Files | QDir::Hidden | QDir::System,
-                         QDirIterator::Subdirectories);
-         it.hasNext(); it.next())
-        ++written;
     m_line.SetCaption(QStringLiteral("Decompiling ") + m_watchedChm + QStringLiteral(": ") +
-                      QString::number(written) + QStringLiteral(" files written"));
+                      QString::number(FilesWrittenBelow(m_watched)) +
+                      QStringLiteral(" files written"));
 }
 
 void TerminalAnalysisView::show()

@@ -48,6 +48,12 @@ public:
     virtual void Say(const QString& line) { (void)line; }
 };
 
+/**
+ * The files the decompiler has written below a folder so far, in every folder of it, as the
+ * progress window and the terminal line count them (links are not followed).
+ */
+qsizetype FilesWrittenBelow(const QString& folder);
+
 /** Batch mode: one line of progress on standard error when it is a terminal, else nothing. */
 class TerminalAnalysisView : public AnalysisView
 {

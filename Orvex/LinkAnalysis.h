@@ -15,6 +15,7 @@
 #include "Orvex/clsHREF.h"
 #include "common/FileHandle.h"
 #include "common/Folder.h"
+#include "common/PrivateFolder.h"
 #include "common/SkError.h"
 
 #include <QByteArray>
@@ -201,7 +202,7 @@ private:
     struct MadeFolder
     {
         QString path;
-        std::string name; // in the CHM folder, as the file system holds it
+        std::string name; // in the folder of the decompile folders, as the file system holds it
         skelder::Folder folder;
         /** The decompiler found a folder in it moved away or replaced: it is not the CHM's. */
         bool moved = false;
@@ -238,6 +239,15 @@ private:
     TopicFacts readFacts(const QString& path) const;
     /** Opens the CHM folder for the run and takes its lock; false when cancelled meanwhile. */
     bool holdChmFolder();
+    /**
+     * Where the run's decompile folders go: the CHM folder, or, when it cannot be written, a
+     * folder for it in the user's private folder under the temporary folder (said in a remark).
+     */
+    void chooseDecompileRoot();
+    /** The folder that holds the decompile folders, held for the run. */
+    const skelder::Folder& decompileRoot() const;
+    /** The private folder for a CHM folder that cannot be written, removed once it is empty. */
+    void releaseDecompileRoot();
     /** Whether the run is to stop: Cancel, or a signal (which the report then records). */
     bool cancelled();
     /** A run's start: the state of the last one forgotten, the window set to running. */
@@ -310,6 +320,11 @@ private:
     std::unique_ptr<TopicFactsCache> m_facts;
     skelder::Folder m_chmFolder;          // held, and locked, for the run
     QString m_chmFolderError;             // why it could not be opened
+    bool m_decompileElsewhere = false;    // the CHM folder cannot be written
+    skelder::PrivateFolder m_private;     // then: the user's private folder,
+    std::string m_privateRootName;        // the folder in it for this CHM folder,
+    skelder::Folder m_privateRoot;        // held for the run
+    QString m_decompileRootPath;          // the path of decompileRoot()
     std::deque<MadeFolder> m_madeFolders; // stays put as folders are added
     std::optional<skelder::SkError> m_decompileFailure;
     std::unique_ptr<WholeSet> m_whole; // the whole-set check's state, for the run

@@ -1,4 +1,5 @@
-// Decompile folders: one "TEMP" + name beside each CHM file, made for one run.
+// Decompile folders: one "TEMP" + name beside each CHM file, made for one run; for a CHM folder
+// that cannot be written, in a private folder of the user's under the temporary folder.
 
 #include "Orvex/LinkAnalysisInternal.h"
 
@@ -77,22 +78,23 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         return std::nullopt;
     }
     const QString name = DecompileFolderName(chm.Name);
-    const QString folder = *CHMFolder + QLatin1Char('/') + name;
-    if (!m_chmFolder.IsOpen())
+    const QString folder = m_decompileRootPath + QLatin1Char('/') + name;
+    const skelder::Folder& root = decompileRoot();
+    if (!root.IsOpen())
         throw skelder::errors::PathFileAccessError(
             kComponent, QStringLiteral("cannot create the folder ") + folder +
                             QStringLiteral(": ") + m_chmFolderError);
-    // Made, entered and removed only through the CHM folder held open for the run, and used
+    // Made, entered and removed only through the folder held open for the run, and used
     // only as the folder made: a name swapped for a link or another folder is never followed.
     // Only a folder of an earlier run is removed; a file or link of its name stays.
     MadeFolder made;
     made.path = folder;
     made.name = skelder::EncodeFileName(name).toStdString();
-    if (const auto stale = m_chmFolder.RemoveFolderNamed(made.name))
+    if (const auto stale = root.RemoveFolderNamed(made.name))
         throw skelder::errors::PathFileAccessError(
             kComponent, QStringLiteral("cannot remove ") + folder + QStringLiteral(": ") + *stale);
     QString why;
-    made.folder = m_chmFolder.MakeSubfolder(made.name, why);
+    made.folder = root.MakeSubfolder(made.name, why);
     if (!made.folder.IsOpen())
         throw skelder::errors::PathFileAccessError(kComponent,
                                                    QStringLiteral("cannot create the folder ") +
@@ -120,6 +122,13 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     } else if (!FolderIntact(folder)) {
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
                          QStringLiteral(" : ") + replacedFolder(folder));
+    } else if (!outcome.started) {
+        remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
+                         QStringLiteral(" : the decompiler could not be started: ") +
+                         (DecompilerPath.isEmpty()
+                              ? QStringLiteral("there is no skelder-hh beside the program or on "
+                                               "the path")
+                              : DecompilerPath));
     } else if (filesOf(folder).empty()) {
         // The decompiler's reason names the CHM and what kept it from being read.
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
@@ -136,6 +145,12 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         // The decompiler wrote files but not all: the check of this CHM is partial.
         remarkIncomplete(QStringLiteral("Decompile incomplete for ") + chm.Name +
                          QStringLiteral(" : ") + outcome.firstMessage);
+    } else {
+        // Written whole, with warnings (a name stored twice with different contents): said, but
+        // the check of this CHM is whole.
+        for (const QString& message : outcome.messages)
+            comment(QStringLiteral("Decompile warning for ") + chm.Name + QStringLiteral(" : ") +
+                    message);
     }
     m_view->EndFolderWatch();
     return folder;
@@ -153,7 +168,7 @@ bool LinkAnalysis::FolderIntact(const QString& folder) const
 {
     const MadeFolder* made = madeFolder(folder);
     // A folder of an earlier run is used as it is.
-    return !made || m_chmFolder.Holds(made->name, made->folder);
+    return !made || decompileRoot().Holds(made->name, made->folder);
 }
 
 QString LinkAnalysis::replacedFolder(const QString& folder, bool file)
@@ -238,6 +253,8 @@ TopicFacts LinkAnalysis::readFacts(const QString& path) const
 bool LinkAnalysis::holdChmFolder()
 {
     m_chmFolderError.clear();
+    m_decompileElsewhere = false;
+    m_decompileRootPath = CHMFolder.value_or(QString());
     m_chmFolder = CHMFolder && !CHMFolder->isEmpty()
                       ? skelder::Folder::Open(*CHMFolder, &m_chmFolderError)
                       : skelder::Folder();
@@ -251,7 +268,7 @@ bool LinkAnalysis::holdChmFolder()
         if (lock == skelder::Folder::Lock::Taken)
             break;
         if (lock == skelder::Folder::Lock::Unsupported)
-            return true; // a file system without locks: no turns to take
+            break; // a file system without locks: no turns to take
         if (!waiting) {
             const QString text = QStringLiteral("Waiting for another Orvex run to finish with ") +
                                  skelder::DisplayName(*CHMFolder);
@@ -273,7 +290,55 @@ bool LinkAnalysis::holdChmFolder()
     }
     if (waiting)
         m_view->SetFileLabel(QString());
+    chooseDecompileRoot();
     return true;
+}
+
+void LinkAnalysis::chooseDecompileRoot()
+{
+    if (m_chmFolder.CanWrite())
+        return;
+    // One folder per CHM folder, named by what identifies it, so that runs on one folder use
+    // the same decompile folders, in turns under the CHM folder's lock, and runs on others
+    // never meet them.
+    m_decompileElsewhere = true;
+    const skelder::FileId id = m_chmFolder.Identity();
+    m_privateRootName = "chm-" + std::to_string(id.device) + '-' + std::to_string(id.inode);
+    QString error;
+    m_private = skelder::OpenPrivateFolder(QStringLiteral("orvex"), error,
+                                           skelder::PrivatePlace::Temporary);
+    const QString path =
+        m_private.path + QLatin1Char('/') + QString::fromStdString(m_privateRootName);
+    if (m_private.folder.IsOpen()) {
+        m_privateRoot = m_private.folder.Subfolder(m_privateRootName);
+        if (!m_privateRoot.IsOpen())
+            m_privateRoot = m_private.folder.MakeSubfolder(m_privateRootName, error);
+    }
+    if (!m_privateRoot.IsOpen()) {
+        m_chmFolderError =
+            QStringLiteral("the CHM folder cannot be written, and no folder for its decompile "
+                           "folders could be made: ") +
+            (m_private.folder.IsOpen() ? path + QStringLiteral(": ") + error : error);
+        return;
+    }
+    m_decompileRootPath = path;
+    comment(QStringLiteral("The CHM folder ") + skelder::DisplayName(*CHMFolder) +
+            QStringLiteral(" cannot be written: its decompile folders are in ") +
+            skelder::DisplayName(path));
+}
+
+const skelder::Folder& LinkAnalysis::decompileRoot() const
+{
+    return m_decompileElsewhere ? m_privateRoot : m_chmFolder;
+}
+
+void LinkAnalysis::releaseDecompileRoot()
+{
+    // Emptied by now; a decompile folder that could not be deleted was said already.
+    if (m_decompileElsewhere && m_private.folder.Holds(m_privateRootName, m_privateRoot))
+        m_private.folder.RemoveSubfolder(m_privateRootName);
+    m_privateRoot = skelder::Folder();
+    m_private = skelder::PrivateFolder();
 }
 
 void LinkAnalysis::DeleteDecompileFolders()
@@ -289,7 +354,8 @@ void LinkAnalysis::DeleteDecompileFolders()
             if (!FolderIntact(folder)) {
                 if (!error)
                     error = replacedFolder(folder);
-            } else if (auto removed = m_chmFolder.RemoveSubfolder(made->name); removed && !error) {
+            } else if (auto removed = decompileRoot().RemoveSubfolder(made->name);
+                       removed && !error) {
                 error = removed;
             }
         }

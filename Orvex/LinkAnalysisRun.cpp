@@ -346,6 +346,8 @@ void LinkAnalysis::resetRun()
     CancelRequested = false;
     DecompileFolders.clear();
     m_madeFolders.clear();
+    m_decompileElsewhere = false;
+    m_decompileRootPath = CHMFolder.value_or(QString());
     m_decompileFailure.reset();
     m_outcome = RunOutcome::NotRun;
     m_incomplete = false;
@@ -394,6 +396,7 @@ void LinkAnalysis::cleanUp()
     if (skelder::StartThreads(releasing, 1, release) == 0)
         release(); // no thread to be had: let go here
     DeleteDecompileFolders();
+    releaseDecompileRoot();
     for (std::thread& thread : releasing)
         thread.join();
 }

@@ -153,8 +153,9 @@ void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedTe
         StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(target.fileName()));
     // The decompile folder that holds the target, also when the target is in its subfolder.
     QString folderName = target.dir().dirName();
-    if (CHMFolder && targetPath.startsWith(*CHMFolder + QLatin1Char('/')))
-        folderName = targetPath.mid(CHMFolder->size() + 1).section(QLatin1Char('/'), 0, 0);
+    if (!m_decompileRootPath.isEmpty() &&
+        targetPath.startsWith(m_decompileRootPath + QLatin1Char('/')))
+        folderName = targetPath.mid(m_decompileRootPath.size() + 1).section(QLatin1Char('/'), 0, 0);
     const auto error = entry.Errors()->Add(QStringLiteral("LinkMismatch"));
     error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
     error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);

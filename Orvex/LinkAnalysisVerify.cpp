@@ -45,14 +45,14 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
         // Folders only: a link of such a name is not followed.
         std::vector<skelder::FolderEntry> entries;
         QString ignored;
-        if (m_chmFolder.IsOpen())
-            m_chmFolder.Entries(entries, ignored);
+        if (decompileRoot().IsOpen())
+            decompileRoot().Entries(entries, ignored);
         for (const skelder::FolderEntry& entry : entries) {
             const QString name = skelder::DecodeFileName(entry.name.data(),
                                                          static_cast<qsizetype>(entry.name.size()));
             if (entry.kind == skelder::EntryKind::Folder && IsDecompileFolderName(name))
                 m_leftoverFolders.insert(ChmNameOfFolder(name).toLower(),
-                                         *CHMFolder + QLatin1Char('/') + name);
+                                         m_decompileRootPath + QLatin1Char('/') + name);
         }
         m_leftoverFolders.insert(QString(), QString()); // listed
     }
@@ -64,7 +64,7 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
         held.name =
             skelder::EncodeFileName(held.path.mid(held.path.lastIndexOf(QLatin1Char('/')) + 1))
                 .toStdString();
-        held.folder = m_chmFolder.Subfolder(held.name);
+        held.folder = decompileRoot().Subfolder(held.name);
         if (held.folder.IsOpen()) {
             m_madeFolders.push_back(std::move(held));
             folder = left.value();

@@ -1,9 +1,9 @@
 #include "Orvex/frmDecompileProgress.h"
 
+#include "Orvex/AnalysisView.h"
 #include "Orvex/LinkAnalysis.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -62,10 +62,10 @@ void frmDecompileProgress::tick()
     }
     if (m_folder.isEmpty())
         return;
-    const qsizetype written =
-        QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size();
+    // Every file written so far, also those in the CHM's folders.
     lblFileCount->setText(QStringLiteral("Decompiling ") + m_chmFileName + QStringLiteral(" : ") +
-                          QString::number(written) + QStringLiteral(" files written"));
+                          QString::number(FilesWrittenBelow(m_folder)) +
+                          QStringLiteral(" files written"));
     setWindowTitle(QStringLiteral("Decompiling ") + m_chmFileName);
     lblFileCount->repaint();
 }

@@ -47,12 +47,11 @@ ProcessOutcome run(const QString& program, const QStringList& arguments, bool ke
     }
     outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     const QList<QByteArray> lines = process.readAllStandardError().split('\n');
-    for (const QByteArray& line : lines) {
-        if (!line.trimmed().isEmpty()) {
-            outcome.firstMessage = QString::fromUtf8(line.trimmed());
-            break;
-        }
-    }
+    for (const QByteArray& line : lines)
+        if (!line.trimmed().isEmpty())
+            outcome.messages << QString::fromUtf8(line.trimmed());
+    if (!outcome.messages.isEmpty())
+        outcome.firstMessage = outcome.messages.first();
     if (keepOutput)
         outcome.output = process.readAllStandardOutput();
     return outcome;

@@ -13,12 +13,14 @@ namespace orvex {
 /** The decompiler's exit status when a folder it wrote was moved away or replaced meanwhile. */
 inline constexpr int kDecompileFolderMoved = 3;
 
-/** What RunAndWait learnt of the decompiler: its exit code and its first message, if any. */
+/** What RunAndWait learnt of the decompiler: its exit code and its messages, if any. */
 struct ProcessOutcome
 {
     bool started = false;
     int exitCode = -1;
     QString firstMessage;
+    /** Every line it wrote on standard error, the first one first. */
+    QStringList messages;
     /** What it wrote on standard output, where that was asked for. */
     QByteArray output;
 };

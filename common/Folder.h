@@ -2,6 +2,7 @@
 
 #include "common/FileDescriptor.h"
 #include "common/FileHandle.h"
+#include "common/FileIdentity.h"
 #include "common/SkelderCommonExport.h"
 
 #include <QString>
@@ -38,6 +39,11 @@ public:
     static Folder Open(const QString& path, QString* error = nullptr);
 
     bool IsOpen() const { return m_fd.IsOpen(); }
+    /** The folder's device and number, as it was when it was opened. */
+    FileId Identity() const { return {m_device, m_inode}; }
+    /** Whether this process may make and remove entries in it (its permissions, a read-only mount).
+     */
+    bool CanWrite() const;
 
     /** The entries, "." and ".." left out; false with the system's reason. */
     bool Entries(std::vector<FolderEntry>& entries, QString& error) const;

@@ -14,6 +14,9 @@ struct PrivateFolder
     QString path;
 };
 
+/** Where a private folder may be: the runtime folder first, or the temporary folder only. */
+enum class PrivatePlace { RuntimeOrTemporary, Temporary };
+
 /**
  * The user's own folder for a program's scratch files, which nobody else may read, replace or
  * block: the folder name in the user's runtime folder where the system gives one that is the
@@ -21,7 +24,10 @@ struct PrivateFolder
  * only, when it is missing; one that is there must be a folder, not a link, of this user that
  * nobody else can reach. When it is not, none (closed), with error naming the folder and saying
  * why ("... is not a private folder: owned by another user"); a link is never followed.
+ * With PrivatePlace::Temporary it is always name-<user id> in the temporary folder: the place for
+ * large files, which a runtime folder in memory could not hold.
  */
-SKCOMMON_EXPORT PrivateFolder OpenPrivateFolder(const QString& name, QString& error);
+SKCOMMON_EXPORT PrivateFolder OpenPrivateFolder(
+    const QString& name, QString& error, PrivatePlace place = PrivatePlace::RuntimeOrTemporary);
 
 } // namespace skelder

@@ -310,7 +310,7 @@ TEST_F(OrvexBatch, ACleanHelpSetExitsZeroAndStoresItsSettings)
     const Report whole = readReport(path("out/report.xml"));
     EXPECT_EQ(whole.noOfFiles, "2");
     EXPECT_EQ(whole.comments, QStringList({"Decompile failed for notes.txt : skelder-hh: " +
-                                           path("chm/notes.txt") + ": read error"}));
+                                           path("chm/notes.txt") + ": not a CHM file"}));
     EXPECT_EQ(whole.projects, QStringList({"CLEAN.CHM Files=3", "NOTES.TXT Files=0"}));
     EXPECT_EQ(setting("CheckTitles"), "0");
     EXPECT_EQ(leftovers(), QStringList({"notes.txt"}));
@@ -401,27 +401,101 @@ TEST_F(OrvexBatch, AMissingVornFileOrReportFolderCancelsTheRun)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
-TEST_F(OrvexBatch, AChmFolderThatCannotBeWrittenEndsTheRunButCleansUp)
+namespace {
+
+/** A CHM folder that cannot be written (an installed help set), checked whole in batch mode. */
+struct ReadOnlyFolderRow : test::Row
 {
-    makeChm("Guide.chm", {{"index.htm", page("Guide", "")}});
-    ASSERT_TRUE(QFile::setPermissions(path("chm"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    const QStringList command = test::WithoutPermissionOverride(ORVEX_BIN, standardArgs());
+    bool wholeSet;
+    bool temporaryFolderWritable;
+};
+
+class OrvexReadOnlyChmFolder : public OrvexBatch,
+                               public ::testing::WithParamInterface<ReadOnlyFolderRow>
+{
+protected:
+    static void setWritable(const QString& folder, bool writable)
+    {
+        ASSERT_TRUE(QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                        (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions())));
+    }
+};
+
+} // namespace
+
+TEST_P(OrvexReadOnlyChmFolder, IsDecompiledInAPrivateFolderOrSaysWhyNot)
+{
+    const ReadOnlyFolderRow& row = GetParam();
+    makeChm("Guide.chm",
+            {{"index.htm", page("Guide", "<a href=\"T_1.htm\">One</a> <a href=\"Gone.htm\">g</a> "
+                                         "<a href=\"Ref.chm::/R_1.htm\">Ref</a> "
+                                         "<a href=\"Ref.chm::/Nope.htm\">Nope</a>")},
+             {"T_1.htm", page("One", "")}});
+    makeChm("Ref.chm", {{"R_1.htm", page("Ref", "")}});
+    QStringList args = standardArgs();
+    if (row.wholeSet)
+        args << "ALLTOPICS=TRUE";
+    args << "CHMFILES=Guide.chm";
+    // As a folder that can be written is checked.
+    const auto writable = orvex(args);
+    const Report expected = readReport(path("out/report.xml"));
+    ASSERT_EQ(writable.exitCode, 3) << writable.err.toStdString();
+    ASSERT_EQ(expected.findings.size(), 2);
+
+    setWritable(path("chm"), false);
+    if (!row.temporaryFolderWritable)
+        setWritable(path("tmp"), false);
+    const QStringList command = test::WithoutPermissionOverride(ORVEX_BIN, args);
     const auto r = test::Run(command.first(), command.mid(1), m_env);
-    QFile::setPermissions(path("chm"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(r.exitCode, 1);
-    // Both messages carry the system's reason.
-    const QString why = "Path/File access error: cannot create the folder " +
-                        path("chm/TEMPGuide.chm") + ": Permission denied";
-    EXPECT_EQ(lines(r.err),
-              QStringList({"orvex: An error occurred while decompiling files for analysis : " + why,
-                           "orvex: Could not complete analysis : " + why}));
-    // The report is written whole and says the analysis did not complete.
+    setWritable(path("chm"), true);
+    setWritable(path("tmp"), true);
     const Report report = readReport(path("out/report.xml"));
     EXPECT_TRUE(report.parsed);
-    EXPECT_EQ(report.comments, QStringList({"Could not complete analysis : " + why}));
+    const QString privateFolder = path("tmp/orvex-") + QString::number(geteuid());
+    if (row.temporaryFolderWritable) {
+        EXPECT_EQ(r.exitCode, writable.exitCode) << r.err.toStdString();
+        EXPECT_EQ(report.findings, expected.findings);
+        // Said once; the folder is named by the CHM folder's device and number.
+        const QStringList said = report.comments.filter("cannot be written");
+        ASSERT_EQ(said.size(), 1) << report.comments.join('\n').toStdString();
+        EXPECT_TRUE(
+            QRegularExpression("^The CHM folder " + QRegularExpression::escape(path("chm")) +
+                               " cannot be written: its decompile folders are in " +
+                               QRegularExpression::escape(privateFolder) + "/chm-\\d+-\\d+$")
+                .match(said[0])
+                .hasMatch())
+            << said[0].toStdString();
+        EXPECT_EQ(report.comments.size(), expected.comments.size() + 1);
+        // Nothing is left behind, in the private folder nor beside the CHM files.
+        EXPECT_TRUE(QFileInfo(privateFolder).isDir());
+        EXPECT_EQ(
+            QDir(privateFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
+    } else {
+        EXPECT_EQ(r.exitCode, 1);
+        // Both messages carry the reasons.
+        const QString why = "Path/File access error: cannot create the folder " +
+                            path("chm/TEMPGuide.chm") +
+                            ": the CHM folder cannot be written, and no folder for its decompile "
+                            "folders could be made: " +
+                            privateFolder + " cannot be made: Permission denied";
+        EXPECT_EQ(
+            lines(r.err),
+            QStringList({"orvex: An error occurred while decompiling files for analysis : " + why,
+                         "orvex: Could not complete analysis : " + why}));
+        EXPECT_EQ(report.comments, QStringList({"Could not complete analysis : " + why}));
+        EXPECT_FALSE(QFileInfo::exists(privateFolder));
+    }
     EXPECT_EQ(leftovers(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, OrvexReadOnlyChmFolder,
+                         ::testing::Values(ReadOnlyFolderRow{{"DescribedCheck"}, false, true},
+                                           ReadOnlyFolderRow{{"WholeSetCheck"}, true, true},
+                                           ReadOnlyFolderRow{
+                                               {"TemporaryFolderNotWritableEither"}, false, false}),
+                         test::RowName());
 
 TEST_F(OrvexBatch, AChmThatCannotBeReadIsNamedWithTheReason)
 {
@@ -436,6 +510,78 @@ TEST_F(OrvexBatch, AChmThatCannotBeReadIsNamedWithTheReason)
                            path("chm/Guide.chm") + ": Permission denied"}));
     EXPECT_EQ(leftovers(), QStringList());
 }
+
+namespace {
+
+/**
+ * A CHM whose directory holds its contents file twice, as chmcmd's HTML scan writes it when a
+ * topic links to the contents file; with the copies' bytes made to differ by renaming another
+ * entry in the directory. Checked by either check.
+ */
+struct DuplicateEntryRow : test::Row
+{
+    bool wholeSet;
+    bool differentContents;
+};
+
+class OrvexDuplicateEntry : public OrvexBatch,
+                            public ::testing::WithParamInterface<DuplicateEntryRow>
+{
+};
+
+} // namespace
+
+TEST_P(OrvexDuplicateEntry, IsNoFailureOfTheCheck)
+{
+    const QByteArray toc =
+        "<HTML><BODY><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"One\">"
+        "<param name=\"Local\" value=\"T_1.htm\"></OBJECT></UL></BODY></HTML>\n";
+    test::ChmOptions options;
+    options.contents = "Toc.hhc";
+    makeChm("Guide.chm",
+            {{"index.htm", page("Guide", "<a href=\"Toc.hhc\">Contents</a> "
+                                         "<a href=\"T_1.htm\">One</a>")},
+             {"T_1.htm", page("One", "<a href=\"Gone.htm\">g</a>")},
+             {"Toc.hhc", toc},
+             {"Toe.hhc", "<HTML><BODY>other contents of its length ........</BODY></HTML>\n"}},
+            options);
+    QByteArray bytes = test::ReadBytes(path("chm/Guide.chm"));
+    const QByteArray entry("\x08/Toc.hhc");
+    ASSERT_EQ(bytes.count(entry), 2); // the option's entry and the scan's
+    if (GetParam().differentContents) {
+        ASSERT_EQ(bytes.count("\x08/Toe.hhc"), 1);
+        bytes.replace("\x08/Toe.hhc", entry);
+        test::WriteBytes(path("chm/Guide.chm"), bytes);
+    }
+    QStringList args = standardArgs();
+    if (GetParam().wholeSet)
+        args << "ALLTOPICS=TRUE";
+    const auto r = orvex(args);
+    // The broken link is found, and the check is whole.
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("incomplete")) << r.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    QStringList decompileRemarks;
+    for (const QString& comment : report.comments)
+        if (comment.startsWith("Decompile"))
+            decompileRemarks << comment;
+    EXPECT_EQ(decompileRemarks,
+              GetParam().differentContents
+                  ? QStringList{"Decompile warning for Guide.chm : skelder-hh: \"/Toc.hhc\" is "
+                                "stored 3 times with different contents: the first is written"}
+                  : QStringList());
+    EXPECT_EQ(report.findings.filter("Gone.htm").size(), 1)
+        << report.findings.join('\n').toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, OrvexDuplicateEntry,
+    ::testing::Values(DuplicateEntryRow{{"DescribedCheck"}, false, false},
+                      DuplicateEntryRow{{"WholeSetCheck"}, true, false},
+                      DuplicateEntryRow{{"DescribedCheckCopiesDiffer"}, false, true},
+                      DuplicateEntryRow{{"WholeSetCheckCopiesDiffer"}, true, true}),
+    test::RowName());
 
 namespace {
 

@@ -248,6 +248,30 @@ TEST_P(OrvexEngineOutputs, AreRefusedAndTheRunDoesNotStart)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+TEST_F(OrvexBatch, ADecompilerThatCannotBeStartedIsNamedInTheRemark)
+{
+    makeChm("Guide.chm", {{"index.htm", page("Guide", "")}});
+    skelder::SetBatchMode(true);
+    for (const QString& decompiler : {path("no/skelder-hh"), QString()}) {
+        RecordingView view;
+        LinkAnalysis engine(view);
+        engine.DecompilerPath = decompiler;
+        engine.CHMFolder = path("chm");
+        engine.ReportFilePath = path("out/r.xml");
+        engine.VORNFilePath = path("ObjectNames.ini");
+        engine.Analyze({{"Guide.chm", path("chm/Guide.chm")}});
+        EXPECT_TRUE(engine.LastRunIncomplete());
+        EXPECT_EQ(readReport(path("out/r.xml")).comments,
+                  QStringList{"Decompile failed for Guide.chm : the decompiler could not be "
+                              "started: " +
+                              (decompiler.isEmpty()
+                                   ? "there is no skelder-hh beside the program or on the path"
+                                   : decompiler)});
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    skelder::SetBatchMode(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OrvexEngineOutputs,
     ::testing::Values(

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,61 @@ TEST_F(RunSafety, RunsOnOneChmFolderTakeTurnsAndEachReportsTheWholeSet)
         EXPECT_TRUE(report.findings.contains("OTHER.CHM/O.HTM BrokenLink LinkText=n|"
                                              "TargetFile=Nope.htm|TargetProject=Guide.chm"));
     }
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(RunSafety, RunsOnReadOnlyChmFoldersTakeTurnsInPrivateFoldersOfTheirOwn)
+{
+    // Two installed help sets, say: folders that cannot be written, each checked by several
+    // runs at once.
+    makeLargeChm("Guide.chm", 150);
+    makeChm("Other.chm", {{"O.htm", page("O", "<a href=\"Guide.chm::/T_1.htm\">Topic 1</a>"
+                                              "<a href=\"Guide.chm::/Nope.htm\">n</a>")}});
+    QDir().mkpath(path("chm2"));
+    ASSERT_TRUE(QFile::copy(path("chm/Guide.chm"), path("chm2/Guide.chm")));
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    for (const char* folder : {"chm", "chm2"})
+        ASSERT_TRUE(QFile::setPermissions(path(folder), readOnly));
+    struct Run
+    {
+        QString folder;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < 5; ++i) {
+        const QString folder = path(i < 3 ? "chm" : "chm2");
+        const QStringList command = test::WithoutPermissionOverride(
+            ORVEX_BIN,
+            {"CHMDIR=" + folder, "REPORTFILE=" + path(QString("out/report%1.xml").arg(i)),
+             "VORNFILE=" + path("ObjectNames.ini"), "NAMECHECK=FALSE"});
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(m_env);
+        process->start(command.first(), command.mid(1));
+        EXPECT_TRUE(process->waitForStarted(10000));
+        runs.push_back({folder, std::move(process)});
+    }
+    QSet<QString> privateFolders;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_TRUE(runs[i].process->waitForFinished(120000));
+        EXPECT_EQ(runs[i].process->exitCode(), 3)
+            << runs[i].process->readAllStandardError().toStdString();
+        const Report report = readReport(path(QString("out/report%1.xml").arg(i)));
+        ASSERT_EQ(report.comments.size(), 1) << report.comments.join('\n').toStdString();
+        const QString said = "The CHM folder " + runs[i].folder +
+                             " cannot be written: its decompile folders are in ";
+        ASSERT_TRUE(report.comments[0].startsWith(said)) << report.comments[0].toStdString();
+        privateFolders.insert(runs[i].folder + " " + report.comments[0].mid(said.size()));
+        EXPECT_EQ(report.findings.size(), runs[i].folder == path("chm") ? 151 : 150) << i;
+    }
+    // One folder for each CHM folder, whichever run used it; none left behind.
+    EXPECT_EQ(privateFolders.size(), 2)
+        << QStringList(privateFolders.values()).join('\n').toStdString();
+    const QString privateFolder = path("tmp/orvex-") + QString::number(geteuid());
+    EXPECT_EQ(QDir(privateFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    const auto writable = readOnly | QFileDevice::WriteOwner;
+    for (const char* folder : {"chm", "chm2"})
+        ASSERT_TRUE(QFile::setPermissions(path(folder), writable));
     EXPECT_EQ(leftovers(), QStringList());
 }
 

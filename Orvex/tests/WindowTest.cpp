@@ -504,16 +504,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OrvexWindow, TheProgressWindowCountsTheFilesWrittenAndClosesOnACancel)
 {
+    // The files directly in the folder and those in its folders, as a help set keeps its topics.
     const QString folder = path("chm/TEMPGuide.chm");
-    QDir().mkpath(folder + "/sub");
     for (int i = 0; i < 37; ++i)
         test::WriteBytes(folder + QString("/f%1.htm").arg(i), "x");
-    test::WriteBytes(folder + "/sub/not-counted.htm", "x");
+    for (int i = 0; i < 5; ++i)
+        test::WriteBytes(folder + QString("/html/guide/g%1.html").arg(i), "x");
+    test::WriteBytes(folder + "/sub/also-counted.htm", "x");
     frmDecompileProgress* progress = window.ProgressWindow();
     window.StartFolderWatch(folder, "Guide.chm");
     auto* count = progress->findChild<QLabel*>("lblFileCount");
     ASSERT_TRUE(test::WaitFor([&] { return !count->text().isEmpty(); }));
-    EXPECT_EQ(count->text(), "Decompiling Guide.chm : 37 files written");
+    EXPECT_EQ(count->text(), "Decompiling Guide.chm : 43 files written");
     EXPECT_EQ(progress->windowTitle(), "Decompiling Guide.chm");
     // The busy indicator runs while the watch does; nothing is written for it.
     EXPECT_EQ(progress->findChild<QProgressBar*>("AviPlayer")->maximum(), 0);

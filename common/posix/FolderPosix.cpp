@@ -178,6 +178,11 @@ Folder Folder::Subfolder(const std::string& name) const
         openat(m_fd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
 }
 
+bool Folder::CanWrite() const
+{
+    return faccessat(m_fd.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 Folder Folder::MakeSubfolder(const std::string& name, QString& error) const
 {
     if (mkdirat(m_fd.Get(), name.c_str(), 0777) != 0) {

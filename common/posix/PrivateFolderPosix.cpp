@@ -35,14 +35,14 @@ std::optional<QString> notPrivate(const Folder& folder)
 
 } // namespace
 
-PrivateFolder OpenPrivateFolder(const QString& name, QString& error)
+PrivateFolder OpenPrivateFolder(const QString& name, QString& error, PrivatePlace place)
 {
     // The runtime folder counts only when it is the user's alone, as the system makes it.
     PrivateFolder result;
     std::string subfolder = EncodeFileName(name).toStdString();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     Folder base;
-    if (runtime.startsWith(QLatin1Char('/'))) {
+    if (place == PrivatePlace::RuntimeOrTemporary && runtime.startsWith(QLatin1Char('/'))) {
         base = Folder::Open(runtime);
         if (base.IsOpen() && !notPrivate(base))
             result.path = QDir::cleanPath(runtime) + QLatin1Char('/') + name;

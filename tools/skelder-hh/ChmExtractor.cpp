@@ -14,8 +14,10 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 namespace skelderhh {
@@ -468,6 +470,14 @@ const char* mspackError(int code)
     }
 }
 
+/** Whether the file begins as a CHM file does. */
+bool hasChmSignature(int fd)
+{
+    char signature[4] = {};
+    return pread(fd, signature, sizeof signature, 0) == static_cast<ssize_t>(sizeof signature) &&
+           std::memcmp(signature, "ITSF", sizeof signature) == 0;
+}
+
 } // namespace
 
 const char* SkipReasonText(SkipReason reason)
@@ -595,6 +605,11 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             result.messages.push_back("cannot open " + chmPath + ": " + std::strerror(errno));
             return result;
         }
+        // A file that is no CHM is called so, however short it is, not a read error.
+        if (!hasChmSignature(chmFd.Get())) {
+            result.messages.push_back(chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE));
+            return result;
+        }
         chmSize = chmStat.st_size;
         sys.patches = chmcmdPatches(chmFd.Get());
         census = censusDirectory(chmFd.Get(), chmSize);
@@ -638,14 +653,34 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     }
     result.opened = true;
 
-    // In the order of their data, so the compressed section is read forwards once.
+    // An entry stored twice under one name (chmcmd's HTML scan writes such files) is written
+    // once, as the directory lists it first; the later ones are only compared with it.
     std::vector<mschmd_file*> files;
+    // The first entry of each path below dest (a view of its name, which lives while the CHM is
+    // open), and each path stored more than once with all its entries, in directory order.
+    std::unordered_map<std::string_view, mschmd_file*> firstOf;
+    std::vector<std::vector<mschmd_file*>> copies;
+    std::unordered_map<const mschmd_file*, std::size_t> copiesOf;
     std::uint64_t listed = 0;
-    for (mschmd_file* f = chm.get()->files; f; f = f->next)
+    for (mschmd_file* f = chm.get()->files; f; f = f->next) {
+        ++listed;
+        const char* name = f->filename ? f->filename : "";
+        if (!SafeRelativePath(name).empty()) {
+            const auto known = firstOf.emplace(name + (name[0] == '/' ? 1 : 0), f);
+            if (!known.second) {
+                mschmd_file* first = known.first->second;
+                const auto at = copiesOf.emplace(first, copies.size());
+                if (at.second)
+                    copies.push_back({first});
+                copies[at.first->second].push_back(f);
+                continue;
+            }
+        }
         files.push_back(f);
+    }
     for (mschmd_file* f = chm.get()->sysfiles; f; f = f->next)
         ++listed;
-    listed += files.size();
+    // In the order of their data, so the compressed section is read forwards once.
     std::stable_sort(files.begin(), files.end(), [](const mschmd_file* a, const mschmd_file* b) {
         return a->section->id != b->section->id ? a->section->id < b->section->id
                                                 : a->offset < b->offset;
@@ -666,6 +701,14 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
 
     const auto entryLimit = static_cast<std::uint64_t>(limits.entry);
     const auto fileSize = static_cast<std::uint64_t>(chmSize);
+    const auto absurdSize = [&](const mschmd_file* f) {
+        return f->length < 0 || static_cast<std::uint64_t>(f->length) > entryLimit ||
+               (f->section->id == 0 &&
+                (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > fileSize ||
+                 static_cast<std::uint64_t>(f->length) >
+                     fileSize - static_cast<std::uint64_t>(f->offset)));
+    };
+    std::vector<bool> firstWritten(copies.size()); // of the names stored more than once
     for (mschmd_file* f : files) {
         const std::string name = f->filename ? f->filename : "";
         SkipReason why = SkipReason::None;
@@ -681,12 +724,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             ++result.skipped;
             continue;
         }
-        const bool absurd = f->length < 0 || static_cast<std::uint64_t>(f->length) > entryLimit ||
-                            (f->section->id == 0 &&
-                             (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > fileSize ||
-                              static_cast<std::uint64_t>(f->length) >
-                                  fileSize - static_cast<std::uint64_t>(f->offset)));
-        if (absurd) {
+        if (absurdSize(f)) {
             result.messages.push_back("skipped \"" + name + "\": its size of " +
                                       std::to_string(f->length) +
                                       " bytes cannot be right for this file");
@@ -713,9 +751,66 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             continue;
         }
         ++result.written;
+        if (const auto copy = copiesOf.find(f); copy != copiesOf.end())
+            firstWritten[copy->second] = true;
     }
     sys.lastFolder.Reset();
     result.moved = sys.moved;
+
+    // The later copies of a name that was written: the same bytes are said nothing of; other
+    // bytes are named, since what was written is only one of the two.
+    for (std::size_t n = 0; n < copies.size(); ++n) {
+        const std::vector<mschmd_file*>& same = copies[n];
+        if (!firstWritten[n])
+            continue;
+        const std::string relative = SafeRelativePath(same.front()->filename);
+        mschmd_file* first = same.front();
+        std::optional<std::string> firstBytes;
+        bool differ = false;
+        std::string unread;
+        for (std::size_t i = 1; i < same.size() && !differ && unread.empty(); ++i) {
+            mschmd_file* copy = same[i];
+            if (copy->section == first->section && copy->offset == first->offset &&
+                copy->length == first->length)
+                continue; // the very same bytes
+            if (copy->length != first->length) {
+                differ = true;
+                break;
+            }
+            const auto read = [&](mschmd_file* f, std::string& bytes) {
+                if (absurdSize(f))
+                    return std::string("its size cannot be right for this file");
+                sys.memory = &bytes;
+                const int rc = chmd->extract(chmd.get(), f, relative.c_str());
+                sys.memory = nullptr;
+                if (sys.totalReached)
+                    return "the files read would pass " + std::to_string(limits.total) + " bytes";
+                return rc == MSPACK_ERR_OK ? std::string() : std::string(mspackError(rc));
+            };
+            if (!firstBytes) {
+                firstBytes.emplace();
+                unread = read(first, *firstBytes);
+                if (!unread.empty())
+                    break;
+            }
+            std::string bytes;
+            unread = read(copy, bytes);
+            differ = unread.empty() && bytes != *firstBytes;
+        }
+        const std::string name = first->filename;
+        const std::string times =
+            same.size() == 2 ? std::string("twice") : std::to_string(same.size()) + " times";
+        if (differ) {
+            ++result.differing;
+            result.messages.push_back("\"" + name + "\" is stored " + times +
+                                      " with different contents: the first is written");
+        } else if (!unread.empty()) {
+            ++result.differing;
+            result.messages.push_back("\"" + name + "\" is stored " + times +
+                                      "; the copies were not compared (" + unread +
+                                      "): the first is written");
+        }
+    }
     return result;
 }
 
@@ -741,10 +836,7 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
             return result;
         }
         // A short file that is no CHM is called so, not a read error.
-        char signature[4] = {};
-        if (pread(chmFd.Get(), signature, sizeof signature, 0) !=
-                static_cast<ssize_t>(sizeof signature) ||
-            std::memcmp(signature, "ITSF", sizeof signature) != 0) {
+        if (!hasChmSignature(chmFd.Get())) {
             result.message = chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE);
             return result;
         }

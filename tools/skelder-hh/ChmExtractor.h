@@ -17,6 +17,7 @@ struct ExtractResult
     int skipped = 0;      // entries refused (unsafe names, absurd sizes, limits)
     int failed = 0;       // entries that could not be decompressed or written
     bool moved = false;   // a folder of the destination was moved or replaced while it was written
+    int differing = 0;    // names stored more than once with different contents (first written)
     std::vector<std::string> messages; // one line per warning or error
     bool Ok() const { return opened && !damaged && failed == 0 && skipped == 0; }
 };
@@ -38,6 +39,8 @@ ExtractLimits DefaultLimits(std::uint64_t chmSize);
  * Writes every content file of the CHM into the existing folder dest, keeping names, letter
  * case and subfolders. Internal entries ("#...", "$...", "::...") are not written; no entry is
  * written outside dest, no symbolic link is created or followed, no existing file is replaced.
+ * A name the directory holds more than once is written once, from its first entry; a later entry
+ * with other contents is named in a warning (which leaves the result Ok).
  * A CHM that cannot be read leaves dest as it was; a directory that declares more entries than
  * can be read is reported as damaged. A dest that is itself a symbolic link is refused and
  * nothing is written ("." and other paths whose last part is no link are used as they are).

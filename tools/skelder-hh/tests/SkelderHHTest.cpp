@@ -202,6 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     test::RowName());
 
+TEST_F(SkelderHH, AFileThatIsNoChmIsCalledSoWhateverItsSize)
+{
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("<html><body>hello</body></html>\n"), QByteArray(5000, 'x')}) {
+        const QString input = path("in/index.html");
+        test::WriteBytes(input, bytes);
+        const auto r = hh(mkdir("out"), input);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "skelder-hh: " + QFile::encodeName(input) + ": not a CHM file\n")
+            << bytes.size();
+        EXPECT_TRUE(QDir(path("out")).isEmpty());
+    }
+}
+
 TEST_F(SkelderHH, AMissingDestinationIsNotMade)
 {
     const QString chm = test::MakeChm(mkdir("src"), "Good.chm", kSources);
@@ -361,6 +375,75 @@ TEST_F(SkelderHH, ExampleHelpSetsDecompileToTheirSources)
         EXPECT_EQ(written, expected) << project;
     }
 }
+
+namespace {
+
+/**
+ * A CHM whose directory holds a name twice. chmcmd's HTML scan stores the contents file a second
+ * time when a topic links to it; a name changed in the directory to another entry's makes the
+ * two copies differ.
+ */
+struct DuplicateRow : test::Row
+{
+    bool differentContents;
+    QByteArray err; // standard error, @CHM@ standing for nothing
+};
+
+class SkelderHHDuplicateEntry : public SkelderHH, public ::testing::WithParamInterface<DuplicateRow>
+{
+};
+
+const QByteArray kDuplicateToc =
+    "<HTML><BODY><UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"Start\">"
+    "<param name=\"Local\" value=\"index.htm\"></OBJECT></UL></BODY></HTML>\n";
+
+} // namespace
+
+TEST_P(SkelderHHDuplicateEntry, IsWrittenOnceFromItsFirstCopy)
+{
+    const std::vector<test::HelpFile> files = {
+        {"index.htm", "<html><body><a href=\"Toc.hhc\">Contents</a></body></html>\n"},
+        {"Toc.hhc", kDuplicateToc},
+        {"Toe.hhc", "<HTML><BODY>other contents, as long</BODY></HTML>\n"},
+    };
+    test::ChmOptions options;
+    options.contents = "Toc.hhc";
+    const QString chm = test::MakeChm(mkdir("src"), "Dup.chm", files, options);
+    ASSERT_FALSE(chm.isEmpty());
+    QByteArray bytes = test::ReadBytes(chm);
+    // The scan found the link to Toc.hhc, and the option names it: two directory entries.
+    const QByteArray entry("\x08/Toc.hhc");
+    ASSERT_NE(bytes.indexOf(entry), -1);
+    ASSERT_NE(bytes.indexOf(entry, bytes.indexOf(entry) + 1), -1);
+    if (GetParam().differentContents) {
+        // Toe.hhc's entry, after both copies of Toc.hhc in the sorted directory, renamed.
+        const QByteArray other("\x08/Toe.hhc");
+        ASSERT_EQ(bytes.count(other), 1);
+        ASSERT_GT(bytes.indexOf(other), bytes.lastIndexOf(entry));
+        bytes.replace(other, entry);
+        test::WriteBytes(chm, bytes);
+    }
+    const QString dest = mkdir("dest");
+    const auto r = hh(dest, chm);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, GetParam().err);
+    auto written = tree(dest);
+    written.erase("_#_README_#_");
+    std::map<QString, QByteArray> expected = {{"index.htm", files[0].bytes},
+                                              {"Toc.hhc", kDuplicateToc}};
+    if (!GetParam().differentContents)
+        expected["Toe.hhc"] = files[2].bytes;
+    EXPECT_EQ(written, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chms, SkelderHHDuplicateEntry,
+    ::testing::Values(DuplicateRow{{"SameContents"}, false, ""},
+                      DuplicateRow{{"DifferentContents"},
+                                   true,
+                                   "skelder-hh: \"/Toc.hhc\" is stored 3 times with different "
+                                   "contents: the first is written\n"}),
+    test::RowName());
 
 namespace {
 
