@@ -4,10 +4,13 @@
 #include "Orvex/LinkAnalysis.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvex {
 
@@ -46,6 +49,7 @@ void frmDecompileProgress::StartFolderWatch(const QString& SelFolder, const QStr
 void frmDecompileProgress::EndFolderWatch()
 {
     tmrDecompile->stop();
+    tmrDecompile->setInterval(100);
     m_folder.clear();
     AviPlayer->setRange(0, 1);
     AviPlayer->setValue(0);
@@ -62,10 +66,15 @@ void frmDecompileProgress::tick()
     }
     if (m_folder.isEmpty())
         return;
-    // Every file written so far, also those in the CHM's folders.
+    // Every file written so far, also those in the CHM's folders. A large tree takes a while to
+    // walk: the count is then taken less often, so that it never takes more than a fifth of
+    // the time.
+    QElapsedTimer walk;
+    walk.start();
+    const qsizetype written = FilesWrittenBelow(m_folder);
+    tmrDecompile->setInterval(std::max<int>(100, static_cast<int>(walk.elapsed() * 5)));
     lblFileCount->setText(QStringLiteral("Decompiling ") + m_chmFileName + QStringLiteral(" : ") +
-                          QString::number(FilesWrittenBelow(m_folder)) +
-                          QStringLiteral(" files written"));
+                          QString::number(written) + QStringLiteral(" files written"));
     setWindowTitle(QStringLiteral("Decompiling ") + m_chmFileName);
     lblFileCount->repaint();
 }
