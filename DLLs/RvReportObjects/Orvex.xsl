@@ -59,17 +59,15 @@
   <xsl:key name="fileByGid" match="File" use="generate-id()"/>
 
   <!-- The most broken targets, made without a walk per member of a group: each finding whose
-       target is not there as <broken k="target key" u="target, upper-cased" kf="key and file"
-       t p a/>, in the report's order; EXSLT's set:distinct() (a hash, in the program's transform
-       and xsltproc) gives the first of each target, and the first of each of its files. A group
-       is then one key lookup. -->
+       target is not there as <broken k="target key" f="its file" t p a/>, in the report's order;
+       EXSLT's set:distinct() (a hash, in the program's transform and xsltproc) gives the first
+       of each target, and within a group the first of each of its files. A group is then one
+       key lookup. -->
   <xsl:variable name="brokenFound"
                 select="/Orvex/Projects/Project/Files/File/Errors/Error[@Type = 'BrokenLink' or @Type = 'MissingFile' or @Type = 'BrokenEntry']"/>
   <xsl:variable name="brokenListed">
     <xsl:for-each select="$brokenFound">
-      <xsl:variable name="key" select="translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
-      <broken k="{$key}" u="{translate(TargetFile, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')}"
-              kf="{$key}|{generate-id(../..)}" t="{TargetFile}" p="{TargetProject}">
+      <broken k="{translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')}" f="{generate-id(../..)}" t="{TargetFile}" p="{TargetProject}">
         <xsl:if test="string(Anchor) != ''"><xsl:attribute name="a">1</xsl:attribute></xsl:if>
       </broken>
     </xsl:for-each>
@@ -100,7 +98,7 @@
           <!-- The id: "f-", the CHM's id after its "p-", "/" and the file's name with each
                character of $unsafe made "_" (no other CHM's file can give it: neither part
                holds a "/"); where another file gives the same, its users add "~" and the
-               file's place in the list (see the template section-id). -->
+               file's place in the list (see the section id below). -->
           <f id="{$fileIdStart}{translate(@Name, $unsafe, $blanks)}"
              name="{concat(@Spelled, substring(@Name, 1 div not(@Spelled)))}"
              findings="{count(Errors/Error)}" file="{generate-id()}"/>
@@ -119,9 +117,9 @@
     <xsl:variable name="unreferenced" select="$errors[@Type = 'UnreferencedTopic']"/>
     <!-- A whole-set check gives lines, anchors and finding types of its own. -->
     <xsl:variable name="whole"
-                  select="boolean($missingFiles or $brokenEntries or $unreferenced or $errors/Line or $errors/Anchor)"/>
+                  select="boolean($missingFiles or $brokenEntries or $unreferenced or ($errors/Line)[1] or ($errors/Anchor)[1])"/>
     <!-- The report does not say whether the title check ran; a heading it found says so. -->
-    <xsl:variable name="titles" select="boolean($errors/TargetHeading)"/>
+    <xsl:variable name="titles" select="boolean(($errors/TargetHeading)[1])"/>
     <!-- The first finding of each type found. -->
     <xsl:variable name="types"
                   select="$brokenLinks[1] | $mismatches[1] | $missingFiles[1] | $brokenEntries[1]
@@ -286,7 +284,7 @@
                   <xsl:text> (</xsl:text><xsl:value-of select="count(f)"/><xsl:text> files)</xsl:text></summary>
                 <ol>
                   <xsl:for-each select="f">
-                    <li><a><xsl:attribute name="href">#<xsl:call-template name="section-id"/></xsl:attribute>
+                    <li><a href="#{concat(@id, substring(concat('~', position()), 1 div boolean(key('sectionId', @id)[2])))}">
                       <xsl:value-of select="@name"/></a>
                       <xsl:text> (</xsl:text><xsl:value-of select="@findings"/>)</li>
                     <xsl:text>&#10;</xsl:text>
@@ -342,7 +340,7 @@
             </xsl:choose>
             <xsl:for-each select="f">
               <xsl:variable name="file" select="@file"/>
-              <xsl:variable name="id"><xsl:call-template name="section-id"/></xsl:variable>
+              <xsl:variable name="id" select="concat(@id, substring(concat('~', position()), 1 div boolean(key('sectionId', @id)[2])))"/>
               <!-- The file itself, from the report: key() looks in the document of the
                    context node. -->
               <xsl:for-each select="$report">
@@ -442,7 +440,7 @@
               <th class="num">Links</th><th class="num">From files</th><th class="num">Anchors not found</th></tr>
           <xsl:for-each select="$brokenFirsts">
             <xsl:sort data-type="number" order="descending" select="count(key('brokenByTarget', @k))"/>
-            <xsl:sort select="@u"/>
+            <xsl:sort select="translate(@t, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
             <xsl:if test="position() &lt;= 20">
               <xsl:variable name="group" select="key('brokenByTarget', @k)"/>
               <xsl:variable name="project" select="string(@p)"/>
@@ -461,7 +459,7 @@
                   </xsl:for-each>
                 </td>
                 <td class="num"><xsl:value-of select="count($group)"/></td>
-                <td class="num"><xsl:value-of select="count(set:distinct($group/@kf))"/></td>
+                <td class="num"><xsl:value-of select="count(set:distinct($group/@f))"/></td>
                 <td class="num"><xsl:value-of select="count($group[@a])"/></td>
               </tr>
             </xsl:if>
@@ -548,12 +546,10 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- The section id of a file of the sorted list: its id, and where another file's is the
-       same, "~" and its place among its CHM's files. -->
-  <xsl:template name="section-id">
-    <xsl:value-of select="@id"/>
-    <xsl:if test="key('sectionId', @id)[2]"><xsl:value-of select="concat('~', position())"/></xsl:if>
-  </xsl:template>
+  <!-- The section id of a file of the sorted list (written in the table of contents and at
+       the section, where it is one expression, not a template called per file): its id, and
+       where another file's is the same, "~" and its place among its CHM's files, by the
+       substring() of 1 div false() above. -->
 
   <!-- A CHM file's section id: "p-" and its name with each character of $unsafe made "_";
        where another CHM's name gives the same, "~" and its place in the report. -->
