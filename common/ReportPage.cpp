@@ -150,7 +150,7 @@ ReportPage RenderReport(const QString& xmlPath)
     std::call_once(exslt, [] { exsltRegisterAll(); });
 
     const XmlDoc doc(xmlReadFile(QFile::encodeName(xmlPath).constData(), nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOWARNING));
+                                 XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_COMPACT));
     if (!doc)
         return failed(Outcome::NoStylesheet,
                       QStringLiteral("it is not an XML file that can be read: ") +

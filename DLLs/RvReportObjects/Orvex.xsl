@@ -59,22 +59,22 @@
   <xsl:key name="fileByGid" match="File" use="generate-id()"/>
 
   <!-- The most broken targets, made without a walk per member of a group: each finding whose
-       target is not there as <broken k="target key" f="its file" t p a/>, in the report's order;
-       EXSLT's set:distinct() (a hash, in the program's transform and xsltproc) gives the first
-       of each target, and within a group the first of each of its files. A group is then one
-       key lookup. -->
+       target is not there as <broken k="target key" f="its file" i="its place" t p a/>, in the
+       report's order. EXSLT's set:distinct() (a hash; the program's transform and xsltproc have
+       it) gives the first of each target, and within a group the first in each of its files.
+       Where it is missing (a browser's transform has node-set() alone) the list is sorted by
+       target, file and place, and each element marked where a target (l) or, within it, a file
+       (nf) starts, from its neighbour before it. A group is then one key lookup either way. -->
   <xsl:variable name="brokenFound"
                 select="/Orvex/Projects/Project/Files/File/Errors/Error[@Type = 'BrokenLink' or @Type = 'MissingFile' or @Type = 'BrokenEntry']"/>
   <xsl:variable name="brokenListed">
     <xsl:for-each select="$brokenFound">
-      <broken k="{translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')}" f="{generate-id(../..)}" t="{TargetFile}" p="{TargetProject}">
+      <broken k="{translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')}"
+              f="{generate-id(../..)}" i="{position()}" t="{TargetFile}" p="{TargetProject}">
         <xsl:if test="string(Anchor) != ''"><xsl:attribute name="a">1</xsl:attribute></xsl:if>
       </broken>
     </xsl:for-each>
   </xsl:variable>
-  <!-- The first finding of each target, in the report's order. -->
-  <xsl:variable name="brokenFirsts"
-                select="set:distinct(exsl:node-set($brokenListed)/broken/@k)/.."/>
 
   <!-- The CHM files and their files with findings in natural order, each with its section id,
        sorted once for the table of contents and the sections:
@@ -432,42 +432,94 @@
        files (those their findings belong to, each once); the target is spelled as its first
        finding in the report spells it. A row picked filters the findings to its target. -->
   <xsl:template name="most-broken">
-    <xsl:if test="$brokenFirsts">
+    <xsl:if test="$brokenFound">
       <section id="most-broken">
         <h2>Most broken targets</h2>
         <table class="targets">
           <tr><th class="num">#</th><th>Target file</th><th>Target project</th>
               <th class="num">Links</th><th class="num">From files</th><th class="num">Anchors not found</th></tr>
-          <xsl:for-each select="$brokenFirsts">
-            <xsl:sort data-type="number" order="descending" select="count(key('brokenByTarget', @k))"/>
-            <xsl:sort select="translate(@t, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
-            <xsl:if test="position() &lt;= 20">
-              <xsl:variable name="group" select="key('brokenByTarget', @k)"/>
-              <xsl:variable name="project" select="string(@p)"/>
-              <xsl:text>&#10;</xsl:text>
-              <tr data-target="{@t}">
-                <td class="num"><xsl:value-of select="position()"/></td>
-                <td><xsl:value-of select="@t"/></td>
-                <td>
-                  <!-- The CHM as spelled, where the report names one of its CHM files so. -->
-                  <xsl:for-each select="$report">
-                    <xsl:variable name="known" select="key('projectByName', $project)[@Spelled]"/>
-                    <xsl:choose>
-                      <xsl:when test="$known"><xsl:value-of select="$known/@Spelled"/></xsl:when>
-                      <xsl:otherwise><xsl:value-of select="$project"/></xsl:otherwise>
-                    </xsl:choose>
-                  </xsl:for-each>
-                </td>
-                <td class="num"><xsl:value-of select="count($group)"/></td>
-                <td class="num"><xsl:value-of select="count(set:distinct($group/@f))"/></td>
-                <td class="num"><xsl:value-of select="count($group[@a])"/></td>
-              </tr>
-            </xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="function-available('set:distinct')">
+              <xsl:call-template name="most-broken-rows">
+                <xsl:with-param name="firsts" select="set:distinct(exsl:node-set($brokenListed)/broken/@k)/.."/>
+              </xsl:call-template>
+            </xsl:when>
+            <xsl:otherwise>
+              <xsl:variable name="byGroup">
+                <xsl:for-each select="exsl:node-set($brokenListed)/broken">
+                  <xsl:sort select="@k"/>
+                  <xsl:sort select="@f"/>
+                  <xsl:sort select="@i" data-type="number"/>
+                  <xsl:copy-of select="."/>
+                </xsl:for-each>
+              </xsl:variable>
+              <xsl:variable name="marked">
+                <xsl:for-each select="exsl:node-set($byGroup)/broken">
+                  <xsl:variable name="before" select="preceding-sibling::broken[1]"/>
+                  <xsl:copy>
+                    <xsl:copy-of select="@*"/>
+                    <xsl:if test="not($before) or $before/@k != @k"><xsl:attribute name="l">1</xsl:attribute></xsl:if>
+                    <xsl:if test="not($before) or $before/@k != @k or $before/@f != @f"><xsl:attribute name="nf">1</xsl:attribute></xsl:if>
+                  </xsl:copy>
+                </xsl:for-each>
+              </xsl:variable>
+              <xsl:call-template name="most-broken-rows">
+                <xsl:with-param name="firsts" select="exsl:node-set($marked)/broken[@l]"/>
+              </xsl:call-template>
+            </xsl:otherwise>
+          </xsl:choose>
         </table>
       </section>
       <xsl:text>&#10;</xsl:text>
     </xsl:if>
+  </xsl:template>
+
+  <!-- The rows of the 20 most broken targets, from one element of each. -->
+  <xsl:template name="most-broken-rows">
+    <xsl:param name="firsts"/>
+    <xsl:for-each select="$firsts">
+      <xsl:sort data-type="number" order="descending" select="count(key('brokenByTarget', @k))"/>
+      <xsl:sort select="translate(@t, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
+      <xsl:if test="position() &lt;= 20">
+        <xsl:variable name="group" select="key('brokenByTarget', @k)"/>
+        <xsl:variable name="project" select="string(@p)"/>
+        <!-- As the group's first finding in the report spells it (set:distinct() gave that). -->
+        <xsl:variable name="spelled">
+          <xsl:choose>
+            <xsl:when test="@l">
+              <xsl:for-each select="$group">
+                <xsl:sort select="@i" data-type="number"/>
+                <xsl:if test="position() = 1"><xsl:value-of select="@t"/></xsl:if>
+              </xsl:for-each>
+            </xsl:when>
+            <xsl:otherwise><xsl:value-of select="@t"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:text>&#10;</xsl:text>
+        <tr data-target="{$spelled}">
+          <td class="num"><xsl:value-of select="position()"/></td>
+          <td><xsl:value-of select="$spelled"/></td>
+          <td>
+            <!-- The CHM as spelled, where the report names one of its CHM files so. -->
+            <xsl:for-each select="$report">
+              <xsl:variable name="known" select="key('projectByName', $project)[@Spelled]"/>
+              <xsl:choose>
+                <xsl:when test="$known"><xsl:value-of select="$known/@Spelled"/></xsl:when>
+                <xsl:otherwise><xsl:value-of select="$project"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:for-each>
+          </td>
+          <td class="num"><xsl:value-of select="count($group)"/></td>
+          <td class="num">
+            <xsl:choose>
+              <xsl:when test="@l"><xsl:value-of select="count($group[@nf])"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="count(set:distinct($group/@f))"/></xsl:otherwise>
+            </xsl:choose>
+          </td>
+          <td class="num"><xsl:value-of select="count($group[@a])"/></td>
+        </tr>
+      </xsl:if>
+    </xsl:for-each>
   </xsl:template>
 
   <!-- A file's section: its findings. -->
