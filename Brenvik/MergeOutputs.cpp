@@ -1,6 +1,7 @@
 #include "Brenvik/MergeOutputs.h"
 
 #include "common/EarlierOutput.h"
+#include "common/ReportPage.h"
 #include "common/XmlText.h"
 
 #include <QByteArrayView>
@@ -82,10 +83,12 @@ EarlierReport readEarlierReport(const QString& path)
 } // namespace
 
 skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
-                                 const QString& junitFilePath)
+                                 const QString& junitFilePath, const QString& pageFilePath)
 {
-    return skelder::RunOutputs(
-        {{kReportFile, reportFilePath}, {kDestination, tavDest}, {kJUnitFile, junitFilePath}});
+    return skelder::RunOutputs({{kReportFile, reportFilePath},
+                                {kDestination, tavDest},
+                                {kJUnitFile, junitFilePath},
+                                {skelder::ReportPageWhat(), pageFilePath}});
 }
 
 std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
@@ -115,6 +118,8 @@ std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs
             return earlierReport().isReport;
         if (output.what == kJUnitFile)
             return skelder::IsJUnitFileOf(file.Path, QStringLiteral("Brenvik"));
+        if (output.what == skelder::ReportPageWhat())
+            return skelder::IsReportPageOf(file.Path, QStringLiteral("Brenvik"));
         // Every file of the directory that an earlier run merged is listed in its report; its
         // destination, left out then as now, is not.
         return earlierReport().isReport && earlierReport().filesListed &&

@@ -13,9 +13,13 @@
 
 namespace brenvik {
 
-/** The outputs of a merge run: report file, destination Tav file and JUnit file. */
+/**
+ * The outputs of a merge run: report file, destination Tav file, JUnit file and the report's
+ * page (HTML file) of a batch run.
+ */
 skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& tavDest,
-                                 const QString& junitFilePath = QString());
+                                 const QString& junitFilePath = QString(),
+                                 const QString& pageFilePath = QString());
 
 /**
  * Why a run of these files must not start: two outputs that are one file, else the first file
@@ -27,9 +31,9 @@ std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
 /**
  * Takes the run's own outputs out of every file of the Tav directory. Only what an earlier run
  * of this command wrote there is left out: a report file that is a Brenvik report, a JUnit file
- * that is Brenvik's JUnit file, a destination that the report at reportFilePath does not list
- * among the files it merged. Any other file an output names is an input the run would replace:
- * the message says so, and what to do.
+ * that is Brenvik's JUnit file, a page that is a Brenvik report's page, a destination that the
+ * report at reportFilePath does not list among the files it merged. Any other file an output names
+ * is an input the run would replace: the message says so, and what to do.
  */
 std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
                                               const QString& reportFilePath,

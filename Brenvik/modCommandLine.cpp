@@ -54,6 +54,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                 program.Engine.TavDest = SingleValue(*parameter, "DESTTAVFILE");
             } else if (name == QLatin1String("JUNITFILE")) {
                 program.Engine.JUnitFilePath = SingleValue(*parameter, "JUNITFILE");
+            } else if (name == QLatin1String("HTMLFILE")) {
+                program.ReportPage.Path = SingleValue(*parameter, "HTMLFILE");
             } else if (name == QLatin1String("TAVFILES")) {
                 QStringList names;
                 for (const auto& value : parameter->Values()->NewEnum())
@@ -63,9 +65,9 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                 throw ParameterFailure{
                     QLatin1Char('"') + parameter->ParamName() +
                         QStringLiteral("\" is not a valid parameter"),
-                    skelder::UnknownParameterHint(parameter->ParamName(),
-                                                  {"TAVDIR", "REPORTFILE", "DESTTAVFILE",
-                                                   "TAVFILES", "INIFILE", "JUNITFILE"})};
+                    skelder::UnknownParameterHint(
+                        parameter->ParamName(), {"TAVDIR", "REPORTFILE", "DESTTAVFILE", "TAVFILES",
+                                                 "INIFILE", "JUNITFILE", "HTMLFILE"})};
             }
         }
 
@@ -78,8 +80,9 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
 
         // Refused before anything is read: a report written over the destination (or a JUnit
         // file over either) would be the run's only result.
-        const skelder::RunOutputs outputs = MergeOutputs(
-            program.Engine.ReportFilePath, program.Engine.TavDest, program.Engine.JUnitFilePath);
+        const skelder::RunOutputs outputs =
+            MergeOutputs(program.Engine.ReportFilePath, program.Engine.TavDest,
+                         program.Engine.JUnitFilePath, program.ReportPage.Path);
         if (const auto conflict = outputs.Conflict())
             throw ParameterFailure{*conflict};
 
@@ -101,6 +104,7 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         // An empty selection is still run, with its report, but is no pass.
         program.NothingSelected = program.Engine.SelectedFiles.empty();
         program.MergeResult = program.Engine.RunMerge();
+        program.ReportPage.Write(program.Engine.ReportFilePath, program.Engine.ReportWritten());
         return true;
     } catch (const ParameterFailure& failure) {
         skelder::ShowApplicationError(failure.message);

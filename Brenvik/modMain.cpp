@@ -43,7 +43,7 @@ void EndProgram(Program& program)
 
 ExitStatus BatchExitStatus(const Program& program)
 {
-    if (!program.MergeResult || program.NothingSelected)
+    if (!program.MergeResult || program.NothingSelected || program.ReportPage.Failed())
         return ExitStatus::Failed;
     // A run whose report (or the JUnit file it was asked for) could not be written has not
     // delivered its result.
@@ -101,6 +101,8 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
         if (!engine.JUnitFilePath.isEmpty())
             lines << QStringLiteral("JUnit file: ") +
                          QFileInfo(engine.JUnitFilePath).absoluteFilePath();
+        if (!program.ReportPage.Path.isEmpty())
+            lines << program.ReportPage.SummaryLine();
     }
     switch (status) {
     case ExitStatus::Merged:

@@ -3,6 +3,7 @@
 // Brenvik's program-wide state, its settings and its orderly end.
 
 #include "Brenvik/modBrenvik.h"
+#include "common/ReportPage.h"
 
 #include <QString>
 
@@ -35,6 +36,8 @@ struct Program
     std::optional<int> MergeResult;
     /** Whether the run's selection held no file at all. */
     bool NothingSelected = false;
+    /** The report's page a batch run writes (HTMLFILE), when one is asked for. */
+    skelder::BatchReportPage ReportPage;
 };
 
 /** The registry key Brenvik keeps its settings under. */

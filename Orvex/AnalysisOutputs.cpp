@@ -1,6 +1,7 @@
 #include "Orvex/AnalysisOutputs.h"
 
 #include "common/EarlierOutput.h"
+#include "common/ReportPage.h"
 
 namespace orvex {
 namespace {
@@ -14,14 +15,16 @@ QString chmFile(const skelder::FileHandle& file)
     return QStringLiteral("CHM file ") + file.Name;
 }
 
-/** Whether a file is what an earlier run wrote as this output: a report, SARIF log or JUnit
- * file of Orvex's. */
+/** Whether a file is what an earlier run wrote as this output: a report, SARIF log, JUnit
+ * file or report page of Orvex's. */
 bool earlierOutput(const skelder::FileHandle& file, const QString& what)
 {
     if (what == kSarifFile)
         return skelder::IsSarifLog(file.Path);
     if (what == kJUnitFile)
         return skelder::IsJUnitFileOf(file.Path, QStringLiteral("Orvex"));
+    if (what == skelder::ReportPageWhat())
+        return skelder::IsReportPageOf(file.Path, QStringLiteral("Orvex"));
     const auto root = skelder::ReadXmlRoot(file.Path, true);
     return root && root->name == QLatin1String("Orvex");
 }
@@ -29,10 +32,12 @@ bool earlierOutput(const skelder::FileHandle& file, const QString& what)
 } // namespace
 
 skelder::RunOutputs AnalysisOutputs(const QString& reportFilePath, const QString& sarifFilePath,
-                                    const QString& junitFilePath)
+                                    const QString& junitFilePath, const QString& pageFilePath)
 {
-    return skelder::RunOutputs(
-        {{kReportFile, reportFilePath}, {kSarifFile, sarifFilePath}, {kJUnitFile, junitFilePath}});
+    return skelder::RunOutputs({{kReportFile, reportFilePath},
+                                {kSarifFile, sarifFilePath},
+                                {kJUnitFile, junitFilePath},
+                                {skelder::ReportPageWhat(), pageFilePath}});
 }
 
 std::optional<QString> AnalysisRefusal(const skelder::RunOutputs& outputs,

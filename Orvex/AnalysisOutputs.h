@@ -13,9 +13,13 @@
 
 namespace orvex {
 
-/** The outputs of a link analysis: report file, SARIF file and JUnit file. */
+/**
+ * The outputs of a link analysis: report file, SARIF file, JUnit file and the report's page
+ * (HTML file) of a batch run.
+ */
 skelder::RunOutputs AnalysisOutputs(const QString& reportFilePath, const QString& sarifFilePath,
-                                    const QString& junitFilePath);
+                                    const QString& junitFilePath,
+                                    const QString& pageFilePath = QString());
 
 /**
  * Why an analysis of these CHM files must not start: two outputs that are one file, an output
@@ -27,10 +31,10 @@ std::optional<QString> AnalysisRefusal(const skelder::RunOutputs& outputs,
                                        const std::vector<skelder::FileHandle>& files);
 
 /**
- * Takes the run's own earlier outputs out of every file of the CHM folder: a report, SARIF log
- * or JUnit file of Orvex's at an output's path. A CHM file is never taken for an output: one an
- * output names is refused, as AnalysisRefusal says; so is any other file an output names, which
- * the run would replace.
+ * Takes the run's own earlier outputs out of every file of the CHM folder: a report, SARIF log,
+ * JUnit file or report page of Orvex's at an output's path. A CHM file is never taken for an
+ * output: one an output names is refused, as AnalysisRefusal says; so is any other file an output
+ * names, which the run would replace.
  */
 std::optional<QString> LeaveOutOutputs(const skelder::RunOutputs& outputs,
                                        std::vector<skelder::FileHandle>& files);

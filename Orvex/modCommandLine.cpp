@@ -84,6 +84,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                 engine.SarifFilePath = SingleValue(*parameter, "SARIFFILE");
             } else if (name == QLatin1String("JUNITFILE")) {
                 engine.JUnitFilePath = SingleValue(*parameter, "JUNITFILE");
+            } else if (name == QLatin1String("HTMLFILE")) {
+                program.ReportPage.Path = SingleValue(*parameter, "HTMLFILE");
             } else if (name == QLatin1String("NAMECHECK")) {
                 switchParameter(*parameter, "NAMECHECK", engine.CheckTitles);
             } else if (name == QLatin1String("ALLTOPICS")) {
@@ -96,9 +98,9 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else {
                 throw ParameterFailure{
                     QLatin1Char('"') + name + QStringLiteral("\" is not a valid parameter"),
-                    skelder::UnknownParameterHint(name, {"CHMDIR", "REPORTFILE", "VORNFILE",
-                                                         "NAMECHECK", "ALLTOPICS", "CHMFILES",
-                                                         "INIFILE", "SARIFFILE", "JUNITFILE"})};
+                    skelder::UnknownParameterHint(
+                        name, {"CHMDIR", "REPORTFILE", "VORNFILE", "NAMECHECK", "ALLTOPICS",
+                               "CHMFILES", "INIFILE", "SARIFFILE", "JUNITFILE", "HTMLFILE"})};
             }
         }
 
@@ -111,7 +113,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         // Refused before anything is read: an output written over another, over the VORN file
         // or over a CHM file would leave the run without its result or its input.
         const skelder::RunOutputs outputs =
-            AnalysisOutputs(engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath);
+            AnalysisOutputs(engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath,
+                            program.ReportPage.Path);
         if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}))
             throw ParameterFailure{*refusal};
 
@@ -130,6 +133,7 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             throw ParameterFailure{*refusal};
         program.AnalysisRan = true;
         engine.RunAnalysis();
+        program.ReportPage.Write(engine.ReportFile(), engine.ReportWritten());
         return true;
     } catch (const ParameterFailure& failure) {
         skelder::ShowApplicationError(failure.message);

@@ -66,7 +66,7 @@ ExitStatus BatchExitStatus(const Program& program)
     const LinkAnalysis& engine = program.Engine;
     // A run that did not deliver its whole result (the engine's one rule, which its SARIF file
     // follows too) has failed, whatever it found.
-    if (!program.AnalysisRan || engine.LastRunShortfall())
+    if (!program.AnalysisRan || engine.LastRunShortfall() || program.ReportPage.Failed())
         return ExitStatus::Failed;
     return engine.LastRunErrors() > 0 ? ExitStatus::LinkErrors : ExitStatus::Clean;
 }
@@ -109,6 +109,8 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
             lines << QStringLiteral("JUnit file: ") +
                          QFileInfo(engine.JUnitFilePath).absoluteFilePath() +
                          written(engine.JUnitWritten());
+        if (!program.ReportPage.Path.isEmpty())
+            lines << program.ReportPage.SummaryLine();
     }
     switch (status) {
     case ExitStatus::Clean:

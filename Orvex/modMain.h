@@ -3,6 +3,7 @@
 // Orvex's program-wide state, its settings and its orderly end.
 
 #include "Orvex/LinkAnalysis.h"
+#include "common/ReportPage.h"
 
 #include <QString>
 
@@ -32,6 +33,8 @@ struct Program
     QString DefaultVornFolder;
     /** Whether a batch run took place. */
     bool AnalysisRan = false;
+    /** The report's page a batch run writes (HTMLFILE), when one is asked for. */
+    skelder::BatchReportPage ReportPage;
 };
 
 /** The registry key Orvex keeps its settings under, and the VORN tool's own. */

@@ -1,21 +1,15 @@
 #include "common/modShellExecute.h"
 
+#include "common/ReportPage.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <libexslt/exslt.h>
-#include <libxml/parser.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
-
 #include <memory>
-#include <mutex>
 
 namespace skelder {
 namespace {
@@ -26,44 +20,6 @@ constexpr int kShellAccessDenied = 5;
 constexpr int kShellBadAssociation = 27;
 constexpr int kShellNoAssociation = 31;
 constexpr int kShellSuccess = 42;
-
-// libxml2 and libxslt objects, freed by their owners.
-struct XmlDocFree
-{
-    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
-};
-struct XsltStylesheetFree
-{
-    void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
-};
-using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
-using XsltStylesheet = std::unique_ptr<xsltStylesheet, XsltStylesheetFree>;
-
-// The href of the document's xml-stylesheet processing instruction, or an empty text.
-QString stylesheetHref(xmlDocPtr doc)
-{
-    for (xmlNodePtr node = doc->children; node; node = node->next) {
-        if (node->type != XML_PI_NODE || !node->name ||
-            xmlStrcmp(node->name, BAD_CAST "xml-stylesheet") != 0 || !node->content)
-            continue;
-        const QString content = QString::fromUtf8(reinterpret_cast<const char*>(node->content));
-        static const QRegularExpression href(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""));
-        const auto match = href.match(content);
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
-}
-
-QString stylesheetPath(const QString& href, const QString& xmlPath)
-{
-    QString local = href;
-    if (local.startsWith(QStringLiteral("file://")))
-        local = local.mid(7);
-    if (QFileInfo(local).isRelative())
-        local = QFileInfo(xmlPath).absoluteDir().filePath(local);
-    return local;
-}
 
 // xdg-open's exit status turned into the shell's result codes.
 int shellCodeForXdgOpen(int exitCode)
@@ -120,38 +76,25 @@ QString PrepareForViewer(const QString& path)
 {
     if (!path.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
         return path;
-    const XmlDoc doc(xmlReadFile(QFile::encodeName(path).constData(), nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!doc)
+    const ReportPage page = RenderReport(path);
+    if (page.outcome == ReportPage::Outcome::NoStylesheet)
         return path;
-    const QString href = stylesheetHref(doc.get());
-    const QString xslPath = href.isEmpty() ? QString() : stylesheetPath(href, path);
-    if (xslPath.isEmpty() || !QFileInfo(xslPath).isFile())
-        return path;
-    // The functions a browser's transform has too (exsl:node-set and the rest).
-    static std::once_flag exslt;
-    std::call_once(exslt, [] { exsltRegisterAll(); });
-    const XsltStylesheet style(
-        xsltParseStylesheetFile(BAD_CAST QFile::encodeName(xslPath).constData()));
-    if (!style)
-        return path;
-    const XmlDoc html(xsltApplyStylesheet(style.get(), doc.get(), nullptr));
-    if (!html)
-        return path;
+    if (page.outcome == ReportPage::Outcome::Failed)
+        throw ReportNotRendered{page.reason};
     // A fresh name in the temporary folder, kept for the viewer to read.
     QTemporaryFile out(QDir::tempPath() + QStringLiteral("/skelder-XXXXXX-") +
                        QFileInfo(path).completeBaseName() + QStringLiteral(".html"));
     out.setAutoRemove(false);
     if (!out.open())
-        return path;
-    const QString outPath = out.fileName();
-    out.close();
-    if (xsltSaveResultToFilename(QFile::encodeName(outPath).constData(), html.get(), style.get(),
-                                 0) < 0) {
-        QFile::remove(outPath);
-        return path;
+        throw ReportNotRendered{QStringLiteral("its page could not be written in ") +
+                                QDir::tempPath() + QStringLiteral(": ") + out.errorString()};
+    if (out.write(page.html) != page.html.size() || !out.flush()) {
+        const QString reason = out.errorString();
+        out.remove();
+        throw ReportNotRendered{QStringLiteral("its page could not be written in ") +
+                                QDir::tempPath() + QStringLiteral(": ") + reason};
     }
-    return outPath;
+    return out.fileName();
 }
 
 QString OpenDocument(const QString& path)
@@ -167,11 +110,19 @@ QString OpenDocument(const QString& path)
     if (opener.isEmpty())
         return ShellErrorText(kShellNoAssociation);
 
+    QString document;
+    try {
+        document = PrepareForViewer(info.absoluteFilePath());
+    } catch (const ReportNotRendered& failure) {
+        // The report's raw XML would show as a blank page: what went wrong is said instead.
+        return QStringLiteral("The report could not be shown as a page: ") + failure.reason;
+    }
+
     // Owned here until it is known to have ended; one that stays with its viewer is handed to
     // the application, which deletes it when it ends or at exit.
     auto process = std::make_unique<QProcess>();
     process->setProgram(opener);
-    process->setArguments({PrepareForViewer(info.absoluteFilePath())});
+    process->setArguments({document});
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
     process->start();

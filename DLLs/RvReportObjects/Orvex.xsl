@@ -5,25 +5,32 @@
      file and topic file (broken and mismatched links; in a whole-set check also missing files,
      broken contents and index entries and unreferenced topics, each with the line of its
      source and the anchor not found), the remarks. Files are in natural order (T_2 before
-     T_10), names as the report spells them. The page's script shows a filter box that narrows
-     the findings by text or type; without script every finding is shown.
-     Written for reports of 20,000 findings: groups by xsl:key, the files sorted once into a
-     list that EXSLT's node-set() reads (xsltproc and the browsers have it), sections the browser
-     lays out only when they are scrolled to, one row of column headings per CHM file, no
-     indentation (a blank between cells is a node more for the browser). -->
+     T_10), names as the CHM spells them where the report says (Spelled), else as the report
+     writes them. The page's script shows a filter box that narrows the findings by text or
+     type, or to a target picked in the most broken targets; without script every finding is
+     shown. The column of target headings is there when the report holds one (the title check
+     found a mismatch).
+     Written for reports of 20,000 findings, also when one target is named by 19,000 of them:
+     groups by xsl:key, each group looked up once (never a key or an axis walked per member of a
+     group), the files sorted once into a list that EXSLT's node-set() reads (xsltproc and the
+     browsers have it), sections the browser lays out only when they are scrolled to, one row of
+     column headings per CHM file, no indentation (a blank between cells is a node more for the
+     browser). -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
-                xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
+                xmlns:exsl="http://exslt.org/common" xmlns:set="http://exslt.org/sets"
+                exclude-result-prefixes="exsl set">
   <xsl:output method="html" encoding="UTF-8" indent="no" doctype-system="about:legacy-compat"/>
 
   <!-- What a name loses in an id: blanks and what a link to the id would have to escape. -->
   <xsl:variable name="unsafe" select="concat(' &#9;&#10;&#13;#%&lt;&gt;&amp;?/\`~&quot;', &quot;'&quot;)"/>
   <xsl:variable name="blanks" select="'________________'"/>
 
-  <!-- A finding whose target is not there, by its target: the file in its CHM (the engine names
-       the CHM, the finding's own included), without regard to letter case, as help files are
-       looked up. -->
-  <xsl:key name="byTarget" match="Error[@Type='BrokenLink' or @Type='MissingFile' or @Type='BrokenEntry']"
-           use="translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
+  <!-- The findings whose target is not there, one element each in the lists made below
+       (brokenSorted), by their target: the file in its CHM (the engine names the CHM, the
+       finding's own included), without regard to letter case, as help files are looked up. -->
+  <xsl:key name="brokenByTarget" match="broken" use="@k"/>
+  <!-- A CHM file by the name the report gives it, for the spelling of a target's CHM. -->
+  <xsl:key name="projectByName" match="Project" use="@Name"/>
   <!-- The files of the sorted list below by the id their names give, to tell when two give the
        same. -->
   <xsl:key name="sectionId" match="f" use="@id"/>
@@ -51,6 +58,24 @@
   <xsl:variable name="report" select="/"/>
   <xsl:key name="fileByGid" match="File" use="generate-id()"/>
 
+  <!-- The most broken targets, made without a walk per member of a group: each finding whose
+       target is not there as <broken k="target key" f="its file" i="its place" t p a/>, in the
+       report's order. EXSLT's set:distinct() (a hash; the program's transform and xsltproc have
+       it) gives the first of each target, and within a group the first in each of its files.
+       Where it is missing (a browser's transform has node-set() alone) the list is sorted by
+       target, file and place, and each element marked where a target (l) or, within it, a file
+       (nf) starts, from its neighbour before it. A group is then one key lookup either way. -->
+  <xsl:variable name="brokenFound"
+                select="/Orvex/Projects/Project/Files/File/Errors/Error[@Type = 'BrokenLink' or @Type = 'MissingFile' or @Type = 'BrokenEntry']"/>
+  <xsl:variable name="brokenListed">
+    <xsl:for-each select="$brokenFound">
+      <broken k="{translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')}"
+              f="{generate-id(../..)}" i="{position()}" t="{TargetFile}" p="{TargetProject}">
+        <xsl:if test="string(Anchor) != ''"><xsl:attribute name="a">1</xsl:attribute></xsl:if>
+      </broken>
+    </xsl:for-each>
+  </xsl:variable>
+
   <!-- The CHM files and their files with findings in natural order, each with its section id,
        sorted once for the table of contents and the sections:
        <p id name files><f id name findings file="generate-id of the File"/>...</p>...
@@ -62,7 +87,10 @@
       <xsl:sort select="@Name"/>
       <xsl:variable name="projectId"><xsl:call-template name="project-id"/></xsl:variable>
       <xsl:variable name="fileIdStart" select="concat('f-', substring($projectId, 3), '/')"/>
-      <p id="{$projectId}" name="{@Name}" files="{@Files}">
+      <!-- The name shown: as spelled where the report says (1 div false() is Infinity, from
+           which substring() takes nothing), else as the report writes it. -->
+      <p id="{$projectId}" name="{concat(@Spelled, substring(@Name, 1 div not(@Spelled)))}"
+         files="{@Files}">
         <xsl:for-each select="Files/File">
           <xsl:sort select="substring(@Name, 1, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')))"/>
           <xsl:sort data-type="number" select="substring-before(concat(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '|'), substring(concat(translate(substring(@Name, string-length(substring-before(concat(translate(@Name, '0123456789', '0000000000'), '0'), '0')) + 1), '0123456789', ''), '|'), 1, 1))"/>
@@ -70,8 +98,9 @@
           <!-- The id: "f-", the CHM's id after its "p-", "/" and the file's name with each
                character of $unsafe made "_" (no other CHM's file can give it: neither part
                holds a "/"); where another file gives the same, its users add "~" and the
-               file's place in the list (see the template section-id). -->
-          <f id="{$fileIdStart}{translate(@Name, $unsafe, $blanks)}" name="{@Name}"
+               file's place in the list (see the section id below). -->
+          <f id="{$fileIdStart}{translate(@Name, $unsafe, $blanks)}"
+             name="{concat(@Spelled, substring(@Name, 1 div not(@Spelled)))}"
              findings="{count(Errors/Error)}" file="{generate-id()}"/>
         </xsl:for-each>
       </p>
@@ -88,7 +117,9 @@
     <xsl:variable name="unreferenced" select="$errors[@Type = 'UnreferencedTopic']"/>
     <!-- A whole-set check gives lines, anchors and finding types of its own. -->
     <xsl:variable name="whole"
-                  select="boolean($missingFiles or $brokenEntries or $unreferenced or $errors/Line or $errors/Anchor)"/>
+                  select="boolean($missingFiles or $brokenEntries or $unreferenced or ($errors/Line)[1] or ($errors/Anchor)[1])"/>
+    <!-- The report does not say whether the title check ran; a heading it found says so. -->
+    <xsl:variable name="titles" select="boolean(($errors/TargetHeading)[1])"/>
     <!-- The first finding of each type found. -->
     <xsl:variable name="types"
                   select="$brokenLinks[1] | $mismatches[1] | $missingFiles[1] | $brokenEntries[1]
@@ -100,6 +131,7 @@
     <html lang="en">
       <head>
         <meta charset="utf-8"/>
+        <meta name="generator" content="Orvex"/>
         <title>Orvex report</title>
         <style>
           body { font-family: "DejaVu Sans", Verdana, sans-serif; font-size: 14px; color: #222;
@@ -139,8 +171,9 @@
                     gap: 0 16px; margin: 0 0 8px 0; padding-left: 0; list-style: none;
                     font-family: monospace; }
           .toc li { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+          /* 42 px high in all; the headings of the findings stay right below it. */
           .filter { position: sticky; top: 0; z-index: 2; height: 28px; box-sizing: content-box;
-                    background: #e8eef8; border: 1px solid #b8c8e0; border-radius: 6px;
+                    background: #e8eef8; border: 1px solid #b8c8e0; border-radius: 6px 6px 0 0;
                     padding: 6px 10px; margin: 12px 0; }
           .filter input { width: 28em; }
           section.file { content-visibility: auto; contain-intrinsic-size: auto 70px; }
@@ -149,7 +182,10 @@
           table.findings { table-layout: fixed; width: 100%; margin: 0; }
           table.findings td { overflow-wrap: anywhere; }
           table.head { position: sticky; top: 0; z-index: 1; box-shadow: 0 2px 3px rgba(0,0,0,.15); }
-          .filtering table.head { top: 44px; } /* below the filter box */
+          /* Below the filter box, a pixel under its edge: no row shows between the two. */
+          .filtering table.head { top: 41px; }
+          table.targets tr[data-target] { cursor: pointer; }
+          table.targets tr[data-target]:hover td { background: #e8eef8; }
           /* A section a link leads to shows below the headings that stay on top. */
           section.file { scroll-margin-top: 40px; }
           .filtering section.file { scroll-margin-top: 84px; }
@@ -216,7 +252,7 @@
               <tr>
                 <td><a>
                   <xsl:attribute name="href">#<xsl:call-template name="project-id"/></xsl:attribute>
-                  <xsl:value-of select="@Name"/></a></td>
+                  <xsl:value-of select="concat(@Spelled, substring(@Name, 1 div not(@Spelled)))"/></a></td>
                 <td class="num">
                   <xsl:choose>
                     <xsl:when test="@Files &gt;= 0"><xsl:value-of select="@Files"/></xsl:when>
@@ -248,7 +284,7 @@
                   <xsl:text> (</xsl:text><xsl:value-of select="count(f)"/><xsl:text> files)</xsl:text></summary>
                 <ol>
                   <xsl:for-each select="f">
-                    <li><a><xsl:attribute name="href">#<xsl:call-template name="section-id"/></xsl:attribute>
+                    <li><a href="#{concat(@id, substring(concat('~', position()), 1 div boolean(key('sectionId', @id)[2])))}">
                       <xsl:value-of select="@name"/></a>
                       <xsl:text> (</xsl:text><xsl:value-of select="@findings"/>)</li>
                     <xsl:text>&#10;</xsl:text>
@@ -260,9 +296,7 @@
           <xsl:text>&#10;</xsl:text>
         </xsl:if>
 
-        <xsl:call-template name="most-broken">
-          <xsl:with-param name="broken" select="$errors[@Type = 'BrokenLink' or @Type = 'MissingFile' or @Type = 'BrokenEntry']"/>
-        </xsl:call-template>
+        <xsl:call-template name="most-broken"/>
 
         <xsl:if test="$errors">
           <form class="filter" id="filter" hidden="hidden" onsubmit="return false">
@@ -299,19 +333,21 @@
               <xsl:when test="f">
                 <xsl:call-template name="findings-head">
                   <xsl:with-param name="whole" select="$whole"/>
+                  <xsl:with-param name="titles" select="$titles"/>
                 </xsl:call-template>
               </xsl:when>
               <xsl:otherwise><p class="none">No findings.</p></xsl:otherwise>
             </xsl:choose>
             <xsl:for-each select="f">
               <xsl:variable name="file" select="@file"/>
-              <xsl:variable name="id"><xsl:call-template name="section-id"/></xsl:variable>
+              <xsl:variable name="id" select="concat(@id, substring(concat('~', position()), 1 div boolean(key('sectionId', @id)[2])))"/>
               <!-- The file itself, from the report: key() looks in the document of the
                    context node. -->
               <xsl:for-each select="$report">
                 <xsl:apply-templates select="key('fileByGid', $file)" mode="section">
                   <xsl:with-param name="id" select="$id"/>
                   <xsl:with-param name="whole" select="$whole"/>
+                  <xsl:with-param name="titles" select="$titles"/>
                 </xsl:apply-templates>
               </xsl:for-each>
             </xsl:for-each>
@@ -393,47 +429,107 @@
   </xsl:template>
 
   <!-- The 20 targets the most findings fail to reach, with how many links and from how many
-       files (those their findings belong to, each once); the first finding of each group
-       stands for it. -->
+       files (those their findings belong to, each once); the target is spelled as its first
+       finding in the report spells it. A row picked filters the findings to its target. -->
   <xsl:template name="most-broken">
-    <xsl:param name="broken"/>
-    <xsl:if test="$broken">
+    <xsl:if test="$brokenFound">
       <section id="most-broken">
         <h2>Most broken targets</h2>
         <table class="targets">
           <tr><th class="num">#</th><th>Target file</th><th>Target project</th>
               <th class="num">Links</th><th class="num">From files</th><th class="num">Anchors not found</th></tr>
-          <xsl:for-each select="$broken[generate-id() = generate-id(key('byTarget', translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'))[1])]">
-            <xsl:sort data-type="number" order="descending"
-                      select="count(key('byTarget', translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')))"/>
-            <xsl:sort select="TargetFile"/>
-            <xsl:if test="position() &lt;= 20">
-              <xsl:variable name="group"
-                            select="key('byTarget', translate(concat(TargetProject, '|', TargetFile), 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'))"/>
-              <xsl:text>&#10;</xsl:text>
-              <tr>
-                <td class="num"><xsl:value-of select="position()"/></td>
-                <td><xsl:value-of select="TargetFile"/></td>
-                <td><xsl:value-of select="TargetProject"/></td>
-                <td class="num"><xsl:value-of select="count($group)"/></td>
-                <td class="num"><xsl:value-of select="count($group/../..)"/></td>
-                <td class="num"><xsl:value-of select="count($group[string(Anchor) != ''])"/></td>
-              </tr>
-            </xsl:if>
-          </xsl:for-each>
+          <xsl:choose>
+            <xsl:when test="function-available('set:distinct')">
+              <xsl:call-template name="most-broken-rows">
+                <xsl:with-param name="firsts" select="set:distinct(exsl:node-set($brokenListed)/broken/@k)/.."/>
+              </xsl:call-template>
+            </xsl:when>
+            <xsl:otherwise>
+              <xsl:variable name="byGroup">
+                <xsl:for-each select="exsl:node-set($brokenListed)/broken">
+                  <xsl:sort select="@k"/>
+                  <xsl:sort select="@f"/>
+                  <xsl:sort select="@i" data-type="number"/>
+                  <xsl:copy-of select="."/>
+                </xsl:for-each>
+              </xsl:variable>
+              <xsl:variable name="marked">
+                <xsl:for-each select="exsl:node-set($byGroup)/broken">
+                  <xsl:variable name="before" select="preceding-sibling::broken[1]"/>
+                  <xsl:copy>
+                    <xsl:copy-of select="@*"/>
+                    <xsl:if test="not($before) or $before/@k != @k"><xsl:attribute name="l">1</xsl:attribute></xsl:if>
+                    <xsl:if test="not($before) or $before/@k != @k or $before/@f != @f"><xsl:attribute name="nf">1</xsl:attribute></xsl:if>
+                  </xsl:copy>
+                </xsl:for-each>
+              </xsl:variable>
+              <xsl:call-template name="most-broken-rows">
+                <xsl:with-param name="firsts" select="exsl:node-set($marked)/broken[@l]"/>
+              </xsl:call-template>
+            </xsl:otherwise>
+          </xsl:choose>
         </table>
       </section>
       <xsl:text>&#10;</xsl:text>
     </xsl:if>
   </xsl:template>
 
+  <!-- The rows of the 20 most broken targets, from one element of each. -->
+  <xsl:template name="most-broken-rows">
+    <xsl:param name="firsts"/>
+    <xsl:for-each select="$firsts">
+      <xsl:sort data-type="number" order="descending" select="count(key('brokenByTarget', @k))"/>
+      <xsl:sort select="translate(@t, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')"/>
+      <xsl:if test="position() &lt;= 20">
+        <xsl:variable name="group" select="key('brokenByTarget', @k)"/>
+        <xsl:variable name="project" select="string(@p)"/>
+        <!-- As the group's first finding in the report spells it (set:distinct() gave that). -->
+        <xsl:variable name="spelled">
+          <xsl:choose>
+            <xsl:when test="@l">
+              <xsl:for-each select="$group">
+                <xsl:sort select="@i" data-type="number"/>
+                <xsl:if test="position() = 1"><xsl:value-of select="@t"/></xsl:if>
+              </xsl:for-each>
+            </xsl:when>
+            <xsl:otherwise><xsl:value-of select="@t"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:text>&#10;</xsl:text>
+        <tr data-target="{$spelled}">
+          <td class="num"><xsl:value-of select="position()"/></td>
+          <td><xsl:value-of select="$spelled"/></td>
+          <td>
+            <!-- The CHM as spelled, where the report names one of its CHM files so. -->
+            <xsl:for-each select="$report">
+              <xsl:variable name="known" select="key('projectByName', $project)[@Spelled]"/>
+              <xsl:choose>
+                <xsl:when test="$known"><xsl:value-of select="$known/@Spelled"/></xsl:when>
+                <xsl:otherwise><xsl:value-of select="$project"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:for-each>
+          </td>
+          <td class="num"><xsl:value-of select="count($group)"/></td>
+          <td class="num">
+            <xsl:choose>
+              <xsl:when test="@l"><xsl:value-of select="count($group[@nf])"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="count(set:distinct($group/@f))"/></xsl:otherwise>
+            </xsl:choose>
+          </td>
+          <td class="num"><xsl:value-of select="count($group[@a])"/></td>
+        </tr>
+      </xsl:if>
+    </xsl:for-each>
+  </xsl:template>
+
   <!-- A file's section: its findings. -->
   <xsl:template match="File" mode="section">
     <xsl:param name="id"/>
     <xsl:param name="whole"/>
+    <xsl:param name="titles"/>
     <xsl:variable name="chm" select="string(../../@Name)"/>
     <section class="file" id="{$id}">
-      <h3><xsl:value-of select="@Name"/></h3>
+      <h3><xsl:value-of select="concat(@Spelled, substring(@Name, 1 div not(@Spelled)))"/></h3>
       <xsl:choose>
         <xsl:when test="$whole">
           <!-- A whole-set check: every finding with its line and what it points to. -->
@@ -451,7 +547,7 @@
                     <xsl:otherwise><xsl:value-of select="LinkText"/></xsl:otherwise>
                   </xsl:choose>
                 </td>
-                <td><xsl:value-of select="TargetFile"/>
+                <td class="target"><xsl:value-of select="TargetFile"/>
                   <!-- The target's CHM, where it is another than the finding's own. -->
                   <xsl:if test="TargetProject[. != ''] != $chm">
                     <xsl:text> </xsl:text><span class="chm">in <xsl:value-of select="TargetProject"/></span>
@@ -461,7 +557,7 @@
                   <xsl:when test="@Type='BrokenLink' or @Type='BrokenEntry' or @Type='MissingFile'"><td class="none">(file missing)</td></xsl:when>
                   <xsl:otherwise><td></td></xsl:otherwise>
                 </xsl:choose>
-                <td><xsl:value-of select="TargetHeading"/></td>
+                <xsl:if test="$titles"><td><xsl:value-of select="TargetHeading"/></td></xsl:if>
               </tr>
             </xsl:for-each>
           </table>
@@ -473,12 +569,12 @@
               <tr>
                 <td class="type {@Type}"><xsl:value-of select="@Type"/></td>
                 <td><xsl:value-of select="LinkText"/></td>
-                <td><xsl:value-of select="TargetFile"/>
+                <td class="target"><xsl:value-of select="TargetFile"/>
                   <!-- The target's CHM, where it is another than the finding's own. -->
                   <xsl:if test="TargetProject[. != ''] != $chm">
                     <xsl:text> </xsl:text><span class="chm">in <xsl:value-of select="TargetProject"/></span>
                   </xsl:if></td>
-                <td><xsl:value-of select="TargetHeading"/></td>
+                <xsl:if test="$titles"><td><xsl:value-of select="TargetHeading"/></td></xsl:if>
               </tr>
             </xsl:for-each>
           </table>
@@ -491,22 +587,21 @@
   <!-- The column headings of the findings' tables of a CHM file, once for all its files. -->
   <xsl:template name="findings-head">
     <xsl:param name="whole"/>
+    <xsl:param name="titles"/>
     <xsl:choose>
       <xsl:when test="$whole">
-        <table class="findings whole head"><tr><th>Line</th><th>Finding</th><th>Link text or entry</th><th>Target file</th><th>Anchor not found</th><th>Target heading</th></tr></table>
+        <table class="findings whole head"><tr><th>Line</th><th>Finding</th><th>Link text or entry</th><th>Target file</th><th>Anchor not found</th><xsl:if test="$titles"><th>Target heading</th></xsl:if></tr></table>
       </xsl:when>
       <xsl:otherwise>
-        <table class="findings classic head"><tr><th>Finding</th><th>Link text</th><th>Target file</th><th>Target heading</th></tr></table>
+        <table class="findings classic head"><tr><th>Finding</th><th>Link text</th><th>Target file</th><xsl:if test="$titles"><th>Target heading</th></xsl:if></tr></table>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
-  <!-- The section id of a file of the sorted list: its id, and where another file's is the
-       same, "~" and its place among its CHM's files. -->
-  <xsl:template name="section-id">
-    <xsl:value-of select="@id"/>
-    <xsl:if test="key('sectionId', @id)[2]"><xsl:value-of select="concat('~', position())"/></xsl:if>
-  </xsl:template>
+  <!-- The section id of a file of the sorted list (written in the table of contents and at
+       the section, where it is one expression, not a template called per file): its id, and
+       where another file's is the same, "~" and its place among its CHM's files, by the
+       substring() of 1 div false() above. -->
 
   <!-- A CHM file's section id: "p-" and its name with each character of $unsafe made "_";
        where another CHM's name gives the same, "~" and its place in the report. -->
@@ -532,6 +627,7 @@
   var type = document.getElementById('filter-type');
   var shown = document.getElementById('filter-count');
   var units = null, groups = [], total = 0, timer = 0;
+  var picked = null; // a target picked in the most broken targets, its findings alone shown
   // The sections with their rows and table of contents entries, read once, at the first use.
   function collect() {
     var entries = {}, links = document.querySelectorAll('.toc a[href^="#"]');
@@ -550,9 +646,11 @@
                    name: heading ? heading.textContent.toLowerCase() : '',
                    group: groups[groups.length - 1] };
       var types = section.querySelectorAll('td.type'); // one in each finding's row
-      for (var r = 0; r < types.length; r++)
-        unit.rows.push({ tr: types[r].parentNode, type: types[r].textContent,
-                         text: types[r].parentNode.textContent.toLowerCase() });
+      for (var r = 0; r < types.length; r++) {
+        var tr = types[r].parentNode, cell = tr.querySelector('td.target');
+        unit.rows.push({ tr: tr, type: types[r].textContent, text: tr.textContent.toLowerCase(),
+                         target: cell && cell.firstChild ? cell.firstChild.nodeValue.replace(/^\s+|\s+$/g, '').toLowerCase() : '' });
+      }
       total += types.length;
       units.push(unit);
     }
@@ -570,7 +668,8 @@
       var byName = wanted === '' || unit.name.indexOf(wanted) >= 0;
       for (r = 0; r < unit.rows.length; r++) {
         var row = unit.rows[r];
-        var keep = (kind === '' || row.type === kind) && (byName || row.text.indexOf(wanted) >= 0);
+        var keep = (kind === '' || row.type === kind) &&
+                   (picked !== null ? row.target === picked : byName || row.text.indexOf(wanted) >= 0);
         show(row.tr, keep);
         if (keep) { any = true; ++count; }
       }
@@ -584,9 +683,20 @@
     }
     shown.textContent = count === total ? '' : count + ' of ' + total + ' findings shown';
   }
-  function later() { clearTimeout(timer); timer = setTimeout(apply, 150); }
+  function later() { picked = null; clearTimeout(timer); timer = setTimeout(apply, 150); }
   text.addEventListener('input', later);
   type.addEventListener('change', apply);
+  // A most broken target picked: its findings alone, of every type, the filter box in view.
+  var targets = document.querySelectorAll('table.targets tr[data-target]');
+  for (var t = 0; t < targets.length; t++)
+    targets[t].addEventListener('click', function () {
+      var target = this.getAttribute('data-target');
+      picked = target.toLowerCase();
+      text.value = target;
+      type.value = '';
+      apply();
+      form.scrollIntoView();
+    });
 })();
 ]]></xsl:text></script>
   </xsl:template>

@@ -45,6 +45,7 @@
     <html lang="en">
       <head>
         <meta charset="utf-8"/>
+        <meta name="generator" content="Brenvik"/>
         <title>Brenvik report</title>
         <style>
           body { font-family: "DejaVu Sans", Verdana, sans-serif; font-size: 14px; color: #222;
@@ -84,8 +85,9 @@
           .toc ol { display: grid; grid-template-columns: repeat(auto-fill, minmax(20em, 1fr));
                     gap: 0 16px; margin: 0; padding-left: 0; list-style: none; }
           .toc li { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+          /* 42 px high in all; the headings of the lists stay right below it. */
           .filter { position: sticky; top: 0; z-index: 2; height: 28px; box-sizing: content-box; background: #e8eef8; border: 1px solid #b8c8e0;
-                    border-radius: 6px; padding: 6px 10px; margin: 12px 0; }
+                    border-radius: 6px 6px 0 0; padding: 6px 10px; margin: 12px 0; }
           .filter input { width: 28em; }
           section.unit { content-visibility: auto; contain-intrinsic-size: auto 70px; }
           section.unit h3 { margin: 10px 0 4px 0; }
@@ -93,7 +95,8 @@
           table.findings { table-layout: fixed; width: 100%; margin: 0; }
           table.findings td { overflow-wrap: anywhere; }
           table.head { position: sticky; top: 0; z-index: 1; box-shadow: 0 2px 3px rgba(0,0,0,.15); }
-          .filtering table.head { top: 44px; } /* below the filter box */
+          /* Below the filter box, a pixel under its edge: no row shows between the two. */
+          .filtering table.head { top: 41px; }
           /* A section a link leads to shows below the headings that stay on top. */
           section.unit { scroll-margin-top: 40px; }
           .filtering section.unit { scroll-margin-top: 84px; }

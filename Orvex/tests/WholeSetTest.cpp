@@ -5,6 +5,7 @@
 #include "Orvex/tests/BatchFixture.h"
 
 #include "Orvex/HtmlAnchors.h"
+#include "common/ReportPage.h"
 
 #include <QProcess>
 
@@ -171,17 +172,16 @@ TEST_F(WholeSet, TheStylesheetShowsTheNewFindings)
 {
     makeHelpSet();
     ASSERT_EQ(orvex(wholeArgs({"CHMFILES=Guide.chm"})).exitCode, 3);
-    QProcess xslt;
-    xslt.start(SKELDER_XSLTPROC, {SKELDER_LIB_DIR "/Orvex.xsl", path("out/report.xml")});
-    ASSERT_TRUE(xslt.waitForFinished(60000));
-    ASSERT_EQ(xslt.exitCode(), 0) << xslt.readAllStandardError().toStdString();
-    const QString html = QString::fromUtf8(xslt.readAllStandardOutput()).simplified();
+    // The program's own transform, as Show Report and HTMLFILE make the page.
+    const skelder::ReportPage page = skelder::RenderReport(path("out/report.xml"));
+    ASSERT_EQ(page.outcome, skelder::ReportPage::Outcome::Made) << page.reason.toStdString();
+    const QString html = QString::fromUtf8(page.html).simplified();
     for (const char* shown :
          {"<span>Missing files</span><b>2</b>", "<span>Broken entries</span><b>2</b>",
           "<span>Unreferenced topics</span><b>2</b>", "<td>5</td><td class=\"type MissingFile\">",
           "<code>img src</code>", "<td>#nowhere</td>", "(file missing)",
           "<td class=\"type UnreferencedTopic\">UnreferencedTopic</td>", "<h3>TOC.HHC</h3>",
-          "<td>Bad anchor</td><td>html/guide/setup.html</td><td>#zz</td>",
+          "<td>Bad anchor</td><td class=\"target\">html/guide/setup.html</td><td>#zz</td>",
           "<li>Guide.chm: 4 web, mail and script addresses not verified</li>"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(shown))) << shown;
 }

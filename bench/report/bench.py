@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Times the report pages: a 20,000-finding Orvex report and a large Brenvik report (gen_reports.py)
-turned into HTML by xsltproc, and rendered in headless Chromium, both as the user opens a report
+"""Times the report pages: a 20,000-finding Orvex report, one whose most broken target is named by
+19,000 of its findings, and a large Brenvik report (gen_reports.py) turned into HTML by the
+programs' own transform (the one Show Report and HTMLFILE use, run by the helper
+skelder-report-page of the build; REPORT_PAGE names it, default build/tests/) and by xsltproc, and
+rendered in headless Chromium, both as the user opens a report
 (the XML file: the browser applies the stylesheet it names) and as the HTML xsltproc wrote. Prints
 the best and the median of RUNS runs and saves screenshots of the top and the middle of each page.
 
@@ -25,8 +28,8 @@ import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-STYLESHEETS = {"orvex": os.path.join(ROOT, "DLLs/RvReportObjects/Orvex.xsl"),
-               "brenvik": os.path.join(ROOT, "DLLs/TavReportObjects/Brenvik.xsl")}
+REPORTS = ("orvex", "orvex-hot", "brenvik")
+REPORT_PAGE = os.environ.get("REPORT_PAGE", os.path.join(ROOT, "build/tests/skelder-report-page"))
 
 # Opens the page given after "?" in a frame; writes the times it took into the document.
 TIMING_PAGE = """<!DOCTYPE html>
@@ -87,6 +90,13 @@ def summary(values):
     return f"best {min(values):7.3f} s   median {statistics.median(values):7.3f} s"
 
 
+def time_own(report, html, runs):
+    """The program's own transform: the helper times each run itself, start-up left out."""
+    out = subprocess.run([REPORT_PAGE, report, html, str(runs)], check=True, capture_output=True,
+                         text=True).stdout
+    return [float(line) for line in out.split()]
+
+
 def time_xsltproc(report, html, runs):
     times = []
     for _ in range(runs):
@@ -138,16 +148,26 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     shots = os.environ.get("SHOTS", "/tmp")
     os.makedirs(work, exist_ok=True)
-    reports = {name: os.path.join(work, f"{name}.xml") for name in STYLESHEETS}
+    reports = {name: os.path.join(work, f"{name}.xml") for name in REPORTS}
     if not all(os.path.exists(r) for r in reports.values()):
         subprocess.run([sys.executable, os.path.join(HERE, "gen_reports.py"), work], check=True)
 
-    print(f"xsltproc, {runs} runs")
     pages = {}
+    if os.access(REPORT_PAGE, os.X_OK):
+        print(f"the programs' own transform ({REPORT_PAGE}), {runs} runs")
+        for name, report in reports.items():
+            pages[name] = os.path.join(work, f"{name}.html")
+            times = time_own(report, pages[name], runs)
+            print(f"  {name:9} {os.path.getsize(report) / 1e6:5.1f} MB report -> "
+                  f"{os.path.getsize(pages[name]) / 1e6:5.1f} MB page   {summary(times)}")
+    else:
+        print(f"{REPORT_PAGE}: not built (cmake --build --preset release), the own transform's "
+              "times are left out")
+    print(f"xsltproc, {runs} runs")
     for name, report in reports.items():
         pages[name] = os.path.join(work, f"{name}.html")
         times = time_xsltproc(report, pages[name], runs)
-        print(f"  {name:8} {os.path.getsize(report) / 1e6:5.1f} MB report -> "
+        print(f"  {name:9} {os.path.getsize(report) / 1e6:5.1f} MB report -> "
               f"{os.path.getsize(pages[name]) / 1e6:5.1f} MB page   {summary(times)}")
 
     program = os.environ.get("CHROMIUM") or shutil.which("chromium") or shutil.which("chromium-browser")
@@ -168,7 +188,7 @@ def main():
         blank = [chromium.run(f"--screenshot={os.path.join(work, 'blank.png')}", "about:blank")[0]
                  for _ in range(runs)]
         print(f"  {'empty page, wall':37} {summary(blank)}")
-        for name in STYLESHEETS:
+        for name in REPORTS:
             for kind, path in (("report (XML, browser XSLT)", reports[name]),
                                ("page (xsltproc's HTML)", pages[name])):
                 url = file_url(path)

@@ -7,6 +7,10 @@ usage: gen_reports.py OUTDIR [FINDINGS] [FILES]   (default 20000 findings in 120
 OUTDIR/orvex.xml: FINDINGS whole-set findings (broken links with and without the anchor found,
 mismatches, missing files, broken entries, unreferenced topics) in FILES topic files of eight
 CHM files; a few targets are the target of many links, as a deleted topic is.
+OUTDIR/orvex-hot.xml: as orvex.xml in 19,500 files, but about 19,000 of its findings are one stylesheet that every
+topic names and that is missing (a key group of 19,000 members, as a help set's lost site.css).
+Project and File elements carry the names as the CHM spells them (Spelled) beside the upper-cased
+Name.
 OUTDIR/brenvik.xml: 2,000 Tav files, 6,000 duplicated event IDs, about 15,000 occurrences.
 The stylesheets named are those of this source tree (or ORVEX_XSL / BRENVIK_XSL).
 """
@@ -43,7 +47,7 @@ def write(path, lines):
         out.write(("\r\n".join(lines) + "\r\n").encode("utf-16-le"))
 
 
-def orvex_report(findings, files, rng):
+def orvex_report(findings, files, rng, hot_count=0):
     chms = [f"Help_{n}.chm" for n in (1, 2, 3, 10, 11, 20, 100, 7)]
     per_chm = [files // len(chms)] * len(chms)
     per_chm[0] += files - sum(per_chm)
@@ -66,17 +70,22 @@ def orvex_report(findings, files, rng):
                      + "</Section>")
     lines += ["   </Report>", "   <Projects>"]
     for c, chm in enumerate(chms):
-        lines.append(f'      <Project Name="{attribute(chm.upper())}" Files="{per_chm[c] + 500}">')
+        lines.append(f'      <Project Name="{attribute(chm.upper())}" Spelled="{attribute(chm)}" '
+                     f'Files="{per_chm[c] + 500}">')
         lines.append("         <Files>")
         for f, n in enumerate(counts[c]):
             folder = ("", "html/", "html/ref/", "html/guide/")[f % 4]
             name = f"{folder}T_{f}.htm" if f % 5 else f"{folder}topic{f} & more.html"
-            lines.append(f'            <File Name="{attribute(name.upper())}">')
+            lines.append(f'            <File Name="{attribute(name.upper())}" Spelled="{attribute(name)}">')
             lines.append("               <Errors>")
             for k in range(n):
                 kind = rng.random()
                 line = str(rng.randint(5, 400))
-                if kind < 0.55:
+                # The one lost stylesheet: as many of the findings as asked, spread over the files.
+                if hot_count and rng.random() < hot_count / findings:
+                    error = ("MissingFile", [("Element", "link href"), ("TargetFile", "css/Site.css"),
+                                             ("TargetProject", chms[0].upper()), ("Line", "3")])
+                elif kind < 0.55:
                     # A broken link: a missing file (often one of the hot targets) or anchor.
                     target = rng.choice(hot) if rng.random() < 0.3 else f"html/T_{rng.randint(0, 20000)}.htm"
                     anchor = "" if rng.random() < 0.6 else f"sec{rng.randint(1, 40)}"
@@ -161,6 +170,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     rng = random.Random(1)
     write(os.path.join(out, "orvex.xml"), orvex_report(findings, files, rng))
+    write(os.path.join(out, "orvex-hot.xml"),
+          orvex_report(findings, max(files, 19500), random.Random(2), 19000))
     lines, count = brenvik_report(rng)
     write(os.path.join(out, "brenvik.xml"), lines)
     print(f"orvex.xml: {findings} findings in {files} files; brenvik.xml: {count} duplicate occurrences")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Times the report pages at scale: a 20,000-finding Orvex report (12,012 files) and a large
-# Brenvik report, written by gen_reports.py as the report writers write them, turned into HTML by
-# xsltproc and rendered in headless Chromium (installed with apt-get when missing and running as
-# root; a benchmark tool only). Prints the times; screenshots of the top and the middle of each
-# page go to SHOTS (default /tmp). Arguments: the number of runs (default 3).
+# Times the report pages at scale: a 20,000-finding Orvex report (12,012 files), one whose most
+# broken target is named by 19,000 findings (19,500 files), and a large Brenvik report, written by
+# gen_reports.py as the report writers write them, turned into HTML by the programs' own transform
+# (build/tests/skelder-report-page of the release build) and by xsltproc, and rendered in headless
+# Chromium (installed with apt-get when missing and running as root; a benchmark tool only).
+# Prints the times; screenshots of the top and the middle of each page go to SHOTS (default
+# /tmp). Arguments: the number of runs (default 3).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v xsltproc >/dev/null && [ "$(id -u)" -eq 0 ]; then

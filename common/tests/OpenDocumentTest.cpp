@@ -1,3 +1,4 @@
+#include "common/ReportPage.h"
 #include "common/modShellExecute.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -154,3 +155,62 @@ TEST_F(OpenDocumentTest, AStylesheetThatUsesExsltIsShownAsHtml)
     EXPECT_NE(test::ReadBytes(html).indexOf("<p>2</p>"), -1) << test::ReadBytes(html).toStdString();
     QFile::remove(html);
 }
+
+namespace {
+
+/** A report whose stylesheet cannot make its page, and what the message must name. */
+struct FailingStyleRow : test::Row
+{
+    const char* stylesheet;
+    const char* reason; // within the message
+};
+
+class ReportsThatCannotBeShown : public OpenDocumentTest,
+                                 public ::testing::WithParamInterface<FailingStyleRow>
+{
+};
+
+} // namespace
+
+TEST_P(ReportsThatCannotBeShown, AreAMessageWithTheReasonAndNothingIsHandedOver)
+{
+    const QString xsl = m_files.filePath("Style.xsl");
+    test::WriteBytes(xsl, GetParam().stylesheet);
+    const QString report = m_files.filePath("report.xml");
+    test::WriteBytes(report, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet "
+                                            "type=\"text/xsl\" href=\"%1\"?>\n<R/>\n")
+                                 .arg(xsl)
+                                 .toUtf8());
+    installOpener(0);
+    const QString message = OpenDocument(report);
+    EXPECT_TRUE(message.startsWith("The report could not be shown as a page: "))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(xsl)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().reason))) << message.toStdString();
+    // The raw XML, which a browser shows blank, never goes to the viewer.
+    EXPECT_FALSE(QFile::exists(argFile()));
+    // The same reason where the page is written to a file, which is then not there.
+    const QString page = m_files.filePath("report.html");
+    EXPECT_TRUE(WriteReportPage(report, page).contains(QString::fromUtf8(GetParam().reason)));
+    EXPECT_FALSE(QFile::exists(page));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ReportsThatCannotBeShown,
+    ::testing::Values(
+        FailingStyleRow{{"NotWellFormed"},
+                        "<xsl:stylesheet version=\"1.0\" "
+                        "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template",
+                        "could not be read"},
+        FailingStyleRow{{"UnknownFunction"},
+                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/"
+                        "Transform\" xmlns:x=\"urn:nowhere\"><xsl:template match=\"/\"><p>"
+                        "<xsl:value-of select=\"x:missing(1)\"/></p></xsl:template>"
+                        "</xsl:stylesheet>",
+                        "failed"},
+        FailingStyleRow{{"TerminatingMessage"},
+                        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/"
+                        "Transform\"><xsl:template match=\"/\"><xsl:message terminate=\"yes\">"
+                        "no page for this</xsl:message></xsl:template></xsl:stylesheet>",
+                        "no page for this"}),
+    test::RowName());

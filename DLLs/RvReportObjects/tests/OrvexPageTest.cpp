@@ -1,7 +1,9 @@
-// The page Orvex.xsl makes of a report the writer wrote: xsltproc applies the stylesheet the
-// report names, xmllint's HTML parser reads the page back for the checks.
+// The page Orvex.xsl makes of a report the writer wrote: the program's own transform (the one
+// Show Report and HTMLFILE use) applies the stylesheet the report names, xmllint's HTML parser
+// reads the page back for the checks.
 
 #include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "common/ReportPage.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QSet>
@@ -127,9 +129,17 @@ protected:
         report->WriteReport();
         report->CloseReport();
         // The stylesheet the report names, beside the library.
-        const auto r = test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", m_page, m_report});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        ASSERT_EQ(r.err, QByteArray());
+        ASSERT_EQ(skelder::WriteReportPage(m_report, m_page), QString());
+    }
+    /** Makes the page of a report written here by hand. */
+    void renderXml(const QByteArray& body)
+    {
+        m_report = m_dir.filePath("hand.xml");
+        m_page = m_dir.filePath("hand.html");
+        test::WriteBytes(m_report, "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
+                                   "href=\"" SKELDER_LIB_DIR "/Orvex.xsl\"?>\n<Orvex>" +
+                                       body + "</Orvex>\n");
+        ASSERT_EQ(skelder::WriteReportPage(m_report, m_page), QString());
     }
 
     /** An XPath expression's string or number value on the page. */
@@ -413,4 +423,63 @@ TEST_F(OrvexPage, AReportWithoutFindingsHasNeitherContentsNorFilter)
     EXPECT_EQ(count("//nav | //form | //script | //table[@class='targets']"), 0);
     EXPECT_EQ(strings("//section[@class='project']/*"),
               QStringList({"GUIDE.CHM (5 files)", "No findings."}));
+}
+
+TEST_F(OrvexPage, NamesAsTheChmSpellsThemWhereTheReportSaysSo)
+{
+    // Spelled beside the described upper-cased Name; a File without it keeps its Name.
+    renderXml("<NoOfFiles>2</NoOfFiles><Report/><Projects>"
+              "<Project Name=\"LCL.CHM\" Spelled=\"lcl.chm\" Files=\"9\"><Files>"
+              "<File Name=\"HTML/GUIDE/INSTALL.HTML\" Spelled=\"html/guide/install.html\">"
+              "<Errors><Error Type=\"MissingFile\"><Element>link href</Element>"
+              "<TargetFile>css/Site.css</TargetFile><TargetProject>LCL.CHM</TargetProject>"
+              "<Line>3</Line></Error></Errors></File>"
+              "<File Name=\"INDEX.HTM\"><Errors><Error Type=\"MissingFile\">"
+              "<Element>link href</Element><TargetFile>css/site.css</TargetFile>"
+              "<TargetProject>LCL.CHM</TargetProject><Line>4</Line></Error></Errors></File>"
+              "</Files></Project>"
+              "<Project Name=\"REF.CHM\" Files=\"1\"><Files/></Project></Projects>");
+    EXPECT_EQ(strings("//section[@class='project']/h2"),
+              QStringList({"lcl.chm (9 files)", "REF.CHM (1 files)"}));
+    EXPECT_EQ(strings("//section[@class='file']/h3"),
+              QStringList({"html/guide/install.html", "INDEX.HTM"}));
+    EXPECT_EQ(strings("//nav[@id='toc']//li/a"),
+              QStringList({"html/guide/install.html", "INDEX.HTM"}));
+    EXPECT_EQ(strings("//table[@class='bychm']/tr/td[1]"), QStringList({"lcl.chm", "REF.CHM"}));
+    // The sections' ids stay made from the described names.
+    EXPECT_EQ(strings("//section[@class='file']/@id"),
+              QStringList({"f-LCL.CHM/HTML_GUIDE_INSTALL.HTML", "f-LCL.CHM/INDEX.HTM"}));
+    // The target as its first finding spells it, its CHM as the CHM spells its name.
+    EXPECT_EQ(strings("//table[@class='targets']/tr[2]/td"),
+              QStringList({"1", "css/Site.css", "lcl.chm", "2", "2", "0"}));
+}
+
+TEST_F(OrvexPage, TheTargetHeadingColumnIsThereWhenTheTitleCheckFoundAHeading)
+{
+    // Without a mismatch no finding has a heading: no column of empty cells.
+    render({{"Guide.chm", 2, {brokenLink("a.htm", "A", "b.htm", "", "1", "GUIDE.CHM")}}});
+    EXPECT_EQ(
+        strings("//table[contains(@class, 'head')]//th"),
+        QStringList({"Line", "Finding", "Link text or entry", "Target file", "Anchor not found"}));
+    EXPECT_EQ(count("//section[@class='file']//tr[1]/td"), 5);
+    render({{"Guide.chm",
+             2,
+             {brokenLink("a.htm", "A", "b.htm", "", "1", "GUIDE.CHM"), mismatch("a.htm", "2")}}});
+    EXPECT_EQ(count("//table[contains(@class, 'head')]//th[.='Target heading']"), 1);
+    EXPECT_EQ(count("//section[@class='file']//tr[td[.='Setting up']]/td"), 6);
+}
+
+TEST_F(OrvexPage, AMostBrokenTargetIsPickedToFilterTheFindings)
+{
+    render(wholeSet());
+    EXPECT_EQ(strings("//table[@class='targets']/tr/@data-target"),
+              QStringList({"html/Gone.htm", "html/setup.htm", "images/x.png"}));
+    // Each finding's target cell is marked, so that a pick finds its rows.
+    EXPECT_EQ(count("//section[@class='file']//tr[td[starts-with(@class, 'type ')]]"
+                    "[not(td[@class='target'])]"),
+              0);
+    const QString script = value("string(//script)");
+    for (const char* part :
+         {"table.targets tr[data-target]", "row.target === picked", "addEventListener('click'"})
+        EXPECT_TRUE(script.contains(part)) << part;
 }

@@ -1,7 +1,8 @@
-// The page Brenvik.xsl makes of a report the writer wrote: xsltproc applies the stylesheet the
-// report names, xmllint's HTML parser reads the page back for the checks.
+// The page Brenvik.xsl makes of a report the writer wrote: the program's own transform applies the
+// stylesheet the report names, xmllint's HTML parser reads the page back for the checks.
 
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/ReportPage.h"
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -80,10 +81,9 @@ protected:
         report->WriteReport();
         report->CloseReport();
         ASSERT_TRUE(m_box.box->shown.empty());
-        // The stylesheet the report names, beside the library.
-        const auto r = test::Run(SKELDER_XSLTPROC, {"--nonet", "--output", m_page, m_report});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        ASSERT_EQ(r.err, QByteArray());
+        // The stylesheet the report names, beside the library, applied by the program's own
+        // transform (Show Report's and HTMLFILE's).
+        ASSERT_EQ(skelder::WriteReportPage(m_report, m_page), QString());
     }
     void renderDuplicates() { render({"ID duplicates were found in Tav files"}, kDuplicates); }
 
