@@ -381,7 +381,11 @@ void LinkAnalysis::resetRun()
     m_incomplete = false;
     m_incompleteWhy.clear();
     m_incompleteChm.clear();
-    m_unlisted = std::make_shared<RvReportObjects::RvUnlistedFindings>();
+    // Kept only for the CI files; the summary needs their counts alone.
+    m_unlisted = std::make_shared<RvReportObjects::RvUnlistedFindings>(
+        SarifFilePath.isEmpty() && JUnitFilePath.isEmpty()
+            ? 0
+            : RvReportObjects::RvUnlistedFindings::kDefaultBound);
     m_chmSeconds.clear();
     m_runSeconds = 0;
     m_startProblems.clear();

@@ -257,6 +257,20 @@ struct LinkAnalysis::WholeFolder
 
     void broken(const Check& check)
     {
+        // Past the report's bound of its file and past the CI files' bound: only counted, as
+        // a topic at the bound of its references may be broken a quarter of a million times.
+        if (!a.m_unlisted->HasRoom()) {
+            int& found = findingsOf[check.source];
+            if (found >= kFindingsPerFile) {
+                ++found;
+                ++a.m_errors;
+                a.m_unlisted->Count(*entries[static_cast<std::size_t>(check.source)],
+                                    check.entry             ? QStringLiteral("BrokenEntry")
+                                    : isLink(check.element) ? QStringLiteral("BrokenLink")
+                                                            : QStringLiteral("MissingFile"));
+                return;
+            }
+        }
         if (check.entry)
             find(check.source, check.order, QStringLiteral("BrokenEntry"),
                  {{QStringLiteral("EntryName"), check.element},

@@ -54,15 +54,22 @@ RvFinding unpacked(const QByteArray& bytes)
 
 void RvUnlistedFindings::Add(const RvHTMFile& file, const RvFinding& finding)
 {
+    if (!HasRoom()) {
+        Count(file, finding.type);
+        return;
+    }
     OfFile& of = m_files[&file];
     ++of.counts[finding.type];
-    if (m_kept < m_bound) {
-        of.packed.push_back(packed(finding));
-        ++m_kept;
-    } else {
-        ++of.notKept;
-        ++m_notKept;
-    }
+    of.packed.push_back(packed(finding));
+    ++m_kept;
+}
+
+void RvUnlistedFindings::Count(const RvHTMFile& file, const QString& type)
+{
+    OfFile& of = m_files[&file];
+    ++of.counts[type];
+    ++of.notKept;
+    ++m_notKept;
 }
 
 void RvUnlistedFindings::Forget(const RvHTMFile& file)

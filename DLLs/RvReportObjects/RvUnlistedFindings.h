@@ -40,8 +40,12 @@ public:
     explicit RvUnlistedFindings(int bound = kDefaultBound) : m_bound(bound) {}
 
     int Bound() const { return m_bound; }
+    /** Whether a finding added now would be kept. */
+    bool HasRoom() const { return m_kept < m_bound; }
     /** Keeps the finding of that file while there is room; counts it either way. */
     void Add(const RvHTMFile& file, const RvFinding& finding);
+    /** Counts a finding of that file and type without keeping it, as Add does past the bound. */
+    void Count(const RvHTMFile& file, const QString& type);
     /** Forgets the file's findings, kept and counted. */
     void Forget(const RvHTMFile& file);
     /** Calls visit with each finding kept of the file, in the order they were added. */
