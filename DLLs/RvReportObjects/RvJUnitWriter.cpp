@@ -1,10 +1,10 @@
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
 
+#include "DLLs/RvReportObjects/RvFileDevice.h"
 #include "DLLs/RvReportObjects/RvFindings.h"
 #include "common/AtomicFile.h"
 #include "common/XmlText.h"
 
-#include <QIODevice>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -15,26 +15,6 @@ namespace RvReportObjects {
 namespace {
 
 using skelder::XmlCharactersOnly;
-
-/** The writer's output straight into the file: a large run's document is never held whole. */
-class AtomicFileDevice : public QIODevice
-{
-public:
-    explicit AtomicFileDevice(skelder::AtomicFile& file) : m_file(file)
-    {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        return m_file.Write(data, size) ? size : -1;
-    }
-
-private:
-    skelder::AtomicFile& m_file;
-};
 
 struct Counts
 {
@@ -185,7 +165,7 @@ bool writeDocument(skelder::AtomicFile& file, const RvReportFindings& report, co
         ++total.errors;
     }
 
-    AtomicFileDevice device(file);
+    RvFileDevice device(file);
     QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
@@ -202,7 +182,7 @@ bool writeDocument(skelder::AtomicFile& file, const RvReportFindings& report, co
         writeRunError(xml, run);
     xml.writeEndElement();
     xml.writeEndDocument();
-    return !xml.hasError() && !file.Failed();
+    return !xml.hasError() && device.Flush();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DLLs/RvReportObjects/RvSarifWriter.h"
 
+#include "DLLs/RvReportObjects/RvFileDevice.h"
 #include "DLLs/RvReportObjects/RvFindings.h"
 #include "common/AtomicFile.h"
 #include "common/XmlText.h"
@@ -143,6 +144,11 @@ QJsonValue withoutLoneSurrogates(const QJsonValue& value)
 
 QByteArray compact(const QJsonObject& object)
 {
+    // Made again without them only where the text shows an escape that may be one: rebuilding
+    // every object would take most of the time of a log of many results.
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (!json.contains("\\u"))
+        return json;
     return QJsonDocument(withoutLoneSurrogates(object)).toJson(QJsonDocument::Compact);
 }
 
@@ -157,11 +163,10 @@ QJsonObject notification(const char* level, const QString& text)
  * held twice, as JSON values and as text), then the run's tool and invocation, which know of
  * every result's rule and of the findings that were only counted.
  */
-bool writeLog(skelder::AtomicFile& out, const RvReportFindings& report, const RvSarifRun& run)
+bool writeLog(skelder::AtomicFile& file, const RvReportFindings& report, const RvSarifRun& run)
 {
-    const auto write = [&out](const QByteArray& bytes) {
-        return out.Write(bytes.constData(), bytes.size());
-    };
+    RvFileDevice out(file);
+    const auto write = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
     if (!write("{\"$schema\":\"" + kSchema.toUtf8() +
                "\",\"version\":\"2.1.0\",\"runs\":[{\"results\":["))
         return false;
@@ -219,7 +224,7 @@ bool writeLog(skelder::AtomicFile& out, const RvReportFindings& report, const Rv
         rest.insert(QStringLiteral("originalUriBaseIds"), bases);
     // The run's other members after its results: "{...}" less its braces.
     const QByteArray members = compact(rest);
-    return write("\n],\n" + members.mid(1, members.size() - 2) + "}]}\n");
+    return write("\n],\n" + members.mid(1, members.size() - 2) + "}]}\n") && out.Flush();
 }
 
 } // namespace

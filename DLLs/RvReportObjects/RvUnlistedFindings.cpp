@@ -1,49 +1,62 @@
 #include "DLLs/RvReportObjects/RvUnlistedFindings.h"
 
-#include <QtEndian>
-
 namespace RvReportObjects {
 
 namespace {
 
-// A finding packed: its type, then each argument's name and value, each text as UTF-8 after its
-// length in four bytes. Most texts are ASCII: half the memory of the model's UTF-16 texts, in
-// one block instead of one per text.
+// A finding packed: its length, its type, then each argument's name and value, each text as
+// UTF-8 after its length in four bytes, the lowest first. Most texts are ASCII: half the memory of
+// the model's UTF-16 texts, and a file's findings in one block instead of a block for each text.
+void appendLength(QByteArray& bytes, qsizetype length)
+{
+    const auto value = static_cast<quint32>(length);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.append(static_cast<char>((value >> shift) & 0xff));
+}
+
+qsizetype lengthAt(const QByteArray& bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<quint32>(static_cast<uchar>(bytes.at(at + i))) << (8 * i);
+    return static_cast<qsizetype>(value);
+}
+
 void pack(QByteArray& bytes, const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    char length[4];
-    qToLittleEndian(static_cast<quint32>(utf8.size()), length);
-    bytes.append(length, 4);
+    appendLength(bytes, utf8.size());
     bytes.append(utf8);
 }
 
-QByteArray packed(const RvFinding& finding)
+void append(QByteArray& bytes, const RvFinding& finding)
 {
-    QByteArray bytes;
-    pack(bytes, finding.type);
+    QByteArray one;
+    pack(one, finding.type);
     for (const auto& [name, value] : finding.arguments) {
-        pack(bytes, name);
-        pack(bytes, value);
+        pack(one, name);
+        pack(one, value);
     }
-    bytes.squeeze();
-    return bytes;
+    appendLength(bytes, one.size());
+    bytes.append(one);
 }
 
 QString unpack(const QByteArray& bytes, qsizetype& at)
 {
-    const auto length = static_cast<qsizetype>(qFromLittleEndian<quint32>(bytes.constData() + at));
+    const qsizetype length = lengthAt(bytes, at);
     const QString text = QString::fromUtf8(bytes.constData() + at + 4, length);
     at += 4 + length;
     return text;
 }
 
-RvFinding unpacked(const QByteArray& bytes)
+/** The finding at the offset, which is moved past it. */
+RvFinding unpacked(const QByteArray& bytes, qsizetype& at)
 {
+    const qsizetype end = at + 4 + lengthAt(bytes, at);
+    at += 4;
     RvFinding finding;
-    qsizetype at = 0;
     finding.type = unpack(bytes, at);
-    while (at < bytes.size()) {
+    while (at < end) {
         QString name = unpack(bytes, at);
         finding.arguments.emplace_back(std::move(name), unpack(bytes, at));
     }
@@ -60,7 +73,8 @@ void RvUnlistedFindings::Add(const RvHTMFile& file, const RvFinding& finding)
     }
     OfFile& of = m_files[&file];
     ++of.counts[finding.type];
-    of.packed.push_back(packed(finding));
+    append(of.packed, finding);
+    ++of.kept;
     ++m_kept;
 }
 
@@ -77,7 +91,7 @@ void RvUnlistedFindings::Forget(const RvHTMFile& file)
     const auto known = m_files.find(&file);
     if (known == m_files.end())
         return;
-    m_kept -= static_cast<int>(known->second.packed.size());
+    m_kept -= known->second.kept;
     m_notKept -= known->second.notKept;
     m_files.erase(known);
 }
@@ -92,14 +106,14 @@ void RvUnlistedFindings::ForEach(const RvHTMFile& file,
                                  const std::function<void(const RvFinding&)>& visit) const
 {
     if (const OfFile* of = find(file))
-        for (const QByteArray& bytes : of->packed)
-            visit(unpacked(bytes));
+        for (qsizetype at = 0; at < of->packed.size();)
+            visit(unpacked(of->packed, at));
 }
 
 int RvUnlistedFindings::KeptOf(const RvHTMFile& file) const
 {
     const OfFile* of = find(file);
-    return of ? static_cast<int>(of->packed.size()) : 0;
+    return of ? of->kept : 0;
 }
 
 int RvUnlistedFindings::NotKeptOf(const RvHTMFile& file) const

@@ -27,9 +27,9 @@ struct RvFinding
 using RvFindingCounts = QMap<QString, int>;
 
 /**
- * The findings past a report's per-file bound, by the report entry of their file: each packed
- * into one block of bytes, up to a bound for all files together; past that only counted. Every
- * finding added is counted by type, kept or not.
+ * The findings past a report's per-file bound, by the report entry of their file: packed one
+ * after another into one block of bytes a file, up to a bound for all files together; past that
+ * only counted. Every finding added is counted by type, kept or not.
  */
 class RVREPORT_EXPORT RvUnlistedFindings
 {
@@ -63,7 +63,8 @@ public:
 private:
     struct OfFile
     {
-        std::vector<QByteArray> packed;
+        QByteArray packed;
+        int kept = 0;
         int notKept = 0;
         RvFindingCounts counts;
     };
