@@ -49,8 +49,15 @@ struct RunFigures
     QMap<QString, int> findings; // by type
 };
 
-/** The figures of a report's model, before it is written and cleared. */
-RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles);
+/**
+ * The figures of a report's model, before it is written and cleared, with the findings it does
+ * not list.
+ */
+RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles,
+                     const RvReportObjects::RvUnlistedFindings* unlisted = nullptr);
+
+/** "3 broken links, 1 title mismatch" (or "no findings"). */
+QString FindingsText(const QMap<QString, int>& findings);
 
 /** "checked 2 CHM files, 40 topics: 3 broken links, 1 title mismatch" (or "no findings"). */
 QString FiguresText(const RunFigures& figures);
@@ -264,8 +271,8 @@ private:
     void writeReport(bool reportOpen);
     /** Writes the JUnit and SARIF files from the report's findings and says why one was not. */
     void writeCiFiles(const RvReportObjects::RvReportFindings& findings);
-    /** A remark on what made the run check only part of what it was given. */
-    void remarkIncomplete(const QString& text);
+    /** A remark on what made the run check only part of what it was given: that CHM file. */
+    void remarkIncomplete(const QString& text, const QString& chm = QString());
 
     struct FolderState;
     struct WholeSet;
@@ -306,6 +313,11 @@ private:
     bool m_junitWritten = true;
     bool m_nothingSelected = false;
     QStringList m_incompleteWhy;
+    QStringList m_incompleteChm; // the CHM file of each, as spelled, where it names one
+    // The findings the report does not list (a file's past its bound), for the CI files.
+    std::shared_ptr<RvReportObjects::RvUnlistedFindings> m_unlisted;
+    QHash<QString, double> m_chmSeconds; // how long each CHM file's check took, by its name
+    double m_runSeconds = 0;
     QStringList m_startProblems;
     QString m_failure;
     int m_errors = 0;

@@ -72,7 +72,8 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         remarkIncomplete(chm.Name.isEmpty()
                              ? QStringLiteral("An error occurred while decompiling : ") + why
                              : QStringLiteral("An error occurred while decompiling ") + chm.Name +
-                                   QStringLiteral(" : ") + why);
+                                   QStringLiteral(" : ") + why,
+                         chm.Name);
         skelder::ShowError(QStringLiteral("An error occurred while decompiling"),
                            skelder::vbExclamation, QStringLiteral("Error"));
         return std::nullopt;
@@ -121,30 +122,35 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         // Stopped by a signal while it decompiled: nothing to say of this CHM.
     } else if (!FolderIntact(folder)) {
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
-                         QStringLiteral(" : ") + replacedFolder(folder));
+                         QStringLiteral(" : ") + replacedFolder(folder),
+                     chm.Name);
     } else if (!outcome.started) {
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
-                         QStringLiteral(" : the decompiler could not be started: ") +
-                         (DecompilerPath.isEmpty()
-                              ? QStringLiteral("there is no skelder-hh beside the program or on "
-                                               "the path")
-                              : DecompilerPath));
+                             QStringLiteral(" : the decompiler could not be started: ") +
+                             (DecompilerPath.isEmpty()
+                                  ? QStringLiteral("there is no skelder-hh beside the program or "
+                                                   "on the path")
+                                  : DecompilerPath),
+                         chm.Name);
     } else if (filesOf(folder).empty()) {
         // The decompiler's reason names the CHM and what kept it from being read.
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
-                         (outcome.firstMessage.isEmpty()
-                              ? QString()
-                              : QStringLiteral(" : ") + outcome.firstMessage));
+                             (outcome.firstMessage.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" : ") + outcome.firstMessage),
+                         chm.Name);
     } else if (outcome.exitCode == kDecompileFolderMoved) {
         // What the folder holds now is not the CHM's: it is not checked.
         m_madeFolders.back().moved = true;
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
-                         QStringLiteral(" : ") + outcome.firstMessage +
-                         QStringLiteral("; nothing of it was checked"));
+                             QStringLiteral(" : ") + outcome.firstMessage +
+                             QStringLiteral("; nothing of it was checked"),
+                         chm.Name);
     } else if (outcome.exitCode != 0) {
         // The decompiler wrote files but not all: the check of this CHM is partial.
         remarkIncomplete(QStringLiteral("Decompile incomplete for ") + chm.Name +
-                         QStringLiteral(" : ") + outcome.firstMessage);
+                             QStringLiteral(" : ") + outcome.firstMessage,
+                         chm.Name);
     } else {
         // Written whole, with warnings (a name stored twice with different contents): said, but
         // the check of this CHM is whole.
@@ -207,6 +213,7 @@ void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderRep
     for (int n = comments->Count(); n > start.comments; --n)
         comments->Remove(n);
     m_incompleteWhy.resize(start.incompleteWhy);
+    m_incompleteChm.resize(start.incompleteWhy);
     if (!chm) {
         folderFailed(folder, e); // replaced before anything was found
         return;

@@ -18,6 +18,7 @@
 #include "common/Threads.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -67,7 +68,9 @@ QString counted(int count, const char* one, const char* many)
     return QLocale::c().toString(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
 }
 
-QString findingsOf(const RunFigures& figures)
+} // namespace
+
+QString FindingsText(const QMap<QString, int>& findings)
 {
     struct Kind
     {
@@ -84,21 +87,20 @@ QString findingsOf(const RunFigures& figures)
     };
     QStringList parts;
     for (const Kind& kind : kinds)
-        if (const int n = figures.findings.value(QLatin1String(kind.type)); n > 0)
+        if (const int n = findings.value(QLatin1String(kind.type)); n > 0)
             parts << counted(n, kind.one, kind.many);
     return parts.isEmpty() ? QStringLiteral("no findings") : parts.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 QString FiguresText(const RunFigures& figures)
 {
     return QStringLiteral("checked ") + counted(figures.chmFiles, "CHM file", "CHM files") +
            QStringLiteral(", ") + counted(figures.topics, "topic", "topics") +
-           QStringLiteral(": ") + findingsOf(figures);
+           QStringLiteral(": ") + FindingsText(figures.findings);
 }
 
-RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles)
+RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles,
+                     const RvReportObjects::RvUnlistedFindings* unlisted)
 {
     RunFigures figures;
     figures.chmFiles = chmFiles;
@@ -110,6 +112,11 @@ RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles)
             for (const auto& error : file->Errors()->NewEnum())
                 ++figures.findings[error->ErrType()];
         }
+    if (unlisted) {
+        const RvReportObjects::RvFindingCounts counts = unlisted->Counts();
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            figures.findings[it.key()] += it.value();
+    }
     return figures;
 }
 
@@ -214,10 +221,13 @@ void LinkAnalysis::analyzeAll()
             break;
         ResetFileProgress(static_cast<int>(filesToCount(*folder)));
         m_currentChmName = ChmNameOfFolder(*folder);
+        QElapsedTimer checking;
+        checking.start();
         if (CheckAllTopics)
             analyzeWholeFolder(*folder);
         else
             AnalyzeFolder(*folder);
+        m_chmSeconds[m_currentChmName] += static_cast<double>(checking.elapsed()) / 1000.0;
         m_view->ProcessEvents();
     }
     if (CheckAllTopics)
@@ -226,7 +236,7 @@ void LinkAnalysis::analyzeAll()
 
 void LinkAnalysis::writeReport(bool reportOpen)
 {
-    m_figures = FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()));
+    m_figures = FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()), m_unlisted.get());
     bool writeFailed = false;
     try {
         LinkReport->WriteReport();
@@ -238,7 +248,8 @@ void LinkAnalysis::writeReport(bool reportOpen)
     }
     // Closing the report clears its model: the CI files are written from its findings kept
     // here, after the close, so that they know whether the report is in place.
-    const RvReportObjects::RvReportFindings findings(*LinkReport);
+    RvReportObjects::RvReportFindings findings(*LinkReport);
+    findings.unlisted = m_unlisted;
     LinkReport->CloseReport();
     const QString failure = RvReportObjects::LastReportFailure();
     m_reportWritten = reportOpen && failure.isEmpty();
@@ -272,15 +283,34 @@ void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& finding
             run.errorMessage = shortfall->what;
             run.errorText = shortfall->why.join(QLatin1Char('\n'));
         }
+        run.seconds = m_runSeconds;
+        run.chmSeconds = m_chmSeconds;
+        for (qsizetype i = 0; i < m_incompleteWhy.size(); ++i)
+            if (!m_incompleteChm[i].isEmpty())
+                run.unchecked.push_back({m_incompleteChm[i], m_incompleteWhy[i]});
         m_junitWritten = said(RvReportObjects::WriteRvJUnit(findings, run, JUnitFilePath),
                               "JUnit file", JUnitFilePath);
     }
-    if (!SarifFilePath.isEmpty())
-        m_sarifWritten =
-            said(RvReportObjects::WriteRvSarif(
-                     findings, {QCoreApplication::applicationVersion(), !LastRunShortfall()},
-                     SarifFilePath),
-                 "SARIF file", SarifFilePath);
+    if (!SarifFilePath.isEmpty()) {
+        RvReportObjects::RvSarifRun run;
+        run.toolVersion = QCoreApplication::applicationVersion();
+        run.informationUri = QStringLiteral(SKELDER_HOMEPAGE_URL);
+        if (const auto shortfall = LastRunShortfall()) {
+            run.complete = false;
+            run.verdict = shortfall->what;
+            run.errors = shortfall->why;
+        }
+        m_sarifWritten = said(RvReportObjects::WriteRvSarif(findings, run, SarifFilePath),
+                              "SARIF file", SarifFilePath);
+    }
+    // Findings past both bounds are counted in the summary but in neither file.
+    if (m_unlisted && m_unlisted->NotKept() > 0 &&
+        (!JUnitFilePath.isEmpty() || !SarifFilePath.isEmpty()))
+        m_view->Say(QStringLiteral("orvex: the SARIF and JUnit files give the first ") +
+                    QString::number(m_unlisted->Bound()) +
+                    QStringLiteral(" findings the report does not list; ") +
+                    QString::number(m_unlisted->NotKept()) +
+                    QStringLiteral(" more are counted in the summary only"));
 }
 
 QString ShortfallName(RunShortfall::Kind kind)
@@ -352,6 +382,14 @@ void LinkAnalysis::resetRun()
     m_outcome = RunOutcome::NotRun;
     m_incomplete = false;
     m_incompleteWhy.clear();
+    m_incompleteChm.clear();
+    // Kept only for the CI files; the summary needs their counts alone.
+    m_unlisted = std::make_shared<RvReportObjects::RvUnlistedFindings>(
+        SarifFilePath.isEmpty() && JUnitFilePath.isEmpty()
+            ? 0
+            : RvReportObjects::RvUnlistedFindings::kDefaultBound);
+    m_chmSeconds.clear();
+    m_runSeconds = 0;
     m_startProblems.clear();
     m_failure.clear();
     m_nothingSelected = SelectedFiles.empty();
@@ -461,6 +499,7 @@ void LinkAnalysis::RunAnalysis()
 
     const QDateTime end = QDateTime::currentDateTime();
     LinkReport->setDuration(skelder::FormatDuration(start.secsTo(end)));
+    m_runSeconds = static_cast<double>(start.msecsTo(end)) / 1000.0;
     LinkReport->setReportDate(
         QLocale::system().toString(end.date(), QStringLiteral("MMMM dd, yyyy")));
     cleanUp();

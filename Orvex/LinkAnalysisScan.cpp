@@ -54,6 +54,7 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
                                                 folder + QStringLiteral(": ") + error.value());
         state.chm = LinkReport->CHMS()->Add(ChmNameOfFolder(folder).toUpper(),
                                             static_cast<std::int32_t>(files.size()));
+        state.chm->setSpelledName(ChmNameOfFolder(folder));
         std::vector<skelder::FileHandle> topics;
         for (const skelder::FileHandle& file : files)
             if (IsTopicFile(file.Name))
@@ -66,6 +67,7 @@ void LinkAnalysis::AnalyzeFolder(const QString& folder)
             if (!IsTopicFile(file.Name))
                 continue;
             state.htm = state.chm->HTMFiles()->Add(file.Name.toUpper());
+            state.htm->setSpelledName(file.Name);
             state.filePath = file.Path;
             state.fileName = file.Name;
             // Read, scanned and its facts found ahead on the second core; each file is read
@@ -125,17 +127,19 @@ void LinkAnalysis::requireIntact(const QSet<QString>& used) const
     }
 }
 
-void LinkAnalysis::remarkIncomplete(const QString& text)
+void LinkAnalysis::remarkIncomplete(const QString& text, const QString& chm)
 {
     m_incomplete = true;
     m_incompleteWhy << text;
+    m_incompleteChm << chm;
     comment(text);
 }
 
 void LinkAnalysis::folderFailed(const QString& folder, const skelder::SkError& e)
 {
     remarkIncomplete(QStringLiteral("An error occurred during analysis of folder ") +
-                     ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description());
+                         ShortChmNameOfFolder(folder) + QStringLiteral(": ") + e.Description(),
+                     ChmNameOfFolder(folder));
     skelder::ShowError(QStringLiteral("An error occurred while analyzing folder"),
                        skelder::vbExclamation, QStringLiteral("ApplicationError"));
 }

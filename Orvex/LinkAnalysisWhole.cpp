@@ -4,6 +4,8 @@
 
 #include "Orvex/LinkAnalysisInternal.h"
 
+#include "DLLs/RvReportObjects/RvFindings.h"
+
 #include "Orvex/DecompileFolderName.h"
 #include "Orvex/HelpReference.h"
 #include "Orvex/HtmlReferences.h"
@@ -224,6 +226,7 @@ struct LinkAnalysis::WholeFolder
     qsizetype addEntry(const QString& name)
     {
         entries.push_back(chm->HTMFiles()->Add(name.toUpper()));
+        entries.back()->setSpelledName(name);
         entryNames.push_back(name);
         return static_cast<qsizetype>(entries.size()) - 1;
     }
@@ -232,38 +235,43 @@ struct LinkAnalysis::WholeFolder
     qsizetype systemEntry()
     {
         if (systemSource < 0)
-            systemSource = addEntry(QStringLiteral("#SYSTEM"));
+            systemSource = addEntry(QString::fromLatin1(RvReportObjects::RvSystemHeaderEntry));
         return systemSource;
-    }
-
-    /** Whether a finding of this report entry is still listed; counts it when it is not. */
-    bool listed(qsizetype source)
-    {
-        const auto known = findingsOf.find(source);
-        if (known == findingsOf.end() || known->second < kFindingsPerFile)
-            return true;
-        ++known->second;
-        ++a.m_errors;
-        return false;
     }
 
     void find(qsizetype source, qsizetype at, const QString& type,
               std::vector<std::pair<QString, QString>> arguments, int line)
     {
         ++a.m_errors;
-        // A file with thousands of findings has one fault repeated: the first ones show it, a
-        // remark counts the rest, and the report stays readable and its memory bounded.
-        if (++findingsOf[source] > kFindingsPerFile)
-            return;
         if (line > 0)
             arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
+        // A file with thousands of findings has one fault repeated: the report lists the first
+        // ones and a remark counts the rest by type, so that it stays readable; the CI files
+        // carry the rest too, kept compact beside the report (up to a bound of their own).
+        if (++findingsOf[source] > kFindingsPerFile) {
+            a.m_unlisted->Add(*entries[static_cast<std::size_t>(source)],
+                              {type, std::move(arguments)});
+            return;
+        }
         findings.push_back({source, at, type, std::move(arguments)});
     }
 
     void broken(const Check& check)
     {
-        if (!listed(check.source))
-            return;
+        // Past the report's bound of its file and past the CI files' bound: only counted, as
+        // a topic at the bound of its references may be broken a quarter of a million times.
+        if (!a.m_unlisted->HasRoom()) {
+            int& found = findingsOf[check.source];
+            if (found >= kFindingsPerFile) {
+                ++found;
+                ++a.m_errors;
+                a.m_unlisted->Count(*entries[static_cast<std::size_t>(check.source)],
+                                    check.entry             ? QStringLiteral("BrokenEntry")
+                                    : isLink(check.element) ? QStringLiteral("BrokenLink")
+                                                            : QStringLiteral("MissingFile"));
+                return;
+            }
+        }
         if (check.entry)
             find(check.source, check.order, QStringLiteral("BrokenEntry"),
                  {{QStringLiteral("EntryName"), check.element},
@@ -584,6 +592,8 @@ struct LinkAnalysis::WholeFolder
     {
         findings.clear();
         findingsOf.clear();
+        for (const auto& entry : entries)
+            a.m_unlisted->Forget(*entry);
     }
 
     /** The findings, each file's in the order of its lines, into the report. */
@@ -594,7 +604,9 @@ struct LinkAnalysis::WholeFolder
                 remark(entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
                        QString::number(count - kFindingsPerFile) +
                        QStringLiteral(" more findings not listed (the first ") +
-                       QString::number(kFindingsPerFile) + QStringLiteral(" are)"));
+                       QString::number(kFindingsPerFile) + QStringLiteral(" are): ") +
+                       FindingsText(
+                           a.m_unlisted->CountsOf(*entries[static_cast<std::size_t>(source)])));
         findingsOf.clear();
         std::stable_sort(findings.begin(), findings.end(), [](const Finding& x, const Finding& y) {
             return x.source != y.source ? x.source < y.source : x.order < y.order;
@@ -665,6 +677,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             throwReplaced(folder + QLatin1Char('/') + run.index->FirstOther());
         run.chm = LinkReport->CHMS()->Add(run.chmName.toUpper(),
                                           static_cast<std::int32_t>(run.tree->files));
+        run.chm->setSpelledName(run.chmName);
         run.facts = &m_whole->factsOf(folder, *run.index);
         run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
         const std::vector<TreeTopic>& topics = run.tree->topics;

@@ -22,7 +22,7 @@ QString quoted(const QString& text)
 }
 
 // The target with its anchor, and the CHM file it is looked for in where the finding names one.
-QString target(const RvError& error)
+QString target(const RvFinding& error)
 {
     QString text = oneLine(ArgumentOf(error, "TargetFile"));
     const QString anchor = ArgumentOf(error, "Anchor");
@@ -38,18 +38,33 @@ QString target(const RvError& error)
 
 } // namespace
 
-QString ArgumentOf(const RvError& error, const char* name)
+RvFinding FindingOf(const RvError& error)
+{
+    RvFinding finding{error.ErrType(), {}};
+    for (const auto& argument : error.Arguments()->NewEnum())
+        finding.arguments.emplace_back(argument->ArgName(), argument->ArgValue());
+    return finding;
+}
+
+QString ArgumentOf(const RvFinding& finding, const char* name)
 {
     const QLatin1String wanted(name);
-    for (const auto& argument : error.Arguments()->NewEnum())
-        if (argument->ArgName() == wanted)
-            return argument->ArgValue();
+    for (const auto& [argument, value] : finding.arguments)
+        if (argument == wanted)
+            return value;
     return QString();
 }
 
-QString FindingSummary(const RvError& error)
+int LineOf(const RvFinding& finding)
 {
-    const QString type = error.ErrType();
+    bool numeric = false;
+    const int line = ArgumentOf(finding, "Line").toInt(&numeric);
+    return numeric && line > 0 ? line : 0;
+}
+
+QString FindingSummary(const RvFinding& error)
+{
+    const QString type = error.type;
     if (type == QLatin1String("BrokenLink"))
         return QStringLiteral("Broken link ") + quoted(ArgumentOf(error, "LinkText")) +
                QStringLiteral(": ") + target(error) + QStringLiteral(" is not there");
@@ -68,19 +83,46 @@ QString FindingSummary(const RvError& error)
                oneLine(ArgumentOf(error, "TargetFile"));
     // A type of its own: its name and arguments as they are.
     QStringList parts;
-    for (const auto& argument : error.Arguments()->NewEnum())
-        parts << argument->ArgName() + QLatin1Char('=') + oneLine(argument->ArgValue());
+    for (const auto& [name, value] : error.arguments)
+        parts << name + QLatin1Char('=') + oneLine(value);
     return parts.isEmpty() ? type : type + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 
-QString FindingArguments(const RvError& error)
+QString FindingArguments(const RvFinding& finding)
 {
     QStringList lines;
-    for (const auto& argument : error.Arguments()->NewEnum())
-        lines << argument->ArgName() + QLatin1Char(':') +
-                     (argument->ArgValue().isEmpty() ? QString()
-                                                     : QLatin1Char(' ') + argument->ArgValue());
+    for (const auto& [name, value] : finding.arguments)
+        lines << name + QLatin1Char(':') + (value.isEmpty() ? QString() : QLatin1Char(' ') + value);
     return lines.join(QLatin1Char('\n'));
+}
+
+int CarriedFindings(const RvReportFindings& report, const RvHTMFile& file)
+{
+    return file.Errors()->Count() + (report.unlisted ? report.unlisted->KeptOf(file) : 0);
+}
+
+void ForEachFinding(const RvReportFindings& report, const RvHTMFile& file,
+                    const std::function<void(const RvFinding&)>& visit)
+{
+    for (const auto& error : file.Errors()->NewEnum())
+        visit(FindingOf(*error));
+    if (report.unlisted)
+        report.unlisted->ForEach(file, visit);
+}
+
+QString NotCarriedRemark(int notCarried, const RvUnlistedFindings& unlisted)
+{
+    return QString::number(notCarried) +
+           QStringLiteral(" more findings not given here (of those the report does not list, the "
+                          "first ") +
+           QString::number(unlisted.Bound()) + QStringLiteral(" are)");
+}
+
+QString ShownName(const RvHTMFile& file)
+{
+    const QString name = file.SpelledName();
+    return name == QLatin1String(RvSystemHeaderEntry) ? QString::fromLatin1(RvSystemHeaderShown)
+                                                      : name;
 }
 
 } // namespace RvReportObjects

@@ -1,10 +1,14 @@
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
 
+#include "DLLs/RvReportObjects/RvFileDevice.h"
 #include "DLLs/RvReportObjects/RvFindings.h"
 #include "common/AtomicFile.h"
 #include "common/XmlText.h"
 
+#include <QStringList>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace RvReportObjects {
 
@@ -19,22 +23,45 @@ struct Counts
     int errors = 0;
 };
 
-Counts countsOf(const RvCHM& chm)
+/** A suite: its CHM file (none for one that was not checked) and the remarks of its errors. */
+struct Suite
 {
+    QString name;
+    std::shared_ptr<RvCHM> chm;
+    QStringList unchecked;
     Counts counts;
-    for (const auto& htm : chm.HTMFiles()->NewEnum()) {
-        ++counts.tests;
-        if (htm->Errors()->Count() > 0)
-            ++counts.failures;
-    }
-    return counts;
+    int notCarried = 0;
+};
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 3);
 }
 
-void writeCounts(QXmlStreamWriter& xml, const Counts& counts)
+void writeCounts(QXmlStreamWriter& xml, const Counts& counts, double time)
 {
     xml.writeAttribute(QStringLiteral("tests"), QString::number(counts.tests));
     xml.writeAttribute(QStringLiteral("failures"), QString::number(counts.failures));
     xml.writeAttribute(QStringLiteral("errors"), QString::number(counts.errors));
+    xml.writeAttribute(QStringLiteral("time"), seconds(time));
+}
+
+void startCase(QXmlStreamWriter& xml, const QString& name, const QString& classname)
+{
+    xml.writeStartElement(QStringLiteral("testcase"));
+    xml.writeAttribute(QStringLiteral("name"), XmlCharactersOnly(name));
+    xml.writeAttribute(QStringLiteral("classname"), XmlCharactersOnly(classname));
+    xml.writeAttribute(QStringLiteral("time"), seconds(0));
+}
+
+void writeProblem(QXmlStreamWriter& xml, const char* element, const QString& type,
+                  const QString& message, const QString& text)
+{
+    xml.writeStartElement(QLatin1String(element));
+    xml.writeAttribute(QStringLiteral("type"), XmlCharactersOnly(type));
+    xml.writeAttribute(QStringLiteral("message"), XmlCharactersOnly(message));
+    xml.writeCharacters(XmlCharactersOnly(text));
+    xml.writeEndElement();
 }
 
 // The run itself as a test case that erred, in a suite of its own, when it did not deliver its
@@ -43,75 +70,130 @@ void writeRunError(QXmlStreamWriter& xml, const RvJUnitRun& run)
 {
     xml.writeStartElement(QStringLiteral("testsuite"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Orvex"));
-    writeCounts(xml, {1, 0, 1});
-    xml.writeStartElement(QStringLiteral("testcase"));
-    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("run"));
-    xml.writeAttribute(QStringLiteral("classname"), QStringLiteral("Orvex"));
-    xml.writeStartElement(QStringLiteral("error"));
-    xml.writeAttribute(QStringLiteral("type"), XmlCharactersOnly(run.errorType));
-    xml.writeAttribute(QStringLiteral("message"), XmlCharactersOnly(run.errorMessage));
-    xml.writeCharacters(XmlCharactersOnly(run.errorText));
-    xml.writeEndElement();
+    writeCounts(xml, {1, 0, 1}, run.seconds);
+    startCase(xml, QStringLiteral("run"), QStringLiteral("Orvex"));
+    writeProblem(xml, "error", run.errorType, run.errorMessage, run.errorText);
     xml.writeEndElement();
     xml.writeEndElement();
 }
 
-QByteArray junitDocument(const RvReportFindings& report, const RvJUnitRun& run)
+std::vector<Suite> suitesOf(const RvReportFindings& report, const RvJUnitRun& run)
 {
-    const auto& chms = report.chms;
+    std::vector<Suite> suites;
+    for (const auto& chm : report.chms) {
+        Suite suite{chm->SpelledName(), chm, {}, {}, 0};
+        for (const auto& htm : chm->HTMFiles()->NewEnum()) {
+            const int findings = CarriedFindings(report, *htm);
+            suite.counts.tests += findings > 0 ? findings : 1;
+            suite.counts.failures += findings;
+            if (report.unlisted)
+                suite.notCarried += report.unlisted->NotKeptOf(*htm);
+        }
+        suites.push_back(std::move(suite));
+    }
+    for (const RvUncheckedChm& unchecked : run.unchecked) {
+        auto suite = std::find_if(suites.begin(), suites.end(),
+                                  [&](const Suite& s) { return s.name == unchecked.chm; });
+        if (suite == suites.end())
+            suite = suites.insert(suites.end(), Suite{unchecked.chm, nullptr, {}, {}, 0});
+        suite->unchecked << unchecked.remark;
+        ++suite->counts.tests;
+        ++suite->counts.errors;
+    }
+    return suites;
+}
+
+void writeSuite(QXmlStreamWriter& xml, const RvReportFindings& report, const RvJUnitRun& run,
+                const Suite& suite)
+{
+    xml.writeStartElement(QStringLiteral("testsuite"));
+    xml.writeAttribute(QStringLiteral("name"), XmlCharactersOnly(suite.name));
+    writeCounts(xml, suite.counts, run.chmSeconds.value(suite.name, run.seconds));
+    if (suite.notCarried > 0) {
+        xml.writeStartElement(QStringLiteral("properties"));
+        xml.writeStartElement(QStringLiteral("property"));
+        xml.writeAttribute(QStringLiteral("name"), QStringLiteral("findingsNotGiven"));
+        xml.writeAttribute(QStringLiteral("value"), QString::number(suite.notCarried));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    for (const QString& remark : suite.unchecked) {
+        startCase(xml, suite.name, suite.name);
+        writeProblem(xml, "error", QStringLiteral("NotChecked"), remark, remark);
+        xml.writeEndElement();
+    }
+    if (suite.chm)
+        for (const auto& htm : suite.chm->HTMFiles()->NewEnum()) {
+            const QString file = ShownName(*htm);
+            const QString classname = suite.name + QLatin1Char('/') + file;
+            bool found = false;
+            ForEachFinding(report, *htm, [&](const RvFinding& finding) {
+                found = true;
+                const int line = LineOf(finding);
+                const QString summary = FindingSummary(finding);
+                startCase(xml,
+                          line > 0 ? QStringLiteral("line ") + QString::number(line) +
+                                         QStringLiteral(": ") + summary
+                                   : summary,
+                          classname);
+                writeProblem(xml, "failure", finding.type, summary, FindingArguments(finding));
+                xml.writeEndElement();
+            });
+            if (!found) {
+                startCase(xml, file, classname);
+                xml.writeEndElement();
+            }
+        }
+    if (suite.notCarried > 0)
+        xml.writeTextElement(QStringLiteral("system-out"),
+                             NotCarriedRemark(suite.notCarried, *report.unlisted));
+    xml.writeEndElement();
+}
+
+bool writeDocument(skelder::AtomicFile& file, const RvReportFindings& report, const RvJUnitRun& run)
+{
     const bool erred = !run.errorType.isEmpty();
+    const std::vector<Suite> suites = suitesOf(report, run);
     Counts total;
-    for (const auto& chm : chms) {
-        const Counts counts = countsOf(*chm);
-        total.tests += counts.tests;
-        total.failures += counts.failures;
+    for (const Suite& suite : suites) {
+        total.tests += suite.counts.tests;
+        total.failures += suite.counts.failures;
+        total.errors += suite.counts.errors;
     }
     if (erred) {
         ++total.tests;
         ++total.errors;
     }
 
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    RvFileDevice device(file);
+    QXmlStreamWriter xml(&device);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("testsuites"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Orvex"));
-    writeCounts(xml, total);
-    for (const auto& chm : chms) {
-        const QString name = XmlCharactersOnly(chm->FileName());
-        xml.writeStartElement(QStringLiteral("testsuite"));
-        xml.writeAttribute(QStringLiteral("name"), name);
-        writeCounts(xml, countsOf(*chm));
-        for (const auto& htm : chm->HTMFiles()->NewEnum()) {
-            xml.writeStartElement(QStringLiteral("testcase"));
-            xml.writeAttribute(QStringLiteral("name"), XmlCharactersOnly(htm->FileName()));
-            xml.writeAttribute(QStringLiteral("classname"), name);
-            for (const auto& error : htm->Errors()->NewEnum()) {
-                xml.writeStartElement(QStringLiteral("failure"));
-                xml.writeAttribute(QStringLiteral("type"), XmlCharactersOnly(error->ErrType()));
-                xml.writeAttribute(QStringLiteral("message"),
-                                   XmlCharactersOnly(FindingSummary(*error)));
-                xml.writeCharacters(XmlCharactersOnly(FindingArguments(*error)));
-                xml.writeEndElement();
-            }
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
+    writeCounts(xml, total, run.seconds);
+    for (const Suite& suite : suites) {
+        writeSuite(xml, report, run, suite);
+        if (xml.hasError())
+            return false;
     }
     if (erred)
         writeRunError(xml, run);
     xml.writeEndElement();
     xml.writeEndDocument();
-    return bytes;
+    return !xml.hasError() && device.Flush();
 }
 
 } // namespace
 
 QString WriteRvJUnit(const RvReportFindings& report, const RvJUnitRun& run, const QString& path)
 {
-    return skelder::WriteFileWhole(path, junitDocument(report, run));
+    skelder::AtomicFile file;
+    if (file.Open(path) && writeDocument(file, report, run) && file.Commit())
+        return QString();
+    // A failed write or commit has removed the temporary file; an unopened one made none.
+    return file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : file.ErrorString();
 }
 
 } // namespace RvReportObjects

@@ -4,9 +4,20 @@
 
 #include "DLLs/RvReportObjects/RvReportFindings.h"
 
+#include <QHash>
 #include <QString>
 
+#include <vector>
+
 namespace RvReportObjects {
+
+/** A CHM file that could not be checked (whole), and the remark that says why. */
+struct RvUncheckedChm
+{
+    /** As the CHM file is spelled. */
+    QString chm;
+    QString remark;
+};
 
 /** What the file says of the run besides the findings: why it did not deliver, if it did not. */
 struct RvJUnitRun
@@ -17,16 +28,27 @@ struct RvJUnitRun
     QString errorMessage;
     /** Why, one line per message or remark. */
     QString errorText;
+    /** How long the run took, in seconds. */
+    double seconds = 0;
+    /** How long each CHM file's check took, by its name as spelled, where that is known. */
+    QHash<QString, double> chmSeconds;
+    /** The CHM files that could not be checked (whole). */
+    std::vector<RvUncheckedChm> unchecked;
 };
 
 /**
- * Writes the JUnit file of the report to path, whole or not at all: a test suite per CHM file, a
- * test case per checked topic (named by its path from the CHM's root) and in it a failure per
- * finding, whose type is the finding's type, whose message is its summary and whose text its
- * arguments. A suite's failures count its test cases that failed. A run that did not deliver
- * its whole result adds a suite "Orvex" whose test case "run" holds an error of that type, with
- * the message and the text, and is counted in the errors. Returns an empty text when the
- * file is in place, else the system's reason it is not (an earlier file then stays as it was).
+ * Writes the JUnit file of the report to path, whole or not at all: a test suite per CHM file
+ * (named as it is spelled), in it a test case per finding (those past the report's bound too, up
+ * to the bound of the unlisted findings, and the suite's output counts the rest), whose class is
+ * the CHM and the file's path as the CHM spells it, whose name is the finding's line and summary
+ * and whose failure has the finding's type, its summary and its arguments, and a passing test
+ * case per file checked without findings; the system header is the file "default topic". A CHM
+ * file that could not be checked (whole) has a test case whose error carries the remark. Each
+ * suite counts its test cases, those that failed and those that erred, and takes the time its
+ * CHM's check took (the run's, where that is not known). A run that did not deliver its whole
+ * result adds a suite "Orvex" whose test case "run" holds an error of that type, with the message
+ * and the text. Returns an empty text when the file is in place, else the system's reason it is
+ * not (an earlier file then stays as it was).
  */
 RVREPORT_EXPORT QString WriteRvJUnit(const RvReportFindings& report, const RvJUnitRun& run,
                                      const QString& path);

@@ -47,10 +47,16 @@ public:
     std::shared_ptr<RvErrors> Errors() const override { return m_errors; }
     void setFileName(const QString& name) override { m_fileName = name; }
     QString FileName() const override { return m_fileName; }
+    void setSpelledName(const QString& name) override { m_spelledName = name; }
+    QString SpelledName() const override
+    {
+        return m_spelledName.isNull() ? m_fileName : m_spelledName;
+    }
 
 private:
     std::shared_ptr<RvErrors> m_errors = std::make_shared<RvErrorsImpl>();
     QString m_fileName;
+    QString m_spelledName;
 };
 
 class RvHTMFILEsImpl : public CollectionImpl<RvHTMFILEs, RvHTMFile>
@@ -73,11 +79,17 @@ public:
     std::shared_ptr<RvHTMFILEs> HTMFiles() const override { return m_htmFiles; }
     void setFileName(const QString& name) override { m_fileName = name; }
     QString FileName() const override { return m_fileName; }
+    void setSpelledName(const QString& name) override { m_spelledName = name; }
+    QString SpelledName() const override
+    {
+        return m_spelledName.isNull() ? m_fileName : m_spelledName;
+    }
 
 private:
     std::shared_ptr<RvHTMFILEs> m_htmFiles = std::make_shared<RvHTMFILEsImpl>();
     std::int32_t m_fileCount = 0;
     QString m_fileName;
+    QString m_spelledName;
 };
 
 class RvCHMsImpl : public CollectionImpl<RvCHMs, RvCHM>

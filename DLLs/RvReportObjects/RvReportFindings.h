@@ -4,6 +4,7 @@
 // the CI files are written after the report is closed, once its fate is known.
 
 #include "DLLs/RvReportObjects/RvReportObjects.h"
+#include "DLLs/RvReportObjects/RvUnlistedFindings.h"
 
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ struct RvReportFindings
 
     std::vector<std::shared_ptr<RvCHM>> chms;
     std::vector<std::shared_ptr<RvComment>> comments;
+    /** The findings the report does not list, by its entries; none: it lists every one. */
+    std::shared_ptr<const RvUnlistedFindings> unlisted;
 };
 
 } // namespace RvReportObjects

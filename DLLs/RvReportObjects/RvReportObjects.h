@@ -65,6 +65,9 @@ public:
     virtual std::shared_ptr<RvErrors> Errors() const = 0;
     virtual void setFileName(const QString& name) = 0;
     virtual QString FileName() const = 0;
+    /** The path from the CHM's root as the CHM spells it; the FileName until one is set. */
+    virtual void setSpelledName(const QString& name) = 0;
+    virtual QString SpelledName() const = 0;
 };
 
 class RVREPORT_EXPORT RvHTMFILEs
@@ -85,6 +88,9 @@ public:
     virtual std::shared_ptr<RvHTMFILEs> HTMFiles() const = 0;
     virtual void setFileName(const QString& name) = 0;
     virtual QString FileName() const = 0;
+    /** The CHM file's name as it is spelled; the FileName until one is set. */
+    virtual void setSpelledName(const QString& name) = 0;
+    virtual QString SpelledName() const = 0;
 };
 
 class RVREPORT_EXPORT RvCHMs

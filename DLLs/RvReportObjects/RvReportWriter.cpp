@@ -52,6 +52,7 @@ void writeDocument(const RvReport& report, skelder::LineSink* out)
         writeLine(out, 6,
                   QStringLiteral("<Project Name=\"") +
                       EscapeXmlAttribute(chm->FileName().toUpper()) +
+                      QStringLiteral("\" Spelled=\"") + EscapeXmlAttribute(chm->SpelledName()) +
                       QStringLiteral("\" Files=\"") + QString::number(chm->FileCount()) +
                       QStringLiteral("\">"));
         writeLine(out, 9, QStringLiteral("<Files>"));
@@ -60,7 +61,9 @@ void writeDocument(const RvReport& report, skelder::LineSink* out)
                 continue;
             writeLine(out, 12,
                       QStringLiteral("<File Name=\"") +
-                          EscapeXmlAttribute(htm->FileName().toUpper()) + QStringLiteral("\">"));
+                          EscapeXmlAttribute(htm->FileName().toUpper()) +
+                          QStringLiteral("\" Spelled=\"") + EscapeXmlAttribute(htm->SpelledName()) +
+                          QStringLiteral("\">"));
             writeLine(out, 15, QStringLiteral("<Errors>"));
             for (const auto& error : htm->Errors()->NewEnum()) {
                 writeLine(out, 18,

@@ -1,5 +1,6 @@
 #include "DLLs/RvReportObjects/RvSarifWriter.h"
 
+#include "DLLs/RvReportObjects/RvFileDevice.h"
 #include "DLLs/RvReportObjects/RvFindings.h"
 #include "common/AtomicFile.h"
 #include "common/XmlText.h"
@@ -27,72 +28,89 @@ QJsonObject message(const QString& text)
 class Rules
 {
 public:
-    Rules()
+    explicit Rules(const QString& helpUri) : m_helpUri(helpUri)
     {
         for (const RvFindingKind& kind : kRvFindingKinds)
             add(QLatin1String(kind.type), QLatin1String(kind.description),
-                QLatin1String(kind.level));
+                QLatin1String(kind.fullDescription), QLatin1String(kind.level));
     }
 
     int IndexOf(const QString& type)
     {
         if (const auto known = m_index.constFind(type); known != m_index.constEnd())
             return known.value();
-        return add(type, QStringLiteral("A finding of type ") + type + QLatin1Char('.'),
-                   QStringLiteral("error"));
+        const QString description = QStringLiteral("A finding of type ") + type + QLatin1Char('.');
+        return add(type, description, description, QStringLiteral("error"));
     }
 
     QString LevelOf(int index) const { return m_levels[index]; }
     const QJsonArray& Array() const { return m_rules; }
 
 private:
-    int add(const QString& type, const QString& description, const QString& level)
+    int add(const QString& type, const QString& description, const QString& full,
+            const QString& level)
     {
         const int index = static_cast<int>(m_rules.size());
-        m_rules.append(QJsonObject{
+        QJsonObject rule{
             {QStringLiteral("id"), type},
             {QStringLiteral("shortDescription"), message(description)},
+            {QStringLiteral("fullDescription"), message(full)},
             {QStringLiteral("defaultConfiguration"), QJsonObject{{QStringLiteral("level"), level}}},
-        });
+        };
+        if (!m_helpUri.isEmpty())
+            rule.insert(QStringLiteral("helpUri"), m_helpUri);
+        m_rules.append(rule);
         m_levels.append(level);
         m_index.insert(type, index);
         return index;
     }
 
+    QString m_helpUri;
     QJsonArray m_rules;
     QStringList m_levels;
     QHash<QString, int> m_index;
 };
 
-QJsonObject location(const QString& chm, const QString& file, const RvError& error)
+QJsonObject location(const QString& chm, const RvHTMFile& file, const RvFinding& finding)
 {
-    // The path from the CHM's root as a relative URI: "#SYSTEM" or a blank must not be taken
-    // for a fragment or break the reference, nor a lone surrogate for a "?".
-    QJsonObject physical{
+    const QString spelled = file.SpelledName();
+    // The system header is no file of the CHM's tree: its findings are located by name.
+    if (spelled == QLatin1String(RvSystemHeaderEntry)) {
+        const QString shown = QString::fromLatin1(RvSystemHeaderShown);
+        return QJsonObject{
+            {QStringLiteral("logicalLocations"),
+             QJsonArray{
+                 QJsonObject{{QStringLiteral("name"), shown},
+                             {QStringLiteral("fullyQualifiedName"), chm + QLatin1Char('/') + shown},
+                             {QStringLiteral("kind"), QStringLiteral("resource")}}}}};
+    }
+    // The path from the CHM's root as a relative URI: a "#" or a blank must not be taken for a
+    // fragment or break the reference, nor a lone surrogate for a "?".
+    const int line = LineOf(finding);
+    const QJsonObject physical{
         {QStringLiteral("artifactLocation"),
          QJsonObject{{QStringLiteral("uri"),
                       QString::fromLatin1(QUrl::toPercentEncoding(
-                          skelder::LoneSurrogatesReplaced(file), QByteArrayLiteral("/")))},
-                     {QStringLiteral("uriBaseId"), chm}}}};
-    bool numeric = false;
-    const int line = ArgumentOf(error, "Line").toInt(&numeric);
-    if (numeric && line > 0)
-        physical.insert(QStringLiteral("region"), QJsonObject{{QStringLiteral("startLine"), line}});
+                          skelder::LoneSurrogatesReplaced(spelled), QByteArrayLiteral("/")))},
+                     {QStringLiteral("uriBaseId"), chm}}},
+        {QStringLiteral("region"), QJsonObject{{QStringLiteral("startLine"), line > 0 ? line : 1}}},
+    };
     return QJsonObject{{QStringLiteral("physicalLocation"), physical}};
 }
 
-QJsonObject result(Rules& rules, const QString& chm, const QString& file, const RvError& error)
+QJsonObject result(Rules& rules, const QString& chm, const RvHTMFile& file,
+                   const RvFinding& finding)
 {
-    const int rule = rules.IndexOf(error.ErrType());
+    const int rule = rules.IndexOf(finding.type);
     QJsonObject arguments;
-    for (const auto& argument : error.Arguments()->NewEnum())
-        arguments.insert(argument->ArgName(), argument->ArgValue());
+    for (const auto& [name, value] : finding.arguments)
+        arguments.insert(name, value);
     return QJsonObject{
-        {QStringLiteral("ruleId"), error.ErrType()},
+        {QStringLiteral("ruleId"), finding.type},
         {QStringLiteral("ruleIndex"), rule},
         {QStringLiteral("level"), rules.LevelOf(rule)},
-        {QStringLiteral("message"), message(FindingSummary(error))},
-        {QStringLiteral("locations"), QJsonArray{location(chm, file, error)}},
+        {QStringLiteral("message"), message(FindingSummary(finding))},
+        {QStringLiteral("locations"), QJsonArray{location(chm, file, finding)}},
         {QStringLiteral("properties"), arguments},
     };
 }
@@ -124,28 +142,71 @@ QJsonValue withoutLoneSurrogates(const QJsonValue& value)
     return value;
 }
 
-QByteArray sarifLog(const RvReportFindings& report, const RvSarifRun& run)
+QByteArray compact(const QJsonObject& object)
 {
-    Rules rules;
-    QJsonArray results;
+    // Made again without them only where the text shows an escape that may be one: rebuilding
+    // every object would take most of the time of a log of many results.
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (!json.contains("\\u"))
+        return json;
+    return QJsonDocument(withoutLoneSurrogates(object)).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject notification(const char* level, const QString& text)
+{
+    return QJsonObject{{QStringLiteral("level"), QLatin1String(level)},
+                       {QStringLiteral("message"), message(text)}};
+}
+
+/**
+ * The log, written as it is made: the results one per line (a large run's would otherwise be
+ * held twice, as JSON values and as text), then the run's tool and invocation, which know of
+ * every result's rule and of the findings that were only counted.
+ */
+bool writeLog(skelder::AtomicFile& file, const RvReportFindings& report, const RvSarifRun& run)
+{
+    RvFileDevice out(file);
+    const auto write = [&out](const QByteArray& bytes) { return out.write(bytes) == bytes.size(); };
+    if (!write("{\"$schema\":\"" + kSchema.toUtf8() +
+               "\",\"version\":\"2.1.0\",\"runs\":[{\"results\":["))
+        return false;
+    Rules rules(run.informationUri);
     QJsonObject bases;
+    bool first = true;
+    bool written = true;
     for (const auto& chm : report.chms) {
-        const QString name = chm->FileName();
+        const QString name = chm->SpelledName();
         bases.insert(
             name,
             QJsonObject{{QStringLiteral("description"),
                          message(QStringLiteral("The root of the compiled help file ") + name)}});
         for (const auto& htm : chm->HTMFiles()->NewEnum())
-            for (const auto& error : htm->Errors()->NewEnum())
-                results.append(result(rules, name, htm->FileName(), *error));
+            ForEachFinding(report, *htm, [&](const RvFinding& finding) {
+                if (written)
+                    written = write((first ? QByteArray("\n") : QByteArray(",\n")) +
+                                    compact(result(rules, name, *htm, finding)));
+                first = false;
+            });
     }
+    if (!written)
+        return false;
 
     QJsonObject invocation{{QStringLiteral("executionSuccessful"), run.complete}};
     QJsonArray notifications;
-    for (const auto& comment : report.comments)
-        notifications.append(
-            QJsonObject{{QStringLiteral("level"), QStringLiteral("note")},
-                        {QStringLiteral("message"), message(comment->CommentText())}});
+    QStringList errors = run.errors;
+    for (const auto& comment : report.comments) {
+        const bool error = errors.removeOne(comment->CommentText());
+        notifications.append(notification(error ? "error" : "note", comment->CommentText()));
+    }
+    for (const QString& error : errors)
+        notifications.append(notification("error", error));
+    if (!run.complete && run.errors.isEmpty())
+        notifications.append(notification("error", run.verdict.isEmpty()
+                                                       ? QStringLiteral("the run was not complete")
+                                                       : run.verdict));
+    if (report.unlisted && report.unlisted->NotKept() > 0)
+        notifications.append(notification(
+            "warning", NotCarriedRemark(report.unlisted->NotKept(), *report.unlisted)));
     if (!notifications.isEmpty())
         invocation.insert(QStringLiteral("toolExecutionNotifications"), notifications);
 
@@ -153,26 +214,28 @@ QByteArray sarifLog(const RvReportFindings& report, const RvSarifRun& run)
                        {QStringLiteral("rules"), rules.Array()}};
     if (!run.toolVersion.isEmpty())
         driver.insert(QStringLiteral("version"), run.toolVersion);
-    QJsonObject sarifRun{
+    if (!run.informationUri.isEmpty())
+        driver.insert(QStringLiteral("informationUri"), run.informationUri);
+    QJsonObject rest{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
         {QStringLiteral("invocations"), QJsonArray{invocation}},
-        {QStringLiteral("results"), results},
     };
     if (!bases.isEmpty())
-        sarifRun.insert(QStringLiteral("originalUriBaseIds"), bases);
-    const QJsonObject log{
-        {QStringLiteral("$schema"), kSchema},
-        {QStringLiteral("version"), QStringLiteral("2.1.0")},
-        {QStringLiteral("runs"), QJsonArray{sarifRun}},
-    };
-    return QJsonDocument(withoutLoneSurrogates(log)).toJson(QJsonDocument::Indented);
+        rest.insert(QStringLiteral("originalUriBaseIds"), bases);
+    // The run's other members after its results: "{...}" less its braces.
+    const QByteArray members = compact(rest);
+    return write("\n],\n" + members.mid(1, members.size() - 2) + "}]}\n") && out.Flush();
 }
 
 } // namespace
 
 QString WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run, const QString& path)
 {
-    return skelder::WriteFileWhole(path, sarifLog(report, run));
+    skelder::AtomicFile file;
+    if (file.Open(path) && writeLog(file, report, run) && file.Commit())
+        return QString();
+    // A failed write or commit has removed the temporary file; an unopened one made none.
+    return file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : file.ErrorString();
 }
 
 } // namespace RvReportObjects

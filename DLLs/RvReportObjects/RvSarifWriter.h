@@ -6,6 +6,7 @@
 #include "DLLs/RvReportObjects/RvReportFindings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace RvReportObjects {
 
@@ -19,15 +20,23 @@ struct RvSarifRun
      * cancelled, failed, partial, had nothing to check or could not write what it was asked to.
      */
     bool complete = true;
+    /** Where Orvex and its findings are described; empty: nowhere the log could name. */
+    QString informationUri;
+    /** What happened when it was not complete, in a line ("cancelled before the end"). */
+    QString verdict;
+    /** The remarks that made it not complete: notifications of level error. */
+    QStringList errors;
 };
 
 /**
  * Writes the SARIF log of the report's findings to path, whole or not at all: one run, one rule
- * per finding type, one result per finding, located in its file by the path from its CHM's root
- * (the uriBaseId names the CHM) and by its line where it has one; the report's remarks are the
- * run's notifications. Every text holds U+FFFD where the model's has a lone surrogate. Returns an
- * empty text when the file is in place, else the system's reason it is not (an earlier file then
- * stays as it was).
+ * per finding type, one result per finding (those past the report's bound too, up to the bound
+ * of the unlisted findings, and a notification counts the rest), located in its file by the path
+ * from its CHM's root as the CHM spells it (the uriBaseId is the CHM's name as spelled) and by
+ * its line (1 where it has none); the system header's findings by a logical location. The
+ * report's remarks are the run's notifications, of level error those that made it not complete.
+ * Every text holds U+FFFD where the model's has a lone surrogate. Returns an empty text when the
+ * file is in place, else the system's reason it is not (an earlier file then stays as it was).
  */
 RVREPORT_EXPORT QString WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run,
                                      const QString& path);

@@ -296,8 +296,9 @@ TEST_F(OrvexBatch, ACleanHelpSetExitsZeroAndStoresItsSettings)
         << report[6].toStdString();
     EXPECT_EQ(report.mid(7),
               QStringList({"   <Report>", "   </Report>", "   <Projects>",
-                           "      <Project Name=\"CLEAN.CHM\" Files=\"3\">", "         <Files>",
-                           "         </Files>", "      </Project>", "   </Projects>", "</Orvex>"}));
+                           "      <Project Name=\"CLEAN.CHM\" Spelled=\"Clean.chm\" Files=\"3\">",
+                           "         <Files>", "         </Files>", "      </Project>",
+                           "   </Projects>", "</Orvex>"}));
     EXPECT_EQ(setting("CHMDirPath"), path("chm"));
     EXPECT_EQ(setting("ReportFilePath"), path("out/report.xml"));
     EXPECT_EQ(setting("CheckTitles"), "-1");

@@ -98,28 +98,28 @@ TEST_F(CiOutputs, TheSarifLogAndTheJUnitFileHoldTheReportsFindings)
         results << value["ruleId"].toString() + " " + value["level"].toString() + " " + base + "/" +
                        uri + ":" + QString::number(location["region"]["startLine"].toInt()) + " " +
                        value["message"]["text"].toString();
-        sarifPlaces << base + "/" + QUrl::fromPercentEncoding(uri.toUtf8()) + " " +
+        sarifPlaces << (base + "/" + QUrl::fromPercentEncoding(uri.toUtf8())).toUpper() + " " +
                            value["ruleId"].toString();
     }
     results.sort();
     EXPECT_EQ(results,
               QStringList({
-                  "BrokenEntry error GUIDE.CHM/TOC.HHC:3 Broken entry \"Missing\": "
+                  "BrokenEntry error Guide.chm/Toc.hhc:3 Broken entry \"Missing\": "
                   "html/missing.html in GUIDE.CHM is not there",
-                  "BrokenLink error GUIDE.CHM/HTML/START.HTML:3 Broken link \"Setup\": "
-                  "html/guide/setup.html#nowhere in GUIDE.CHM is not there",
-                  "BrokenLink error GUIDE.CHM/MY%20PAGE.HTM:2 Broken link \"Gone\": gone.htm in "
+                  "BrokenLink error Guide.chm/My%20Page.htm:2 Broken link \"Gone\": gone.htm in "
                   "GUIDE.CHM is not there",
-                  "LinkMismatch warning GUIDE.CHM/HTML/START.HTML:2 Link text \"Widgets\" differs "
+                  "BrokenLink error Guide.chm/html/start.html:3 Broken link \"Setup\": "
+                  "html/guide/setup.html#nowhere in GUIDE.CHM is not there",
+                  "LinkMismatch warning Guide.chm/html/start.html:2 Link text \"Widgets\" differs "
                   "from the heading \"Widget\" of T_5.htm in GUIDE.CHM",
-                  "MissingFile error GUIDE.CHM/HTML/START.HTML:4 Missing file of img src: "
+                  "MissingFile error Guide.chm/html/start.html:4 Missing file of img src: "
                   "images/gone.png in GUIDE.CHM is not there",
-                  "UnreferencedTopic warning GUIDE.CHM/HTML/ORPHAN.HTM:0 Unreferenced topic: "
+                  "UnreferencedTopic warning Guide.chm/html/orphan.htm:1 Unreferenced topic: "
                   "nothing reaches html/orphan.htm",
               }));
-    EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList({"GUIDE.CHM", "REF.CHM"}));
+    EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList({"Guide.chm", "Ref.chm"}));
 
-    // The JUnit file: a suite per CHM, every topic checked a case, its findings its failures.
+    // The JUnit file: a suite per CHM, a case per finding and per file checked without any.
     const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
     test::ExpectJUnitCountsMatch(junit);
     ASSERT_EQ(junit.suites.size(), 2u);
@@ -127,22 +127,97 @@ TEST_F(CiOutputs, TheSarifLogAndTheJUnitFileHoldTheReportsFindings)
     QSet<Place> junitPlaces;
     for (const test::JUnitSuite& suite : junit.suites)
         for (const test::JUnitCase& test : suite.cases) {
-            cases << suite.name + "/" + test.name;
+            cases << test.classname + (test.failures.empty() ? " passed" : " failed");
             for (const test::JUnitFailure& failure : test.failures)
-                junitPlaces << suite.name + "/" + test.name + " " + failure.type;
+                junitPlaces << test.classname.toUpper() + " " + failure.type;
         }
     cases.sort();
-    EXPECT_EQ(cases, QStringList({"GUIDE.CHM/#SYSTEM", "GUIDE.CHM/HTML/GUIDE/SETUP.HTML",
-                                  "GUIDE.CHM/HTML/ORPHAN.HTM", "GUIDE.CHM/HTML/START.HTML",
-                                  "GUIDE.CHM/MY PAGE.HTM", "GUIDE.CHM/TOC.HHC", "GUIDE.CHM/T_5.HTM",
-                                  "REF.CHM/#SYSTEM", "REF.CHM/R1.HTM"}));
-    EXPECT_EQ(junit.suites[0].failures, 4);
+    EXPECT_EQ(cases,
+              QStringList({"Guide.chm/My Page.htm failed", "Guide.chm/T_5.htm passed",
+                           "Guide.chm/Toc.hhc failed", "Guide.chm/default topic passed",
+                           "Guide.chm/html/guide/setup.html passed",
+                           "Guide.chm/html/orphan.htm failed", "Guide.chm/html/start.html failed",
+                           "Guide.chm/html/start.html failed", "Guide.chm/html/start.html failed",
+                           "Ref.chm/default topic passed", "Ref.chm/r1.htm passed"}));
+    EXPECT_EQ(junit.suites[0].name, "Guide.chm");
+    EXPECT_EQ(junit.suites[0].failures, 6);
     EXPECT_EQ(junit.suites[1].failures, 0);
 
     // The three files name the same findings.
     EXPECT_EQ(sarifPlaces.size(), 6);
     EXPECT_EQ(sarifPlaces, reportPlaces());
     EXPECT_EQ(junitPlaces, reportPlaces());
+}
+
+TEST_F(CiOutputs, EveryFindingIsCountedInTheSummaryAndCarriedInTheCiFiles)
+{
+    // An index of 1,200 entries whose targets are not there: more than the report lists of a
+    // file.
+    QByteArrayList index{"<HTML><BODY><UL>"};
+    for (int i = 1; i <= 1200; ++i)
+        index << tocEntry(("Entry " + QByteArray::number(i)).constData(),
+                          ("Gone/Page" + QByteArray::number(i) + ".html").constData());
+    index << "</UL></BODY></HTML>";
+    makeChm("Big.chm",
+            {{"Html/Start.html", page("Start", "<a href=\"Missing.html\">m</a>")},
+             {"Index.hhk", pageOfLines(index)}},
+            {"", "Index.hhk", "Html/Start.html"});
+    const auto r = orvex(ciArgs({"CHMFILES=Big.chm"}));
+    EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("orvex: checked 1 CHM file, 1 topic: 1 broken link, 1200 broken "
+                               "contents or index entries\n"))
+        << r.err.toStdString();
+
+    // The report lists the first 1,000 of the file; a remark counts the rest by type.
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.findings.filter("BIG.CHM/INDEX.HHK BrokenEntry").size(), 1000);
+    EXPECT_TRUE(report.comments.contains("Big.chm: Index.hhk: 200 more findings not listed (the "
+                                         "first 1000 are): 200 broken contents or index entries"))
+        << report.comments.join('\n').toStdString();
+    // Each CHM and file also as it is spelled.
+    const QString xml = test::ReadUtf16File(path("out/report.xml"));
+    EXPECT_TRUE(xml.contains("<Project Name=\"BIG.CHM\" Spelled=\"Big.chm\" "));
+    EXPECT_TRUE(xml.contains("<File Name=\"HTML/START.HTML\" Spelled=\"Html/Start.html\">"));
+    EXPECT_TRUE(xml.contains("<File Name=\"INDEX.HHK\" Spelled=\"Index.hhk\">"));
+
+    // The SARIF log and the JUnit file carry all 1,201, by the names as spelled.
+    const QString sarif = path("out/links.sarif");
+    EXPECT_EQ(test::SarifSchemaErrors(sarif), QString());
+    const QJsonObject run = test::ReadJsonObject(sarif)["runs"][0].toObject();
+    QMap<QString, int> results;
+    QSet<int> lines;
+    for (const QJsonValue& value : run["results"].toArray()) {
+        const QJsonObject location = value["locations"][0]["physicalLocation"].toObject();
+        ++results[value["ruleId"].toString() + " " +
+                  location["artifactLocation"]["uriBaseId"].toString() + "/" +
+                  location["artifactLocation"]["uri"].toString()];
+        if (value["ruleId"] == "BrokenEntry")
+            lines << location["region"]["startLine"].toInt();
+    }
+    EXPECT_EQ(results, (QMap<QString, int>{{"BrokenEntry Big.chm/Index.hhk", 1200},
+                                           {"BrokenLink Big.chm/Html/Start.html", 1}}));
+    EXPECT_EQ(lines.size(), 1200); // one result per entry, each at its own line
+    EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList{"Big.chm"});
+    EXPECT_TRUE(run["invocations"][0]["executionSuccessful"].toBool());
+
+    const QString junitPath = path("out/links.junit.xml");
+    EXPECT_EQ(test::XmlLintErrors(junitPath), QString());
+    const test::JUnitFile junit = test::ReadJUnitFile(junitPath);
+    test::ExpectJUnitCountsMatch(junit);
+    ASSERT_EQ(junit.suites.size(), 1u);
+    EXPECT_EQ(junit.suites[0].name, "Big.chm");
+    EXPECT_EQ(junit.all.failures, 1201);
+    QMap<QString, int> cases;
+    for (const test::JUnitCase& test : junit.suites[0].cases) {
+        ++cases[test.classname + (test.failures.empty() ? " passed" : " failed")];
+        EXPECT_FALSE(test.time.isEmpty());
+    }
+    EXPECT_EQ(cases, (QMap<QString, int>{{"Big.chm/Html/Start.html failed", 1},
+                                         {"Big.chm/Index.hhk failed", 1200},
+                                         {"Big.chm/default topic passed", 1}}));
+    EXPECT_EQ(junit.suites[0].cases[1].name,
+              "line 2: Broken entry \"Entry 1\": Gone/Page1.html in BIG.CHM is not there");
+    EXPECT_FALSE(junit.suites[0].time.isEmpty());
 }
 
 TEST_F(CiOutputs, APartialRunWritesWhatItFoundAndSaysItIsNotWhole)
@@ -155,16 +230,26 @@ TEST_F(CiOutputs, APartialRunWritesWhatItFoundAndSaysItIsNotWhole)
     EXPECT_EQ(test::SarifSchemaErrors(path("out/links.sarif")), QString());
     const QJsonObject run = test::ReadJsonObject(path("out/links.sarif"))["runs"][0].toObject();
     EXPECT_FALSE(run["invocations"][0]["executionSuccessful"].toBool(true));
+    const QString why =
+        "Decompile failed for Bad.chm : skelder-hh: " + path("chm/Bad.chm") + ": not a CHM file";
     EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
-              "Decompile failed for Bad.chm : skelder-hh: " + path("chm/Bad.chm") +
-                  ": not a CHM file");
+              why);
+    EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["level"].toString(), "error");
     ASSERT_EQ(run["results"].toArray().size(), 1);
     EXPECT_EQ(
         run["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"].toString(),
-        "INDEX.HTM");
+        "index.htm");
+    // The CHM file that could not be checked is an error of its own suite, beside the run's.
     const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
-    test::ExpectJUnitCountsMatch(junit, 1);
+    test::ExpectJUnitCountsMatch(junit, 2);
     EXPECT_EQ(junit.all.failures, 1);
+    QStringList errors;
+    for (const test::JUnitSuite& suite : junit.suites)
+        for (const test::JUnitCase& test : suite.cases)
+            for (const test::JUnitFailure& error : test.errors)
+                errors << suite.name + " " + test.name + " " + error.type + ": " + error.text;
+    EXPECT_EQ(errors,
+              QStringList({"Bad.chm Bad.chm NotChecked: " + why, "Orvex run Incomplete: " + why}));
 }
 
 namespace {
@@ -221,9 +306,11 @@ TEST_P(CiOutputsShortfall, IsAnErrorInJUnitAndNoSuccessInSarif)
     const auto r = orvex(args);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
 
+    // A CHM file that could not be checked is an error of its own too.
+    const int errors = row.setup == ShortfallRow::BadChm ? 2 : 1;
     const test::JUnitFile junit = test::ReadJUnitFile(path("out/links.junit.xml"));
-    test::ExpectJUnitCountsMatch(junit, 1);
-    EXPECT_EQ(junit.all.errors, 1);
+    test::ExpectJUnitCountsMatch(junit, errors);
+    EXPECT_EQ(junit.all.errors, errors);
     ASSERT_FALSE(junit.suites.empty());
     const test::JUnitSuite& run = junit.suites.back();
     EXPECT_EQ(run.name, "Orvex");
@@ -279,7 +366,7 @@ TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
     EXPECT_EQ(test::SarifSchemaErrors(sarif), QString());
     EXPECT_FALSE(test::ReadBytes(sarif).toLower().contains("\\udc"));
     const QJsonObject run = test::ReadJsonObject(sarif)["runs"][0].toObject();
-    const QString chm = QString::fromUtf8("CAF\uFFFD.CHM");
+    const QString chm = QString::fromUtf8("Caf\uFFFD.chm");
     EXPECT_EQ(run["originalUriBaseIds"].toObject().keys(), QStringList{chm});
     ASSERT_EQ(run["results"].toArray().size(), 1);
     const QJsonObject result = run["results"][0].toObject();
@@ -287,8 +374,8 @@ TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
         result["locations"][0]["physicalLocation"]["artifactLocation"]["uriBaseId"].toString(),
         chm);
     EXPECT_EQ(result["message"]["text"].toString(),
-              "Broken link \"g\": Gone.htm in " + chm + " is not there");
-    EXPECT_EQ(result["properties"]["TargetProject"].toString(), chm);
+              "Broken link \"g\": Gone.htm in " + chm.toUpper() + " is not there");
+    EXPECT_EQ(result["properties"]["TargetProject"].toString(), chm.toUpper());
     EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
               QString::fromUtf8("Caf\uFFFD.chm: 1 topic files not checked (in subfolders or named "
                                 ".html); ALLTOPICS=TRUE checks every topic"));

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs Orvex's whole-set check on help sets no tokenizer makes sense of, each a CHM of its own,
 and prints for each run its time, peak memory, exit status, whether the report is well-formed,
-and its remarks; at the end, whether every set stayed under 256 MB and 10 s.
+and its remarks, and what its SARIF log and JUnit file (written too, so that the findings they
+carry past the report's bound are in the peak) hold; at the end, whether every set stayed under
+256 MB and 10 s.
 
 The sets:
   mixed      a 48 MB topic of paragraphs with links (chmcmd needs most of an hour for 200 MB;
@@ -23,6 +25,7 @@ kept in WORKDIR.
 usage: hostile.py BUILD_BIN WORKDIR [SET...]
 """
 import concurrent.futures
+import json
 import os
 import random
 import shutil
@@ -181,9 +184,14 @@ def run_set(bin_dir, work, name, chm_dir):
     with open(vorn, "w") as f:
         f.write("[TABLE]\nHeading=\"<table> Table\"\n")
     report = os.path.join(work, f"{name}.xml")
-    t, rss, rc = timed([os.path.join(bin_dir, "orvex"), f"CHMDIR={chm_dir}",
-                        f"REPORTFILE={report}", f"VORNFILE={vorn}", "ALLTOPICS=TRUE"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sarif = os.path.join(work, f"{name}.sarif")
+    junit = os.path.join(work, f"{name}.junit.xml")
+    err = os.path.join(work, f"{name}.err")
+    with open(err, "w") as err_file:
+        t, rss, rc = timed([os.path.join(bin_dir, "orvex"), f"CHMDIR={chm_dir}",
+                            f"REPORTFILE={report}", f"VORNFILE={vorn}", "ALLTOPICS=TRUE",
+                            f"SARIFFILE={sarif}", f"JUNITFILE={junit}"],
+                           stdout=subprocess.DEVNULL, stderr=err_file)
     lint = subprocess.run(["xmllint", "--noout", report], capture_output=True)
     within = rss < PEAK_LIMIT_MB and t < TIME_LIMIT_S and rc == EXPECTED_STATUS.get(name, 3)
     print(f"{name}: whole-set check of {os.path.basename(chm)} ({os.path.getsize(chm) / 1e6:.1f} MB):"
@@ -191,6 +199,20 @@ def run_set(bin_dir, work, name, chm_dir):
           "report " + ("well-formed" if lint.returncode == 0 else "NOT WELL-FORMED")
           + ("" if within else f"  NOT AS EXPECTED (or over {PEAK_LIMIT_MB} MB or {TIME_LIMIT_S} s)"),
           flush=True)
+    for line in open(err, errors="replace"):
+        if line.startswith("orvex: checked") or "SARIF and JUnit files give" in line:
+            print("  " + line.rstrip())
+    if os.path.exists(sarif):
+        with open(sarif, "rb") as f:
+            results = len(json.load(f)["runs"][0]["results"])
+        print(f"  SARIF log: {os.path.getsize(sarif) / 1e6:.1f} MB, {results} results")
+    if os.path.exists(junit):
+        with open(junit, "rb") as f:
+            cases = f.read().count(b"<testcase ")
+        print(f"  JUnit file: {os.path.getsize(junit) / 1e6:.1f} MB, {cases} test cases")
+    for path in (sarif, junit, err):
+        if os.path.exists(path):
+            os.remove(path)
     if lint.returncode != 0:
         return False
     root = ET.fromstring(open(report, "rb").read().decode("utf-16"))

@@ -4,6 +4,7 @@
 // its elements, for the tests of the programs' JUnit files.
 
 #include <QFile>
+#include <QMap>
 #include <QString>
 #include <QXmlStreamReader>
 
@@ -24,6 +25,7 @@ struct JUnitCase
 {
     QString name;
     QString classname;
+    QString time; // as written; empty when there is none
     std::vector<JUnitFailure> failures;
     std::vector<JUnitFailure> errors;
 };
@@ -35,7 +37,10 @@ struct JUnitSuite
     int tests = -1;
     int failures = -1;
     int errors = -1;
+    QString time; // as written; empty when there is none
     std::vector<JUnitCase> cases;
+    QMap<QString, QString> properties;
+    QString systemOut;
 };
 
 struct JUnitFile
@@ -64,6 +69,7 @@ inline JUnitFile ReadJUnitFile(const QString& path)
         suite.tests = count(attributes, "tests");
         suite.failures = count(attributes, "failures");
         suite.errors = count(attributes, "errors");
+        suite.time = attributes.value(QLatin1String("time")).toString();
     };
     QXmlStreamReader xml(&file);
     bool root = true;
@@ -86,6 +92,7 @@ inline JUnitFile ReadJUnitFile(const QString& path)
             junit.suites.back().cases.push_back(
                 {attributes.value(QLatin1String("name")).toString(),
                  attributes.value(QLatin1String("classname")).toString(),
+                 attributes.value(QLatin1String("time")).toString(),
                  {},
                  {}});
         } else if ((name == QLatin1String("failure") || name == QLatin1String("error")) &&
@@ -95,6 +102,13 @@ inline JUnitFile ReadJUnitFile(const QString& path)
             failure.text = xml.readElementText();
             JUnitCase& test = junit.suites.back().cases.back();
             (name == QLatin1String("error") ? test.errors : test.failures).push_back(failure);
+        } else if (name == QLatin1String("properties") && !junit.suites.empty()) {
+        } else if (name == QLatin1String("property") && !junit.suites.empty()) {
+            junit.suites.back().properties.insert(
+                attributes.value(QLatin1String("name")).toString(),
+                attributes.value(QLatin1String("value")).toString());
+        } else if (name == QLatin1String("system-out") && !junit.suites.empty()) {
+            junit.suites.back().systemOut = xml.readElementText();
         } else {
             junit.error = QStringLiteral("unexpected element ") + name;
             return junit;

@@ -75,6 +75,6 @@ status=$?
 set -e
 [ "$status" -eq 3 ] || { cat "$work/orvex.err" >&2; fail "the whole-set check exited $status, where the example's findings give 3"; }
 whole=$(iconv -f UTF-16 -t UTF-8 "$work/out/whole.xml")
-grep -q '<File Name="TOC.HHC">' <<<"$whole" ||
+grep -q '<File Name="TOC.HHC" Spelled="Toc.hhc">' <<<"$whole" ||
     fail "the whole-set check did not check the example's contents file"
 echo "deb test: both programs ran from $(basename "$deb") unpacked"
