@@ -122,8 +122,8 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
         // Stopped by a signal while it decompiled: nothing to say of this CHM.
     } else if (!FolderIntact(folder)) {
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
-                         QStringLiteral(" : ") + replacedFolder(folder),
-                     chm.Name);
+                             QStringLiteral(" : ") + replacedFolder(folder),
+                         chm.Name);
     } else if (!outcome.started) {
         remarkIncomplete(QStringLiteral("Decompile failed for ") + chm.Name +
                              QStringLiteral(" : the decompiler could not be started: ") +
