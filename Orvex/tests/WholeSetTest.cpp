@@ -180,7 +180,7 @@ TEST_F(WholeSet, TheStylesheetShowsTheNewFindings)
          {"<span>Missing files</span><b>2</b>", "<span>Broken entries</span><b>2</b>",
           "<span>Unreferenced topics</span><b>2</b>", "<td>5</td><td class=\"type MissingFile\">",
           "<code>img src</code>", "<td>#nowhere</td>", "(file missing)",
-          "<td class=\"type UnreferencedTopic\">UnreferencedTopic</td>", "<h3>TOC.HHC</h3>",
+          "<td class=\"type UnreferencedTopic\">UnreferencedTopic</td>", "<h3>Toc.hhc</h3>",
           "<td>Bad anchor</td><td class=\"target\">html/guide/setup.html</td><td>#zz</td>",
           "<li>Guide.chm: 4 web, mail and script addresses not verified</li>"})
         EXPECT_TRUE(html.contains(QString::fromUtf8(shown))) << shown;

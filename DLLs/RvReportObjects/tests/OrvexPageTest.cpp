@@ -277,9 +277,9 @@ TEST_F(OrvexPage, CountsByTypeAndByChm)
               QStringList({"CHM file", "Files", "Files with findings", "BrokenLink", "LinkMismatch",
                            "MissingFile", "BrokenEntry", "UnreferencedTopic", "All findings"}));
     EXPECT_EQ(strings("//table[@class='bychm']/tr[2]/td"),
-              QStringList({"HELP_2.CHM", "3", "1", "1", "0", "0", "0", "0", "1"}));
+              QStringList({"Help_2.chm", "3", "1", "1", "0", "0", "0", "0", "1"}));
     EXPECT_EQ(strings("//table[@class='bychm']/tr[3]/td"),
-              QStringList({"HELP_10.CHM", "40", "9", "6", "2", "1", "1", "2", "12"}));
+              QStringList({"Help_10.chm", "40", "9", "6", "2", "1", "1", "2", "12"}));
 }
 
 TEST_F(OrvexPage, TableOfContentsLinksEveryFileToItsSection)
@@ -303,17 +303,18 @@ TEST_F(OrvexPage, TableOfContentsLinksEveryFileToItsSection)
     EXPECT_EQ(files.mid(0, 4),
               QStringList({"f-HELP_2.CHM/R1.HTM", "f-HELP_10.CHM/A_B.HTM~1",
                            "f-HELP_10.CHM/A_B.HTM~2", "f-HELP_10.CHM/HTML_A9.HTML"}));
-    EXPECT_EQ(strings("//nav[@id='toc']//li[1]"), QStringList({"R1.HTM (1)", "A B.HTM (1)"}));
+    EXPECT_EQ(strings("//nav[@id='toc']//li[1]"), QStringList({"r1.htm (1)", "a b.htm (1)"}));
 }
 
 TEST_F(OrvexPage, FilesAndChmsInNaturalOrder)
 {
     render(wholeSet());
     EXPECT_EQ(strings("//section[@class='project']/h2"),
-              QStringList({"HELP_2.CHM (3 files)", "HELP_10.CHM (40 files)"}));
-    const QStringList expected = {"A B.HTM",       "A_B.HTM",   "HTML/A9.HTML",
-                                  "HTML/A10.HTML", "INTRO.HTM", "TOC.HHC",
-                                  "T_1.HTM",       "T_2.HTM",   "T_10.HTM"};
+              QStringList({"Help_2.chm (3 files)", "Help_10.chm (40 files)"}));
+    // Sorted by the names in capitals, shown as the CHM spells them.
+    const QStringList expected = {"a b.htm",       "a_b.htm",   "html/a9.html",
+                                  "html/a10.html", "Intro.htm", "TOC.HHC",
+                                  "T_1.htm",       "T_2.htm",   "T_10.htm"};
     EXPECT_EQ(strings("//section[@id='p-HELP_10.CHM']/section/h3"), expected);
     EXPECT_EQ(strings("//nav[@id='toc']/details[2]//li/a"), expected);
 }
@@ -326,11 +327,11 @@ TEST_F(OrvexPage, MostBrokenTargetsCountLinksAndFiles)
                            "Anchors not found"}));
     // html/Gone.htm however the link spells it and its CHM: seven links from six files.
     EXPECT_EQ(strings("//table[@class='targets']/tr[2]/td"),
-              QStringList({"1", "html/Gone.htm", "HELP_10.CHM", "7", "6", "0"}));
+              QStringList({"1", "html/Gone.htm", "Help_10.chm", "7", "6", "0"}));
     EXPECT_EQ(strings("//table[@class='targets']/tr[3]/td"),
-              QStringList({"2", "html/setup.htm", "HELP_10.CHM", "1", "1", "1"}));
+              QStringList({"2", "html/setup.htm", "Help_10.chm", "1", "1", "1"}));
     EXPECT_EQ(strings("//table[@class='targets']/tr[4]/td"),
-              QStringList({"3", "images/x.png", "HELP_10.CHM", "1", "1", "0"}));
+              QStringList({"3", "images/x.png", "Help_10.chm", "1", "1", "0"}));
     EXPECT_EQ(count("//table[@class='targets']/tr"), 4); // mismatches are not broken
 }
 
@@ -348,7 +349,7 @@ TEST_F(OrvexPage, MostBrokenTargetsAreTheTopTwenty)
     render({{"Help_10.chm", 3, findings}});
     EXPECT_EQ(count("//table[@class='targets']/tr[td]"), 20);
     EXPECT_EQ(strings("//table[@class='targets']/tr[2]/td"),
-              QStringList({"1", "gone7.htm", "HELP_10.CHM", "3", "3", "0"}));
+              QStringList({"1", "gone7.htm", "Help_10.chm", "3", "3", "0"}));
 }
 
 TEST_F(OrvexPage, BrokenAnchorShowsItsAnchorAndAMissingFileSaysSo)
@@ -381,10 +382,11 @@ TEST_F(OrvexPage, BrokenAnchorShowsItsAnchorAndAMissingFileSaysSo)
 TEST_F(OrvexPage, NamesAsTheReportSpellsThem)
 {
     render(wholeSet());
-    // The writer spells file and CHM names in capitals, the rest as found.
+    // The writer spells file and CHM names in capitals in Name and as the CHM holds them in
+    // Spelled, the rest as found; the page shows them as the CHM holds them.
     QStringList names;
     for (int i = 1; i <= 10; ++i)
-        names << test::XmlLintValue(m_report, QStringLiteral("(//File/@Name)[%1]").arg(i));
+        names << test::XmlLintValue(m_report, QStringLiteral("(//File/@Spelled)[%1]").arg(i));
     QStringList shown = strings("//section[@class='file']/h3");
     shown.sort();
     names.sort();
@@ -422,7 +424,7 @@ TEST_F(OrvexPage, AReportWithoutFindingsHasNeitherContentsNorFilter)
               "Outcome: complete. Every CHM file was checked.");
     EXPECT_EQ(count("//nav | //form | //script | //table[@class='targets']"), 0);
     EXPECT_EQ(strings("//section[@class='project']/*"),
-              QStringList({"GUIDE.CHM (5 files)", "No findings."}));
+              QStringList({"Guide.chm (5 files)", "No findings."}));
 }
 
 TEST_F(OrvexPage, NamesAsTheChmSpellsThemWhereTheReportSaysSo)
