@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ struct JUnitCase
     QString classname;
     std::vector<JUnitFailure> failures;
     std::vector<JUnitFailure> errors;
+    QStringList skipped = {}; // the messages of its skipped elements
 };
 
 /** A test suite, or the testsuites element; a count the file does not give is -1. */
@@ -35,6 +37,7 @@ struct JUnitSuite
     int tests = -1;
     int failures = -1;
     int errors = -1;
+    int skipped = -1;
     std::vector<JUnitCase> cases;
 };
 
@@ -64,6 +67,7 @@ inline JUnitFile ReadJUnitFile(const QString& path)
         suite.tests = count(attributes, "tests");
         suite.failures = count(attributes, "failures");
         suite.errors = count(attributes, "errors");
+        suite.skipped = count(attributes, "skipped");
     };
     QXmlStreamReader xml(&file);
     bool root = true;
@@ -95,6 +99,10 @@ inline JUnitFile ReadJUnitFile(const QString& path)
             failure.text = xml.readElementText();
             JUnitCase& test = junit.suites.back().cases.back();
             (name == QLatin1String("error") ? test.errors : test.failures).push_back(failure);
+        } else if (name == QLatin1String("skipped") && !junit.suites.empty() &&
+                   !junit.suites.back().cases.empty()) {
+            junit.suites.back().cases.back().skipped
+                << attributes.value(QLatin1String("message")).toString();
         } else {
             junit.error = QStringLiteral("unexpected element ") + name;
             return junit;
@@ -121,12 +129,17 @@ inline void ExpectJUnitCountsMatch(const JUnitFile& junit, int expectedErrors = 
     for (const JUnitSuite& suite : junit.suites) {
         int suiteFailed = 0;
         int suiteErred = 0;
+        int suiteSkipped = 0;
         for (const JUnitCase& test : suite.cases) {
             if (!test.failures.empty())
                 ++suiteFailed;
             if (!test.errors.empty())
                 ++suiteErred;
+            if (!test.skipped.isEmpty())
+                ++suiteSkipped;
         }
+        // Given only where a suite has skipped test cases.
+        EXPECT_EQ(suite.skipped, suiteSkipped > 0 ? suiteSkipped : -1) << suite.name.toStdString();
         EXPECT_EQ(suite.tests, static_cast<int>(suite.cases.size())) << suite.name.toStdString();
         EXPECT_EQ(suite.failures, suiteFailed) << suite.name.toStdString();
         EXPECT_EQ(suite.errors, suiteErred) << suite.name.toStdString();
