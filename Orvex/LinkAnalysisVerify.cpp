@@ -12,13 +12,21 @@
 namespace orvex {
 
 void LinkAnalysis::recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
-                                    const QString& targetPath, const QString& targetProject)
+                                    const QString& targetPath, const QString& targetProject,
+                                    FindingNote why)
 {
     const auto error = entry.Errors()->Add(QStringLiteral("BrokenLink"));
     error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
     error->Arguments()->Add(QStringLiteral("TargetFile"), targetPath);
     error->Arguments()->Add(QStringLiteral("TargetProject"), targetProject);
     ++m_errors;
+    note(error, std::move(why));
+}
+
+void LinkAnalysis::note(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote why)
+{
+    m_notes.insert(finding.get(), std::move(why));
+    m_noted.push_back(finding);
 }
 
 const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
@@ -95,10 +103,19 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
         if (state.lastTargetFolder)
             state.usedFolders.insert(*state.lastTargetFolder);
     }
+    // Where the finding is, and the CHM its target is looked for in, as they are named.
+    const QString source = m_currentChmName + QStringLiteral("::/") + state.fileName;
+    const auto why = [&](const QString& shown, const QString& chm, const QString& reason) {
+        return FindingNote{source, shown, chm + QStringLiteral("::/") + shown, reason};
+    };
     if (!state.lastChmFile) {
-        recordBrokenLink(*state.htm, link, target, project);
+        recordBrokenLink(
+            *state.htm, link, target, project,
+            why(target, project,
+                QStringLiteral("no CHM file ") + project + QStringLiteral(" in the folder")));
         return;
     }
+    const QString targetChm = QFileInfo(*state.lastChmFile).fileName();
     state.targetFolder = state.lastTargetFolder;
     if (!state.targetFolder)
         throw skelder::errors::ObjectVariableNotSet(kComponent);
@@ -125,20 +142,36 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
     } else {
         targetFile = indexOf(*state.targetFolder).Find(target);
     }
-    bool passed = targetFile.has_value();
-    if (passed && where.hasAnchor) {
+    if (!targetFile) {
+        recordBrokenLink(
+            *state.htm, link, targetPath, project,
+            why(targetPath, targetChm, QStringLiteral("no such file in ") + targetChm));
+        return;
+    }
+    if (where.hasAnchor) {
         if (!state.bookmark)
             state.bookmark = std::make_unique<Bookmark>(*m_facts);
         state.bookmark->HTMFilePath = *targetFile;
         state.bookmark->bkmVal = where.anchor;
-        passed = state.bookmark->BookmarkFound();
+        if (!state.bookmark->BookmarkFound()) {
+            const QString shown = targetPath + QLatin1Char('#') + where.anchor;
+            recordBrokenLink(*state.htm, link, targetPath, project,
+                             why(shown, targetChm,
+                                 QStringLiteral("the file exists, no anchor #") + where.anchor));
+            return;
+        }
     }
-    if (!passed) {
-        recordBrokenLink(*state.htm, link, targetPath, project);
-        return;
-    }
-    if (CheckTitles)
+    if (CheckTitles) {
+        const auto errors = state.htm->Errors();
+        const int before = errors->Count();
         CheckLinkTitle(link, prepared.comparedText, *targetFile, *state.htm);
+        if (errors->Count() > before) {
+            const auto mismatch = errors->Item(errors->Count());
+            note(mismatch, why(targetPath, targetChm,
+                               QStringLiteral("its heading is \"") +
+                                   ArgumentOf(*mismatch, "TargetHeading") + QLatin1Char('"')));
+        }
+    }
 }
 
 } // namespace orvex

@@ -10,6 +10,7 @@
 #include "Orvex/TopicReader.h"
 #include "Orvex/modSyncShell.h"
 
+#include "common/Counted.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/OrderedLookAhead.h"
@@ -63,6 +64,7 @@ struct Finding
     qsizetype order = 0;
     QString type;
     std::vector<std::pair<QString, QString>> arguments;
+    FindingNote note;
 };
 
 /**
@@ -180,6 +182,8 @@ struct LinkAnalysis::WholeFolder
         bool checkAnchor = false;
         bool checkTitle = false;
         int line = 0;
+        QString targetChm; // the CHM the target is looked for in, as it is named
+        QString reason;    // why it is broken, once it is
     };
 
     /** Where a reference's CHM is: its folder, index and facts, or none. */
@@ -247,7 +251,7 @@ struct LinkAnalysis::WholeFolder
     }
 
     void find(qsizetype source, qsizetype at, const QString& type,
-              std::vector<std::pair<QString, QString>> arguments, int line)
+              std::vector<std::pair<QString, QString>> arguments, int line, FindingNote note)
     {
         ++a.m_errors;
         // A file with thousands of findings has one fault repeated: the first ones show it, a
@@ -256,33 +260,47 @@ struct LinkAnalysis::WholeFolder
             return;
         if (line > 0)
             arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
-        findings.push_back({source, at, type, std::move(arguments)});
+        note.source =
+            chmName + QStringLiteral("::/") + entryNames[static_cast<std::size_t>(source)];
+        findings.push_back({source, at, type, std::move(arguments), std::move(note)});
+    }
+
+    /** Where a check's finding is, and why it was made. */
+    static FindingNote noteOf(const Check& check, const QString& reason)
+    {
+        FindingNote note;
+        note.target =
+            check.anchor.isEmpty() ? check.target : check.target + QLatin1Char('#') + check.anchor;
+        note.tallied = check.targetChm + QStringLiteral("::/") + note.target;
+        note.reason = reason;
+        return note;
     }
 
     void broken(const Check& check)
     {
         if (!listed(check.source))
             return;
+        const FindingNote note = noteOf(check, check.reason);
         if (check.entry)
             find(check.source, check.order, QStringLiteral("BrokenEntry"),
                  {{QStringLiteral("EntryName"), check.element},
                   {QStringLiteral("TargetFile"), check.target},
                   {QStringLiteral("TargetProject"), check.project},
                   {QStringLiteral("Anchor"), check.anchor}},
-                 check.line);
+                 check.line, note);
         else if (isLink(check.element))
             find(check.source, check.order, QStringLiteral("BrokenLink"),
                  {{QStringLiteral("LinkText"), check.text},
                   {QStringLiteral("TargetFile"), check.target},
                   {QStringLiteral("TargetProject"), check.project},
                   {QStringLiteral("Anchor"), check.anchor}},
-                 check.line);
+                 check.line, note);
         else
             find(check.source, check.order, QStringLiteral("MissingFile"),
                  {{QStringLiteral("Element"), check.element},
                   {QStringLiteral("TargetFile"), check.target},
                   {QStringLiteral("TargetProject"), check.project}},
-                 check.line);
+                 check.line, note);
     }
 
     Where where(const QString& project)
@@ -347,8 +365,11 @@ struct LinkAnalysis::WholeFolder
         }
         if (check.checkAnchor && !holdsAnchor(target, check.anchor)) {
             // Not among the anchors kept of a topic that holds too many: a remark says so.
-            if (target.anchors.LeftOut() == 0)
-                broken(check);
+            if (target.anchors.LeftOut() == 0) {
+                Check missing = check;
+                missing.reason = QStringLiteral("the file exists, no anchor #") + check.anchor;
+                broken(missing);
+            }
             return;
         }
         if (!check.checkTitle)
@@ -359,12 +380,16 @@ struct LinkAnalysis::WholeFolder
                 skelder::TrimBlanks(a.StripHeadingTemplate(target.heading, objectType)));
         if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
             return;
+        const QString heading = a.StripHeadingTemplate(target.heading, objectType);
+        Check mismatch = check;
+        mismatch.anchor.clear();
         find(check.source, check.order, QStringLiteral("LinkMismatch"),
              {{QStringLiteral("TargetFile"), check.target},
               {QStringLiteral("LinkText"), check.text},
-              {QStringLiteral("TargetHeading"), a.StripHeadingTemplate(target.heading, objectType)},
+              {QStringLiteral("TargetHeading"), heading},
               {QStringLiteral("TargetProject"), check.project}},
-             check.line);
+             check.line,
+             noteOf(mismatch, QStringLiteral("its heading is \"") + heading + QLatin1Char('"')));
     }
 
     /** Verifies one reference of a topic (entry: of the contents, index or system header). */
@@ -384,15 +409,21 @@ struct LinkAnalysis::WholeFolder
         check.line = line;
         check.anchor = resolved.hasAnchor ? resolved.anchor : QString();
         check.project = resolved.project.isEmpty() ? chm->FileName() : resolved.project;
+        check.targetChm = resolved.project.isEmpty() ? chmName : resolved.project;
         if (resolved.kind == ReferenceKind::ClimbsOut ||
             (entry && resolved.kind == ReferenceKind::Self)) {
             check.target = written;
             check.anchor.clear();
+            check.reason = resolved.kind == ReferenceKind::ClimbsOut
+                               ? QStringLiteral("climbs above the CHM's root")
+                               : QStringLiteral("names no file, only an anchor");
             broken(check);
             return;
         }
         const Where in = where(resolved.project);
         check.project = in.project;
+        if (in.found)
+            check.targetChm = in.folder == folder ? chmName : ChmNameOfFolder(in.folder);
         std::optional<FolderIndex::File> file;
         if (resolved.kind == ReferenceKind::Self) {
             const qsizetype number = numbers[static_cast<std::size_t>(current)];
@@ -402,6 +433,8 @@ struct LinkAnalysis::WholeFolder
         } else {
             check.target = resolved.path;
             if (!in.found) {
+                check.reason = QStringLiteral("no CHM file ") + resolved.project +
+                               QStringLiteral(" in the folder");
                 broken(check);
                 return;
             }
@@ -411,6 +444,7 @@ struct LinkAnalysis::WholeFolder
         }
         if (!file || file->number < 0) {
             check.anchor.clear();
+            check.reason = QStringLiteral("no such file in ") + check.targetChm;
             broken(check);
             return;
         }
@@ -473,15 +507,17 @@ struct LinkAnalysis::WholeFolder
         if (leftOut > 0)
             remark(topic.relative + QStringLiteral(": only its first ") +
                    QString::number(kReferenceLimit) + QStringLiteral(" references were checked; ") +
-                   QString::number(leftOut) + QStringLiteral(" more were not"));
+                   skelder::Counted(leftOut, "more was not", "more were not"));
         if (anchorsLeftOut > 0)
             remark(topic.relative + QStringLiteral(": only its first ") +
                    QString::number(anchorsKept) + QStringLiteral(" anchors were kept; ") +
-                   QString::number(anchorsLeftOut) + QStringLiteral(" more were not"));
+                   skelder::Counted(anchorsLeftOut, "more was not", "more were not"));
         if (attributesLeftOut > 0)
-            remark(topic.relative + QStringLiteral(": ") + QString::number(attributesLeftOut) +
-                   QStringLiteral(" attributes past the first ") +
-                   QString::number(kAttributeLimit) + QStringLiteral(" of a tag were not read"));
+            remark(topic.relative + QStringLiteral(": ") +
+                   skelder::Counted(attributesLeftOut, "attribute", "attributes") +
+                   QStringLiteral(" past the first ") + QString::number(kAttributeLimit) +
+                   QStringLiteral(" of a tag ") +
+                   skelder::Plural(attributesLeftOut, "was", "were") + QStringLiteral(" not read"));
         for (std::size_t i = 0; i < references.size(); ++i) {
             const HtmlReference& found = references[i];
             reference(source, read.resolved[read.resolvedAt[i]], found.element, found.text,
@@ -504,6 +540,8 @@ struct LinkAnalysis::WholeFolder
                                                                   : QStringLiteral("Index file");
                 check.target = relative;
                 check.project = chm->FileName();
+                check.targetChm = chmName;
+                check.reason = QStringLiteral("no such file in ") + chmName;
                 broken(check);
             }
             return;
@@ -515,6 +553,9 @@ struct LinkAnalysis::WholeFolder
             [&](const SiteMapEntry& entry) {
                 reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
                           entry.line, entry.local, true);
+                // The contents and index come after every topic: their findings are counted
+                // as they are found, not only at the next file.
+                a.showFindings();
             },
             &stop);
         requireReadThrough(document, folder, path);
@@ -597,6 +638,7 @@ struct LinkAnalysis::WholeFolder
                 entries[static_cast<std::size_t>(finding.source)]->Errors()->Add(finding.type);
             for (const auto& [name, value] : finding.arguments)
                 error->Arguments()->Add(name, value);
+            a.note(error, finding.note);
         }
         findings.clear();
     }
@@ -626,9 +668,11 @@ void LinkAnalysis::remarkUncheckedTopics(const QString& folder)
     const qsizetype left = TopicsBeyondTopLevel(treeOf(folder));
     if (left == 0)
         return;
-    const QString text = ChmNameOfFolder(folder) + QStringLiteral(": ") + QString::number(left) +
-                         QStringLiteral(" topic files not checked (in subfolders or named .html); "
-                                        "ALLTOPICS=TRUE checks every topic");
+    const QString remark = skelder::Counted(left, "topic file", "topic files") +
+                           QStringLiteral(" not checked (in subfolders or named .html); "
+                                          "ALLTOPICS=TRUE checks every topic");
+    m_leftOut.push_back({ChmNameOfFolder(folder), left, remark});
+    const QString text = ChmNameOfFolder(folder) + QStringLiteral(": ") + remark;
     comment(text);
     if (skelder::BatchMode())
         m_view->Say(QStringLiteral("orvex: ") + text);
@@ -757,11 +801,13 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             // Nor are findings kept of a folder swapped while it was read.
             run.usedFolders.insert(folder);
             requireIntact(run.usedFolders);
-            run.remark(QString::number(topics.size()) +
-                       QStringLiteral(" topic files checked in every folder"));
+            run.remark(
+                skelder::Counted(static_cast<qint64>(topics.size()), "topic file", "topic files") +
+                QStringLiteral(" checked in every folder"));
             if (run.externals > 0)
-                run.remark(QString::number(run.externals) +
-                           QStringLiteral(" web, mail and script addresses not verified"));
+                run.remark(skelder::Counted(run.externals, "web, mail or script address",
+                                            "web, mail and script addresses") +
+                           QStringLiteral(" not verified"));
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {
@@ -799,6 +845,10 @@ void LinkAnalysis::listUnreferencedTopics()
                 checked.entries[i]->Errors()->Add(QStringLiteral("UnreferencedTopic"));
             error->Arguments()->Add(QStringLiteral("TargetFile"), checked.tree->topics[i].relative);
             ++m_errors;
+            note(error, {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
+                             checked.tree->topics[i].relative,
+                         QString(), QString(),
+                         QStringLiteral("no link, contents or index entry reaches it")});
         }
     }
 }

@@ -17,15 +17,29 @@ struct Counts
     int tests = 0;
     int failures = 0;
     int errors = 0;
+    int skipped = 0;
 };
 
-Counts countsOf(const RvCHM& chm)
+// What says that the topics of a CHM were left out in part; none: an empty text.
+QString skippedOf(const RvCHM& chm, const RvJUnitRun& run)
+{
+    for (const auto& [name, text] : run.skipped)
+        if (name.compare(chm.FileName(), Qt::CaseInsensitive) == 0)
+            return text;
+    return QString();
+}
+
+Counts countsOf(const RvCHM& chm, const RvJUnitRun& run)
 {
     Counts counts;
     for (const auto& htm : chm.HTMFiles()->NewEnum()) {
         ++counts.tests;
         if (htm->Errors()->Count() > 0)
             ++counts.failures;
+    }
+    if (!skippedOf(chm, run).isEmpty()) {
+        ++counts.tests;
+        ++counts.skipped;
     }
     return counts;
 }
@@ -35,6 +49,20 @@ void writeCounts(QXmlStreamWriter& xml, const Counts& counts)
     xml.writeAttribute(QStringLiteral("tests"), QString::number(counts.tests));
     xml.writeAttribute(QStringLiteral("failures"), QString::number(counts.failures));
     xml.writeAttribute(QStringLiteral("errors"), QString::number(counts.errors));
+    if (counts.skipped > 0)
+        xml.writeAttribute(QStringLiteral("skipped"), QString::number(counts.skipped));
+}
+
+// The topics the check left out, as a test case that did not run.
+void writeSkipped(QXmlStreamWriter& xml, const QString& chm, const QString& text)
+{
+    xml.writeStartElement(QStringLiteral("testcase"));
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("topics not checked"));
+    xml.writeAttribute(QStringLiteral("classname"), chm);
+    xml.writeStartElement(QStringLiteral("skipped"));
+    xml.writeAttribute(QStringLiteral("message"), XmlCharactersOnly(text));
+    xml.writeEndElement();
+    xml.writeEndElement();
 }
 
 // The run itself as a test case that erred, in a suite of its own, when it did not deliver its
@@ -62,9 +90,10 @@ QByteArray junitDocument(const RvReportFindings& report, const RvJUnitRun& run)
     const bool erred = !run.errorType.isEmpty();
     Counts total;
     for (const auto& chm : chms) {
-        const Counts counts = countsOf(*chm);
+        const Counts counts = countsOf(*chm, run);
         total.tests += counts.tests;
         total.failures += counts.failures;
+        total.skipped += counts.skipped;
     }
     if (erred) {
         ++total.tests;
@@ -83,7 +112,7 @@ QByteArray junitDocument(const RvReportFindings& report, const RvJUnitRun& run)
         const QString name = XmlCharactersOnly(chm->FileName());
         xml.writeStartElement(QStringLiteral("testsuite"));
         xml.writeAttribute(QStringLiteral("name"), name);
-        writeCounts(xml, countsOf(*chm));
+        writeCounts(xml, countsOf(*chm, run));
         for (const auto& htm : chm->HTMFiles()->NewEnum()) {
             xml.writeStartElement(QStringLiteral("testcase"));
             xml.writeAttribute(QStringLiteral("name"), XmlCharactersOnly(htm->FileName()));
@@ -98,6 +127,8 @@ QByteArray junitDocument(const RvReportFindings& report, const RvJUnitRun& run)
             }
             xml.writeEndElement();
         }
+        if (const QString skipped = skippedOf(*chm, run); !skipped.isEmpty())
+            writeSkipped(xml, name, skipped);
         xml.writeEndElement();
     }
     if (erred)

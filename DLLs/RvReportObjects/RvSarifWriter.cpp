@@ -146,6 +146,9 @@ QByteArray sarifLog(const RvReportFindings& report, const RvSarifRun& run)
         notifications.append(
             QJsonObject{{QStringLiteral("level"), QStringLiteral("note")},
                         {QStringLiteral("message"), message(comment->CommentText())}});
+    for (const RvSarifNote& note : run.notes)
+        notifications.append(QJsonObject{{QStringLiteral("level"), note.level},
+                                         {QStringLiteral("message"), message(note.text)}});
     if (!notifications.isEmpty())
         invocation.insert(QStringLiteral("toolExecutionNotifications"), notifications);
 

@@ -7,7 +7,16 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace RvReportObjects {
+
+/** A notification of the run's own, beside the remarks (which are notes). */
+struct RvSarifNote
+{
+    QString level; // "error", "warning"
+    QString text;
+};
 
 /** What the log says of the run besides the model's findings and remarks. */
 struct RvSarifRun
@@ -19,6 +28,8 @@ struct RvSarifRun
      * cancelled, failed, partial, had nothing to check or could not write what it was asked to.
      */
     bool complete = true;
+    /** Notifications after the remarks: what the check left out. */
+    std::vector<RvSarifNote> notes = {};
 };
 
 /**

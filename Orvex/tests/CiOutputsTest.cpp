@@ -290,7 +290,7 @@ TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
               "Broken link \"g\": Gone.htm in " + chm + " is not there");
     EXPECT_EQ(result["properties"]["TargetProject"].toString(), chm);
     EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
-              QString::fromUtf8("Caf\uFFFD.chm: 1 topic files not checked (in subfolders or named "
+              QString::fromUtf8("Caf\uFFFD.chm: 1 topic file not checked (in subfolders or named "
                                 ".html); ALLTOPICS=TRUE checks every topic"));
 }
 

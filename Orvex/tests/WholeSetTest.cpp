@@ -272,7 +272,7 @@ TEST_F(WholeSet, MissingContentsAndIndexFilesTheChmNames)
                            "TargetFile=Toc.hhc|TargetProject=GUIDE.CHM|Anchor=",
                            "GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Index file|"
                            "TargetFile=Index.hhk|TargetProject=GUIDE.CHM|Anchor="}));
-    EXPECT_EQ(report.comments, QStringList({"Guide.chm: 1 topic files checked in every folder"}));
+    EXPECT_EQ(report.comments, QStringList({"Guide.chm: 1 topic file checked in every folder"}));
     EXPECT_TRUE(run.err.contains("2 broken contents or index entries")) << run.err.toStdString();
 }
 
@@ -386,8 +386,9 @@ TEST_F(OrvexBatch, TheFolderExampleGivesWhatItsReadmeLists)
     EXPECT_EQ(whole.exitCode, 3) << whole.err.toStdString();
     EXPECT_EQ(readReport(path("out/report.xml")).findings, listed);
 
+    // The default check reads none of its topics: no pass.
     const auto top = orvex(args);
-    EXPECT_EQ(top.exitCode, 0) << top.err.toStdString();
+    EXPECT_EQ(top.exitCode, 1) << top.err.toStdString();
     const QStringList comments = readReport(path("out/report.xml")).comments;
     ASSERT_EQ(comments.size(), 1);
     EXPECT_TRUE(expected.simplified().contains(comments[0])) << comments[0].toStdString();
@@ -464,6 +465,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
                   3,
                   {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
+                   "exit status 3: the report lists findings", "first findings:",
+                   "  Guide.chm::/a.htm: broken link \"gone\" -> gone.htm (no such file in "
+                   "Guide.chm)"}},
+        DetailRow{
+            "FindingsQuietly",
+            {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini", "QUIET=TRUE"},
+            3,
+            {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
+             "exit status 3: the report lists findings"}},
+        DetailRow{"FindingsQuietlyByOption",
+                  {"--quiet", "CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+                  3,
+                  {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
                    "exit status 3: the report lists findings"}}),
     [](const ::testing::TestParamInfo<DetailRow>& info) { return info.param.name; });
 
@@ -500,7 +514,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SwitchRow{"True", {"ALLTOPICS=TRUE"}, 3, nullptr},
         SwitchRow{"LowerCase", {"ALLTOPICS=true"}, 3, nullptr},
-        SwitchRow{"False", {"ALLTOPICS=FALSE"}, 0, "1 topic files not checked"},
+        SwitchRow{"False", {"ALLTOPICS=FALSE"}, 0, "1 topic file not checked"},
         SwitchRow{"Other",
                   {"ALLTOPICS=YES"},
                   1,
