@@ -1,5 +1,7 @@
 #include "Orvex/AnalysisView.h"
 
+#include "common/Counted.h"
+
 #include <QDirIterator>
 
 namespace orvex {
@@ -37,13 +39,25 @@ void TerminalAnalysisView::ProcessEvents()
 {
     if (m_watched.isEmpty())
         return;
-    m_line.SetCaption(QStringLiteral("Decompiling ") + m_watchedChm + QStringLiteral(": ") +
-                      QString::number(FilesWrittenBelow(m_watched)) +
-                      QStringLiteral(" files written"));
+    m_line.SetCaption(
+        QStringLiteral("Decompiling ") + m_watchedChm + QStringLiteral(": ") +
+        skelder::Counted(FilesWrittenBelow(m_watched), "file written", "files written"));
+}
+
+void TerminalAnalysisView::SetCounts(int done, int files, int findings)
+{
+    m_counts = QStringLiteral("file %1 of %2, ").arg(done).arg(files) +
+               skelder::Counted(findings, "finding", "findings");
+    show();
 }
 
 void TerminalAnalysisView::show()
 {
+    // The total alone is no stage: nothing is drawn until the stage is known.
+    if (m_file.isEmpty()) {
+        m_line.SetCaption(QString());
+        return;
+    }
     QString line =
         m_total.isEmpty() ? m_file : m_file + QStringLiteral("  (") + m_total + QLatin1Char(')');
     if (!m_counts.isEmpty() && m_file.startsWith(QLatin1String("Processing ")))

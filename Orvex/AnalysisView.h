@@ -72,10 +72,7 @@ public:
     void ReportPathChanged() override {}
     void ShowReport() override {}
     void Say(const QString& line) override { m_line.Say(line); }
-    void SetCounts(int done, int files, int findings) override
-    {
-        m_counts = QStringLiteral("file %1 of %2, %3 findings").arg(done).arg(files).arg(findings);
-    }
+    void SetCounts(int done, int files, int findings) override;
 
 private:
     void show();

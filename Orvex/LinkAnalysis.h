@@ -47,6 +47,8 @@ struct RunFigures
     int chmFiles = 0;
     int topics = 0;
     QMap<QString, int> findings; // by type
+    /** The topic files of the checked CHM files that the described check left out. */
+    qint64 topicsLeftOut = 0;
 };
 
 /**
@@ -58,6 +60,45 @@ RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles,
 
 /** "3 broken links, 1 title mismatch" (or "no findings"). */
 QString FindingsText(const QMap<QString, int>& findings);
+
+/** A CHM file's topic files that the described check left out (in subfolders or named .html). */
+struct TopicsLeftOut
+{
+    QString chm; // as the CHM file is named
+    qint64 count = 0;
+    QString remark; // the report's remark on them, without the CHM's name
+};
+
+/**
+ * Where a finding is and why it was made, as the files are spelled, for the lines a batch run
+ * ends with; the report has none of it.
+ */
+struct FindingNote
+{
+    QString source;  // "Guide.chm::/html/a.htm"
+    QString target;  // as the finding names it, with the anchor not found
+    QString tallied; // the target in its CHM: "Guide.chm::/css/site.css"; empty: none
+    QString reason;  // "no such file in Guide.chm", "the file exists, no anchor #x", ...
+};
+
+/** What a batch run shows of its findings: the most-broken targets and the first findings. */
+struct RunDigest
+{
+    struct Target
+    {
+        QString target;
+        int references = 0;
+        int files = 0;
+    };
+    std::vector<Target> targets; // the most-broken first
+    QStringList findings;        // "file:line: type "text" -> target (reason)"
+};
+
+/**
+ * "checked 0 of 20,200 topic files: the described check reads the .htm files directly inside
+ * each CHM; ALLTOPICS=TRUE checks every topic": what the run says of the topics it left out.
+ */
+QString TopicsLeftOutText(const RunFigures& figures);
 
 /** "checked 2 CHM files, 40 topics: 3 broken links, 1 title mismatch" (or "no findings"). */
 QString FiguresText(const RunFigures& figures);
@@ -74,6 +115,7 @@ struct RunShortfall
         Cancelled,
         Failed,
         Incomplete,
+        NothingChecked,
         ReportNotWritten,
         CiFileNotWritten
     };
@@ -86,6 +128,15 @@ struct RunShortfall
 
 /** The kind's name, for the files that name it: "Cancelled", "CouldNotStart", ... */
 QString ShortfallName(RunShortfall::Kind kind);
+
+/**
+ * How the run went, with what it checked and found: the line a batch run's summary begins with,
+ * and what the window's result question says.
+ */
+QString OutcomeText(const std::optional<RunShortfall>& shortfall, const RunFigures& figures);
+
+/** The remarks that say why a run fell short, verbatim: the first five, then how many more. */
+QStringList WhyLines(const RunShortfall& shortfall);
 
 /**
  * One link analysis engine with the state a run shares: the inputs the front end sets before
@@ -179,6 +230,10 @@ public:
     /** The findings of the last run, of every type. */
     int LastRunErrors() const { return m_errors; }
     const RunFigures& LastRunFigures() const { return m_figures; }
+    /** The CHM files whose topic files the last run left out in part. */
+    const std::vector<TopicsLeftOut>& LastRunTopicsLeftOut() const { return m_leftOut; }
+    /** The most-broken targets and the first findings of the last run. */
+    const RunDigest& LastRunDigest() const { return m_digest; }
     /** Whether the last run stopped before its start: no VORN file, or no report file. */
     bool LastRunCouldNotStart() const { return m_couldNotStart; }
     /** Whether the last run's report file was written whole. */
@@ -271,6 +326,14 @@ private:
     void writeReport(bool reportOpen);
     /** Writes the JUnit and SARIF files from the report's findings and says why one was not. */
     void writeCiFiles(const RvReportObjects::RvReportFindings& findings);
+    /** The findings so far, on the terminal line with the files done. */
+    void showFindings();
+    /** Keeps where a finding is and why it was made, beside the report. */
+    void note(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote note);
+    /** The digest of the findings, from the report's model and the notes. */
+    RunDigest digestOf(const RvReportObjects::RvReportFindings& findings) const;
+    /** The question that ends a run in the window, with what it checked. */
+    void askResultQuestion();
     /** A remark on what made the run check only part of what it was given: that CHM file. */
     void remarkIncomplete(const QString& text, const QString& chm = QString());
 
@@ -293,7 +356,7 @@ private:
     /** Says why a file's links could not be scanned, and keeps it for the folder's comment. */
     void reportScanFailure(const QString& path, const skelder::SkError& e);
     void recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
-                          const QString& targetPath, const QString& targetProject);
+                          const QString& targetPath, const QString& targetProject, FindingNote why);
     /** The decompile folder of a CHM file in CHMFolder, decompiled now when there is none. */
     std::optional<QString> targetFolderFor(const QString& chmName);
     const FolderIndex& indexOf(const QString& folder);
@@ -341,6 +404,10 @@ private:
     std::optional<skelder::SkError> m_decompileFailure;
     std::unique_ptr<WholeSet> m_whole; // the whole-set check's state, for the run
     RunFigures m_figures;
+    std::vector<TopicsLeftOut> m_leftOut;
+    QHash<const RvReportObjects::RvError*, FindingNote> m_notes;
+    std::vector<std::shared_ptr<const RvReportObjects::RvError>> m_noted; // kept while noted
+    RunDigest m_digest;
     bool m_couldNotStart = false;
 };
 

@@ -12,6 +12,9 @@
 
 namespace orvex {
 
+/** The value of a finding's argument of that name; an empty text when it has none. */
+QString ArgumentOf(const RvReportObjects::RvError& error, const char* name);
+
 struct LinkAnalysis::FolderReplaced : skelder::SkError
 {
     explicit FolderReplaced(skelder::SkError e) : skelder::SkError(std::move(e)) {}

@@ -10,6 +10,7 @@
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
 #include "DLLs/RvReportObjects/RvSarifWriter.h"
 
+#include "common/Counted.h"
 #include "common/Duration.h"
 #include "common/Errors.h"
 #include "common/FolderListing.h"
@@ -62,11 +63,7 @@ QString readProblem(const QString& path)
 
 namespace {
 
-/** "1 broken link", "3 broken links". */
-QString counted(int count, const char* one, const char* many)
-{
-    return QLocale::c().toString(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
-}
+using skelder::Counted;
 
 } // namespace
 
@@ -88,15 +85,63 @@ QString FindingsText(const QMap<QString, int>& findings)
     QStringList parts;
     for (const Kind& kind : kinds)
         if (const int n = findings.value(QLatin1String(kind.type)); n > 0)
-            parts << counted(n, kind.one, kind.many);
+            parts << Counted(n, kind.one, kind.many);
     return parts.isEmpty() ? QStringLiteral("no findings") : parts.join(QStringLiteral(", "));
 }
 
 QString FiguresText(const RunFigures& figures)
 {
-    return QStringLiteral("checked ") + counted(figures.chmFiles, "CHM file", "CHM files") +
-           QStringLiteral(", ") + counted(figures.topics, "topic", "topics") +
-           QStringLiteral(": ") + FindingsText(figures.findings);
+    // Topics left out are said beside those checked: "5 of 12 topics".
+    const QString topics =
+        figures.topicsLeftOut > 0
+            ? skelder::Figure(figures.topics) + QStringLiteral(" of ") +
+                  Counted(figures.topics + figures.topicsLeftOut, "topic", "topics")
+            : Counted(figures.topics, "topic", "topics");
+    return QStringLiteral("checked ") + Counted(figures.chmFiles, "CHM file", "CHM files") +
+           QStringLiteral(", ") + topics + QStringLiteral(": ") + FindingsText(figures.findings);
+}
+
+QString TopicsLeftOutText(const RunFigures& figures)
+{
+    return QStringLiteral("checked ") + skelder::Figure(figures.topics) + QStringLiteral(" of ") +
+           Counted(figures.topics + figures.topicsLeftOut, "topic file", "topic files") +
+           QStringLiteral(": the described check reads the .htm files directly inside each CHM; "
+                          "ALLTOPICS=TRUE checks every topic");
+}
+
+QString OutcomeText(const std::optional<RunShortfall>& shortfall, const RunFigures& figures)
+{
+    using Kind = RunShortfall::Kind;
+    const QString checked = FiguresText(figures);
+    if (!shortfall)
+        return checked;
+    switch (shortfall->kind) {
+    case Kind::NothingSelected:
+    case Kind::NothingChecked:
+        return shortfall->what;
+    case Kind::CouldNotStart:
+        return shortfall->what +
+               QStringLiteral(" (the messages above say why); nothing was checked");
+    case Kind::Cancelled:
+        return shortfall->what + QStringLiteral("; ") + checked;
+    case Kind::Failed:
+    case Kind::Incomplete:
+        return shortfall->what + QStringLiteral(" (the report's remarks say why); ") + checked;
+    case Kind::ReportNotWritten:
+    case Kind::CiFileNotWritten:
+        break;
+    }
+    return checked;
+}
+
+QStringList WhyLines(const RunShortfall& shortfall)
+{
+    constexpr qsizetype kShown = 5;
+    QStringList lines = shortfall.why.mid(0, kShown);
+    if (shortfall.why.size() > kShown)
+        lines << skelder::Figure(shortfall.why.size() - kShown) +
+                     QStringLiteral(" more in the report");
+    return lines;
 }
 
 RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles,
@@ -135,7 +180,7 @@ void LinkAnalysis::StepProgress()
         m_totalValue += 1;
     m_view->SetFileBar(m_fileMax, m_fileValue);
     m_view->SetTotalBar(m_totalMax, m_totalValue);
-    m_view->SetCounts(static_cast<int>(m_fileValue), static_cast<int>(m_fileMax), m_errors);
+    showFindings();
     m_view->SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
                           QStringLiteral("% finished"));
     m_view->SetFileLabel(QStringLiteral("Processing ") + m_currentChmName +
@@ -228,15 +273,28 @@ void LinkAnalysis::analyzeAll()
         else
             AnalyzeFolder(*folder);
         m_chmSeconds[m_currentChmName] += static_cast<double>(checking.elapsed()) / 1000.0;
+        showFindings();
         m_view->ProcessEvents();
     }
-    if (CheckAllTopics)
+    if (CheckAllTopics) {
         listUnreferencedTopics();
+        showFindings();
+    }
+}
+
+void LinkAnalysis::showFindings()
+{
+    m_view->SetCounts(static_cast<int>(m_fileValue), static_cast<int>(m_fileMax), m_errors);
 }
 
 void LinkAnalysis::writeReport(bool reportOpen)
 {
     m_figures = FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()), m_unlisted.get());
+    for (const TopicsLeftOut& left : m_leftOut)
+        m_figures.topicsLeftOut += left.count;
+    m_digest = digestOf(*LinkReport);
+    m_notes.clear();
+    m_noted.clear();
     bool writeFailed = false;
     try {
         LinkReport->WriteReport();
@@ -288,6 +346,8 @@ void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& finding
         for (qsizetype i = 0; i < m_incompleteWhy.size(); ++i)
             if (!m_incompleteChm[i].isEmpty())
                 run.unchecked.push_back({m_incompleteChm[i], m_incompleteWhy[i]});
+        for (const TopicsLeftOut& left : m_leftOut)
+            run.skipped.push_back({left.chm, left.remark});
         m_junitWritten = said(RvReportObjects::WriteRvJUnit(findings, run, JUnitFilePath),
                               "JUnit file", JUnitFilePath);
     }
@@ -300,6 +360,11 @@ void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& finding
             run.verdict = shortfall->what;
             run.errors = shortfall->why;
         }
+        // Topics left out: an error when none was checked, else a warning.
+        if (m_figures.topicsLeftOut > 0)
+            run.notes.push_back(
+                {m_figures.topics == 0 ? QStringLiteral("error") : QStringLiteral("warning"),
+                 TopicsLeftOutText(m_figures)});
         m_sarifWritten = said(RvReportObjects::WriteRvSarif(findings, run, SarifFilePath),
                               "SARIF file", SarifFilePath);
     }
@@ -307,9 +372,9 @@ void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& finding
     if (m_unlisted && m_unlisted->NotKept() > 0 &&
         (!JUnitFilePath.isEmpty() || !SarifFilePath.isEmpty()))
         m_view->Say(QStringLiteral("orvex: the SARIF and JUnit files give the first ") +
-                    QString::number(m_unlisted->Bound()) +
+                    skelder::Figure(m_unlisted->Bound()) +
                     QStringLiteral(" findings the report does not list; ") +
-                    QString::number(m_unlisted->NotKept()) +
+                    skelder::Figure(m_unlisted->NotKept()) +
                     QStringLiteral(" more are counted in the summary only"));
 }
 
@@ -326,6 +391,8 @@ QString ShortfallName(RunShortfall::Kind kind)
         return QStringLiteral("Failed");
     case RunShortfall::Kind::Incomplete:
         return QStringLiteral("Incomplete");
+    case RunShortfall::Kind::NothingChecked:
+        return QStringLiteral("NothingChecked");
     case RunShortfall::Kind::ReportNotWritten:
         return QStringLiteral("ReportNotWritten");
     case RunShortfall::Kind::CiFileNotWritten:
@@ -355,6 +422,13 @@ std::optional<RunShortfall> LinkAnalysis::LastRunShortfall() const
         return RunShortfall{Kind::Incomplete,
                             QStringLiteral("incomplete: not every CHM file could be checked whole"),
                             m_incompleteWhy};
+    // Topic files were there, but the described check read none of them.
+    if (m_figures.topics == 0 && m_figures.topicsLeftOut > 0) {
+        QStringList why;
+        for (const TopicsLeftOut& left : m_leftOut)
+            why << left.chm + QStringLiteral(": ") + left.remark;
+        return RunShortfall{Kind::NothingChecked, TopicsLeftOutText(m_figures), why};
+    }
     if (!m_reportWritten)
         return RunShortfall{Kind::ReportNotWritten, QStringLiteral("the report was not written"),
                             m_reportFailure.isEmpty() ? QStringList()
@@ -397,6 +471,11 @@ void LinkAnalysis::resetRun()
     m_reportFailure.clear();
     m_sarifWritten = m_junitWritten = true;
     m_errors = 0;
+    m_figures = RunFigures();
+    m_leftOut.clear();
+    m_notes.clear();
+    m_noted.clear();
+    m_digest = RunDigest();
     m_indexes = std::make_unique<FolderIndexCache>();
     m_facts = std::make_unique<TopicFactsCache>(
         TopicFactsCache::kCapacity, [this](const QString& path) { return readFacts(path); });
@@ -450,13 +529,42 @@ void LinkAnalysis::endRun()
     m_view->SetFileBar(m_fileMax, m_fileValue);
     m_view->ReportPathChanged();
     if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
-        m_reportWritten &&
-        skelder::MsgBox(
-            QStringLiteral("Orvex has completed successfully. Display report?"),
-            FiguresText(m_figures).replace(0, 1, QStringLiteral("C")) + QLatin1Char('.'),
-            skelder::vbYesNo + skelder::vbQuestion, QStringLiteral("Success")) == skelder::vbYes)
-        m_view->ShowReport();
+        m_reportWritten)
+        askResultQuestion();
     AnalysisRunning = false;
+}
+
+void LinkAnalysis::askResultQuestion()
+{
+    // A sentence of the summary's line: "Checked 1 CHM file, 24 topics: 1 broken link."
+    const auto sentence = [](QString text) {
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text + QLatin1Char('.');
+    };
+    const std::optional<RunShortfall> shortfall = LastRunShortfall();
+    if (!shortfall) {
+        if (skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
+                            sentence(OutcomeText(shortfall, m_figures)),
+                            skelder::vbYesNo + skelder::vbQuestion,
+                            QStringLiteral("Success")) == skelder::vbYes)
+            m_view->ShowReport();
+        return;
+    }
+    // A run that checked only part of what it was given, or nothing, says so and why.
+    const bool nothing = shortfall->kind == RunShortfall::Kind::NothingChecked;
+    QString details = sentence(OutcomeText(shortfall, m_figures));
+    if (nothing)
+        details += QStringLiteral(" In this window: Menu > Options > Check every topic.");
+    else if (!shortfall->why.isEmpty())
+        details += QLatin1Char('\n') + WhyLines(*shortfall).join(QLatin1Char('\n'));
+    if (skelder::MsgBox(nothing ? QStringLiteral("Orvex checked no topic. Display report?")
+                                : QStringLiteral("Orvex could not check everything it was given. "
+                                                 "Display report?"),
+                        details, skelder::vbYesNo + skelder::vbExclamation,
+                        nothing ? QStringLiteral("Nothing checked")
+                                : QStringLiteral("Incomplete")) == skelder::vbYes)
+        m_view->ShowReport();
 }
 
 void LinkAnalysis::RunAnalysis()

@@ -13,13 +13,21 @@
 namespace orvex {
 
 void LinkAnalysis::recordBrokenLink(RvReportObjects::RvHTMFile& entry, const clsHREF& link,
-                                    const QString& targetPath, const QString& targetProject)
+                                    const QString& targetPath, const QString& targetProject,
+                                    FindingNote why)
 {
     const auto error = entry.Errors()->Add(QStringLiteral("BrokenLink"));
     error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
     error->Arguments()->Add(QStringLiteral("TargetFile"), targetPath);
     error->Arguments()->Add(QStringLiteral("TargetProject"), targetProject);
     ++m_errors;
+    note(error, std::move(why));
+}
+
+void LinkAnalysis::note(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote why)
+{
+    m_notes.insert(finding.get(), std::move(why));
+    m_noted.push_back(finding);
 }
 
 const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
@@ -96,10 +104,19 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
         if (state.lastTargetFolder)
             state.usedFolders.insert(*state.lastTargetFolder);
     }
+    // Where the finding is, and the CHM its target is looked for in, as they are named.
+    const QString source = m_currentChmName + QStringLiteral("::/") + state.fileName;
+    const auto why = [&](const QString& shown, const QString& chm, const QString& reason) {
+        return FindingNote{source, shown, chm + QStringLiteral("::/") + shown, reason};
+    };
     if (!state.lastChmFile) {
-        recordBrokenLink(*state.htm, link, target, project);
+        recordBrokenLink(
+            *state.htm, link, target, project,
+            why(target, project,
+                QStringLiteral("no CHM file ") + project + QStringLiteral(" in the folder")));
         return;
     }
+    const QString targetChm = QFileInfo(*state.lastChmFile).fileName();
     state.targetFolder = state.lastTargetFolder;
     if (!state.targetFolder)
         throw skelder::errors::ObjectVariableNotSet(kComponent);
@@ -126,23 +143,39 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
     } else {
         targetFile = indexOf(*state.targetFolder).Find(target);
     }
-    bool passed = targetFile.has_value();
+    if (!targetFile) {
+        recordBrokenLink(
+            *state.htm, link, targetPath, project,
+            why(targetPath, targetChm, QStringLiteral("no such file in ") + targetChm));
+        return;
+    }
     // "#" and "#top" are the page's top, in a file that exists.
-    if (passed && where.hasAnchor && !NamesPageTop(where.anchor)) {
+    if (where.hasAnchor && !NamesPageTop(where.anchor)) {
         if (!state.bookmark)
             state.bookmark = std::make_unique<Bookmark>(*m_facts);
         state.bookmark->HTMFilePath = *targetFile;
         state.bookmark->bkmVal = where.anchor;
-        passed = state.bookmark->BookmarkFound();
-    }
-    if (!passed) {
-        recordBrokenLink(*state.htm, link, targetPath, project);
-        return;
+        if (!state.bookmark->BookmarkFound()) {
+            const QString shown = targetPath + QLatin1Char('#') + where.anchor;
+            recordBrokenLink(*state.htm, link, targetPath, project,
+                             why(shown, targetChm,
+                                 QStringLiteral("the file exists, no anchor #") + where.anchor));
+            return;
+        }
     }
     // A link to its own page's top ("Back to top") names no topic: its text is not a title.
     const bool pageTop = where.hasAnchor && target.isEmpty() && NamesPageTop(where.anchor);
-    if (CheckTitles && !pageTop)
+    if (CheckTitles && !pageTop) {
+        const auto errors = state.htm->Errors();
+        const int before = errors->Count();
         CheckLinkTitle(link, prepared.comparedText, *targetFile, *state.htm);
+        if (errors->Count() > before) {
+            const auto mismatch = errors->Item(errors->Count());
+            note(mismatch, why(targetPath, targetChm,
+                               QStringLiteral("its heading is \"") +
+                                   ArgumentOf(*mismatch, "TargetHeading") + QLatin1Char('"')));
+        }
+    }
 }
 
 } // namespace orvex

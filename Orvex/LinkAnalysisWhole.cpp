@@ -12,6 +12,7 @@
 #include "Orvex/TopicReader.h"
 #include "Orvex/modSyncShell.h"
 
+#include "common/Counted.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 #include "common/OrderedLookAhead.h"
@@ -65,6 +66,7 @@ struct Finding
     qsizetype order = 0;
     QString type;
     std::vector<std::pair<QString, QString>> arguments;
+    FindingNote note;
 };
 
 /**
@@ -182,6 +184,8 @@ struct LinkAnalysis::WholeFolder
         bool checkAnchor = false;
         bool checkTitle = false;
         int line = 0;
+        QString targetChm; // the CHM the target is looked for in, as it is named
+        QString reason;    // why it is broken, once it is
     };
 
     /** Where a reference's CHM is: its folder, index and facts, or none. */
@@ -240,11 +244,13 @@ struct LinkAnalysis::WholeFolder
     }
 
     void find(qsizetype source, qsizetype at, const QString& type,
-              std::vector<std::pair<QString, QString>> arguments, int line)
+              std::vector<std::pair<QString, QString>> arguments, int line, FindingNote note)
     {
         ++a.m_errors;
         if (line > 0)
             arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
+        note.source =
+            chmName + QStringLiteral("::/") + entryNames[static_cast<std::size_t>(source)];
         // A file with thousands of findings has one fault repeated: the report lists the first
         // ones and a remark counts the rest by type, so that it stays readable; the CI files
         // carry the rest too, kept compact beside the report (up to a bound of their own).
@@ -253,7 +259,18 @@ struct LinkAnalysis::WholeFolder
                               {type, std::move(arguments)});
             return;
         }
-        findings.push_back({source, at, type, std::move(arguments)});
+        findings.push_back({source, at, type, std::move(arguments), std::move(note)});
+    }
+
+    /** Where a check's finding is, and why it was made. */
+    static FindingNote noteOf(const Check& check, const QString& reason)
+    {
+        FindingNote note;
+        note.target =
+            check.anchor.isEmpty() ? check.target : check.target + QLatin1Char('#') + check.anchor;
+        note.tallied = check.targetChm + QStringLiteral("::/") + note.target;
+        note.reason = reason;
+        return note;
     }
 
     void broken(const Check& check)
@@ -272,26 +289,27 @@ struct LinkAnalysis::WholeFolder
                 return;
             }
         }
+        const FindingNote note = noteOf(check, check.reason);
         if (check.entry)
             find(check.source, check.order, QStringLiteral("BrokenEntry"),
                  {{QStringLiteral("EntryName"), check.element},
                   {QStringLiteral("TargetFile"), check.target},
                   {QStringLiteral("TargetProject"), check.project},
                   {QStringLiteral("Anchor"), check.anchor}},
-                 check.line);
+                 check.line, note);
         else if (isLink(check.element))
             find(check.source, check.order, QStringLiteral("BrokenLink"),
                  {{QStringLiteral("LinkText"), check.text},
                   {QStringLiteral("TargetFile"), check.target},
                   {QStringLiteral("TargetProject"), check.project},
                   {QStringLiteral("Anchor"), check.anchor}},
-                 check.line);
+                 check.line, note);
         else
             find(check.source, check.order, QStringLiteral("MissingFile"),
                  {{QStringLiteral("Element"), check.element},
                   {QStringLiteral("TargetFile"), check.target},
                   {QStringLiteral("TargetProject"), check.project}},
-                 check.line);
+                 check.line, note);
     }
 
     Where where(const QString& project)
@@ -356,8 +374,11 @@ struct LinkAnalysis::WholeFolder
         }
         if (check.checkAnchor && !holdsAnchor(target, check.anchor)) {
             // Not among the anchors kept of a topic that holds too many: a remark says so.
-            if (target.anchors.LeftOut() == 0)
-                broken(check);
+            if (target.anchors.LeftOut() == 0) {
+                Check missing = check;
+                missing.reason = QStringLiteral("the file exists, no anchor #") + check.anchor;
+                broken(missing);
+            }
             return;
         }
         if (!check.checkTitle)
@@ -368,12 +389,16 @@ struct LinkAnalysis::WholeFolder
                 skelder::TrimBlanks(a.StripHeadingTemplate(target.heading, objectType)));
         if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
             return;
+        const QString heading = a.StripHeadingTemplate(target.heading, objectType);
+        Check mismatch = check;
+        mismatch.anchor.clear();
         find(check.source, check.order, QStringLiteral("LinkMismatch"),
              {{QStringLiteral("TargetFile"), check.target},
               {QStringLiteral("LinkText"), check.text},
-              {QStringLiteral("TargetHeading"), a.StripHeadingTemplate(target.heading, objectType)},
+              {QStringLiteral("TargetHeading"), heading},
               {QStringLiteral("TargetProject"), check.project}},
-             check.line);
+             check.line,
+             noteOf(mismatch, QStringLiteral("its heading is \"") + heading + QLatin1Char('"')));
     }
 
     /** Verifies one reference of a topic (entry: of the contents, index or system header). */
@@ -397,15 +422,21 @@ struct LinkAnalysis::WholeFolder
         check.line = line;
         check.anchor = resolved.hasAnchor ? resolved.anchor : QString();
         check.project = resolved.project.isEmpty() ? chm->FileName() : resolved.project;
+        check.targetChm = resolved.project.isEmpty() ? chmName : resolved.project;
         if (resolved.kind == ReferenceKind::ClimbsOut ||
             (entry && resolved.kind == ReferenceKind::Self)) {
             check.target = written;
             check.anchor.clear();
+            check.reason = resolved.kind == ReferenceKind::ClimbsOut
+                               ? QStringLiteral("climbs above the CHM's root")
+                               : QStringLiteral("names no file, only an anchor");
             broken(check);
             return;
         }
         const Where in = where(resolved.project);
         check.project = in.project;
+        if (in.found)
+            check.targetChm = in.folder == folder ? chmName : ChmNameOfFolder(in.folder);
         std::optional<FolderIndex::File> file;
         if (resolved.kind == ReferenceKind::Self) {
             const qsizetype number = numbers[static_cast<std::size_t>(current)];
@@ -415,6 +446,8 @@ struct LinkAnalysis::WholeFolder
         } else {
             check.target = resolved.path;
             if (!in.found) {
+                check.reason = QStringLiteral("no CHM file ") + resolved.project +
+                               QStringLiteral(" in the folder");
                 broken(check);
                 return;
             }
@@ -424,6 +457,7 @@ struct LinkAnalysis::WholeFolder
         }
         if (!file || file->number < 0) {
             check.anchor.clear();
+            check.reason = QStringLiteral("no such file in ") + check.targetChm;
             broken(check);
             return;
         }
@@ -488,15 +522,17 @@ struct LinkAnalysis::WholeFolder
         if (leftOut > 0)
             remark(topic.relative + QStringLiteral(": only its first ") +
                    QString::number(kReferenceLimit) + QStringLiteral(" references were checked; ") +
-                   QString::number(leftOut) + QStringLiteral(" more were not"));
+                   skelder::Counted(leftOut, "more was not", "more were not"));
         if (anchorsLeftOut > 0)
             remark(topic.relative + QStringLiteral(": only its first ") +
                    QString::number(anchorsKept) + QStringLiteral(" anchors were kept; ") +
-                   QString::number(anchorsLeftOut) + QStringLiteral(" more were not"));
+                   skelder::Counted(anchorsLeftOut, "more was not", "more were not"));
         if (attributesLeftOut > 0)
-            remark(topic.relative + QStringLiteral(": ") + QString::number(attributesLeftOut) +
-                   QStringLiteral(" attributes past the first ") +
-                   QString::number(kAttributeLimit) + QStringLiteral(" of a tag were not read"));
+            remark(topic.relative + QStringLiteral(": ") +
+                   skelder::Counted(attributesLeftOut, "attribute", "attributes") +
+                   QStringLiteral(" past the first ") + QString::number(kAttributeLimit) +
+                   QStringLiteral(" of a tag ") +
+                   skelder::Plural(attributesLeftOut, "was", "were") + QStringLiteral(" not read"));
         for (std::size_t i = 0; i < references.size(); ++i) {
             const HtmlReference& found = references[i];
             reference(source, read.resolved[read.resolvedAt[i]], found.element, found.text,
@@ -519,6 +555,8 @@ struct LinkAnalysis::WholeFolder
                                                                   : QStringLiteral("Index file");
                 check.target = relative;
                 check.project = chm->FileName();
+                check.targetChm = chmName;
+                check.reason = QStringLiteral("no such file in ") + chmName;
                 broken(check);
             }
             return;
@@ -530,6 +568,9 @@ struct LinkAnalysis::WholeFolder
             [&](const SiteMapEntry& entry) {
                 reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
                           entry.line, entry.local, true);
+                // The contents and index come after every topic: their findings are counted
+                // as they are found, not only at the next file.
+                a.showFindings();
             },
             &stop);
         requireReadThrough(document, folder, path);
@@ -602,9 +643,10 @@ struct LinkAnalysis::WholeFolder
         for (const auto& [source, count] : findingsOf)
             if (count > kFindingsPerFile)
                 remark(entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
-                       QString::number(count - kFindingsPerFile) +
-                       QStringLiteral(" more findings not listed (the first ") +
-                       QString::number(kFindingsPerFile) + QStringLiteral(" are): ") +
+                       skelder::Counted(count - kFindingsPerFile, "more finding not listed",
+                                        "more findings not listed") +
+                       QStringLiteral(" (the first ") + skelder::Figure(kFindingsPerFile) +
+                       QStringLiteral(" are): ") +
                        FindingsText(
                            a.m_unlisted->CountsOf(*entries[static_cast<std::size_t>(source)])));
         findingsOf.clear();
@@ -616,6 +658,7 @@ struct LinkAnalysis::WholeFolder
                 entries[static_cast<std::size_t>(finding.source)]->Errors()->Add(finding.type);
             for (const auto& [name, value] : finding.arguments)
                 error->Arguments()->Add(name, value);
+            a.note(error, finding.note);
         }
         findings.clear();
     }
@@ -645,9 +688,11 @@ void LinkAnalysis::remarkUncheckedTopics(const QString& folder)
     const qsizetype left = TopicsBeyondTopLevel(treeOf(folder));
     if (left == 0)
         return;
-    const QString text = ChmNameOfFolder(folder) + QStringLiteral(": ") + QString::number(left) +
-                         QStringLiteral(" topic files not checked (in subfolders or named .html); "
-                                        "ALLTOPICS=TRUE checks every topic");
+    const QString remark = skelder::Counted(left, "topic file", "topic files") +
+                           QStringLiteral(" not checked (in subfolders or named .html); "
+                                          "ALLTOPICS=TRUE checks every topic");
+    m_leftOut.push_back({ChmNameOfFolder(folder), left, remark});
+    const QString text = ChmNameOfFolder(folder) + QStringLiteral(": ") + remark;
     comment(text);
     if (skelder::BatchMode())
         m_view->Say(QStringLiteral("orvex: ") + text);
@@ -777,18 +822,17 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             // Nor are findings kept of a folder swapped while it was read.
             run.usedFolders.insert(folder);
             requireIntact(run.usedFolders);
-            run.remark(QString::number(topics.size()) +
-                       QStringLiteral(" topic files checked in every folder"));
+            run.remark(
+                skelder::Counted(static_cast<qint64>(topics.size()), "topic file", "topic files") +
+                QStringLiteral(" checked in every folder"));
             if (run.externals > 0)
-                run.remark(QString::number(run.externals) +
-                           QStringLiteral(" web, mail and script addresses not verified"));
+                run.remark(skelder::Counted(run.externals, "web, mail or script address",
+                                            "web, mail and script addresses") +
+                           QStringLiteral(" not verified"));
             if (run.localFiles > 0)
-                run.remark(run.localFiles == 1
-                               ? QStringLiteral("1 link to a file on the author's disk (file:), "
-                                                "which readers cannot follow")
-                               : QString::number(run.localFiles) +
-                                     QStringLiteral(" links to files on the author's disk "
-                                                    "(file:), which readers cannot follow"));
+                run.remark(skelder::Counted(run.localFiles, "link to a file on the author's disk",
+                                            "links to files on the author's disk") +
+                           QStringLiteral(" (file:), which readers cannot follow"));
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {
@@ -826,6 +870,10 @@ void LinkAnalysis::listUnreferencedTopics()
                 checked.entries[i]->Errors()->Add(QStringLiteral("UnreferencedTopic"));
             error->Arguments()->Add(QStringLiteral("TargetFile"), checked.tree->topics[i].relative);
             ++m_errors;
+            note(error, {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
+                             checked.tree->topics[i].relative,
+                         QString(), QString(),
+                         QStringLiteral("no link, contents or index entry reaches it")});
         }
     }
 }

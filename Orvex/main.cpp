@@ -13,8 +13,11 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -41,7 +44,13 @@ const char* const kUsage =
     "                         case per topic checked, a failure per finding\n"
     "  HTMLFILE=path          also write the report's page, as Show Report shows it: the XML\n"
     "                         report shows blank in a browser, this page does not\n"
+    "  QUIET=TRUE|FALSE       end with the summary alone (also --quiet)\n"
     "  INIFILE=path           read the parameters from this file, one or more per line\n"
+    "\n"
+    "A batch run ends with a summary on standard error: how it went, what it checked and found,\n"
+    "where the files are and what the exit status means; then, unless QUIET=TRUE, the remarks\n"
+    "that made it incomplete, the five most-broken targets and the first ten findings, each as\n"
+    "file:line: type \"text\" -> target (reason).\n"
     "\n"
     "Each CHM file is decompiled into a folder TEMP<name> beside it; for a CHM folder that\n"
     "cannot be written, into a private folder of the user's in the temporary folder (a remark\n"
@@ -65,7 +74,14 @@ int main(int argc, char** argv)
             skelder::AnswerHelpOrVersion(argc, argv, kUsage, "orvex", SKELDER_VERSION))
         return *status;
 
-    const QString commandLine = skelder::JoinArguments(argc, argv);
+    // --quiet is an option, not a parameter: the parser never sees it.
+    std::vector<char*> arguments(argv, argv + argc);
+    const auto quiet = std::remove_if(arguments.begin() + 1, arguments.end(),
+                                      [](const char* a) { return std::strcmp(a, "--quiet") == 0; });
+    const bool quietOption = quiet != arguments.end();
+    arguments.erase(quiet, arguments.end());
+    const QString commandLine =
+        skelder::JoinArguments(static_cast<int>(arguments.size()), arguments.data());
     // A window toolkit only where a window is wanted: the main window, or the one message box
     // of a command line that cannot be parsed.
     auto app = skelder::CreateApplication(
@@ -75,6 +91,7 @@ int main(int argc, char** argv)
     orvex::TerminalAnalysisView view;
     orvex::Program program(view);
     program.CommandLineText = commandLine;
+    program.Quiet = quietOption;
     program.Engine.DecompilerPath = orvex::FindDecompiler();
     skelder::SetBatchMode(false);
 
@@ -104,6 +121,8 @@ int main(int argc, char** argv)
             signals->KeepUntilExit();
         const orvex::ExitStatus status = orvex::BatchExitStatus(program);
         for (const QString& line : orvex::BatchSummary(program, status))
+            skelder::SayOnStandardError(line);
+        for (const QString& line : orvex::BatchDetails(program))
             skelder::SayOnStandardError(line);
         return static_cast<int>(status);
     }

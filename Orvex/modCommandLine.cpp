@@ -90,6 +90,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
                 switchParameter(*parameter, "NAMECHECK", engine.CheckTitles);
             } else if (name == QLatin1String("ALLTOPICS")) {
                 switchParameter(*parameter, "ALLTOPICS", engine.CheckAllTopics);
+            } else if (name == QLatin1String("QUIET")) {
+                switchParameter(*parameter, "QUIET", program.Quiet);
             } else if (name == QLatin1String("CHMFILES")) {
                 QStringList names;
                 for (const auto& value : parameter->Values()->NewEnum())
@@ -98,9 +100,10 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else {
                 throw ParameterFailure{
                     QLatin1Char('"') + name + QStringLiteral("\" is not a valid parameter"),
-                    skelder::UnknownParameterHint(
-                        name, {"CHMDIR", "REPORTFILE", "VORNFILE", "NAMECHECK", "ALLTOPICS",
-                               "CHMFILES", "INIFILE", "SARIFFILE", "JUNITFILE", "HTMLFILE"})};
+                    skelder::UnknownParameterHint(name,
+                                                  {"CHMDIR", "REPORTFILE", "VORNFILE", "NAMECHECK",
+                                                   "ALLTOPICS", "CHMFILES", "INIFILE", "SARIFFILE",
+                                                   "JUNITFILE", "HTMLFILE", "QUIET"})};
             }
         }
 

@@ -1,5 +1,6 @@
 #include "Orvex/modMain.h"
 
+#include "common/Counted.h"
 #include "common/modRegistry.h"
 
 #include <QFileInfo>
@@ -74,28 +75,12 @@ ExitStatus BatchExitStatus(const Program& program)
 QStringList BatchSummary(const Program& program, ExitStatus status)
 {
     const LinkAnalysis& engine = program.Engine;
-    const RunFigures& figures = engine.LastRunFigures();
     QStringList lines;
     if (!program.AnalysisRan) {
         lines << QStringLiteral("nothing was checked: the parameters were not accepted (see "
                                 "orvex --help)");
     } else {
-        using Kind = RunShortfall::Kind;
-        const QString checked = FiguresText(figures);
-        const std::optional<RunShortfall> shortfall = engine.LastRunShortfall();
-        const auto kind = shortfall ? std::optional<Kind>(shortfall->kind) : std::nullopt;
-        if (kind == Kind::NothingSelected)
-            lines << shortfall->what;
-        else if (kind == Kind::CouldNotStart)
-            lines << shortfall->what +
-                         QStringLiteral(" (the messages above say why); nothing was checked");
-        else if (kind == Kind::Cancelled)
-            lines << shortfall->what + QStringLiteral("; ") + checked;
-        else if (kind == Kind::Failed || kind == Kind::Incomplete)
-            lines << shortfall->what + QStringLiteral(" (the report's remarks say why); ") +
-                         checked;
-        else
-            lines << checked;
+        lines << OutcomeText(engine.LastRunShortfall(), engine.LastRunFigures());
         const auto written = [](bool whole) {
             return whole ? QString() : QStringLiteral(" (not written)");
         };
@@ -122,6 +107,44 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
     case ExitStatus::Failed:
         lines << QStringLiteral("exit status 1: the run did not deliver a whole result");
         break;
+    }
+    return lines;
+}
+
+QStringList BatchDetails(const Program& program)
+{
+    QStringList lines;
+    if (!program.AnalysisRan || program.Quiet)
+        return lines;
+    const LinkAnalysis& engine = program.Engine;
+    const auto indented = [](const QString& line) { return QStringLiteral("  ") + line; };
+    using Kind = RunShortfall::Kind;
+    if (const auto shortfall = engine.LastRunShortfall();
+        shortfall && shortfall->kind == Kind::Incomplete && !shortfall->why.isEmpty()) {
+        // A failure of the whole run was said in its message already.
+        lines << QStringLiteral("what the report's remarks say of it:");
+        for (const QString& line : WhyLines(*shortfall))
+            lines << indented(line);
+    }
+    const RunDigest& digest = engine.LastRunDigest();
+    if (!digest.targets.empty()) {
+        lines << QStringLiteral("most broken targets:");
+        for (const RunDigest::Target& target : digest.targets)
+            lines << indented(target.target + QStringLiteral(": ") +
+                              skelder::Counted(target.references, "reference", "references") +
+                              QStringLiteral(" from ") +
+                              skelder::Counted(target.files, "file", "files"));
+    }
+    if (!digest.findings.isEmpty()) {
+        lines << QStringLiteral("first findings:");
+        for (const QString& finding : digest.findings)
+            lines << indented(finding);
+        int all = 0;
+        for (const int count : engine.LastRunFigures().findings)
+            all += count;
+        if (all > digest.findings.size())
+            lines << indented(skelder::Figure(all - digest.findings.size()) +
+                              QStringLiteral(" more in the report"));
     }
     return lines;
 }

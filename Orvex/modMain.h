@@ -35,6 +35,8 @@ struct Program
     bool AnalysisRan = false;
     /** The report's page a batch run writes (HTMLFILE), when one is asked for. */
     skelder::BatchReportPage ReportPage;
+    /** QUIET=TRUE or --quiet: a batch run ends with its summary alone. */
+    bool Quiet = false;
 };
 
 /** The registry key Orvex keeps its settings under, and the VORN tool's own. */
@@ -63,6 +65,12 @@ ExitStatus BatchExitStatus(const Program& program);
  * found, where the report is, what the exit status means.
  */
 QStringList BatchSummary(const Program& program, ExitStatus status);
+
+/**
+ * The lines after the summary, unless the run is to be quiet: the remarks that made the run
+ * fall short, the most-broken targets and the first findings, each with why it was made.
+ */
+QStringList BatchDetails(const Program& program);
 
 /**
  * Command-line processing: true when the program is to end (batch mode handled, successfully or

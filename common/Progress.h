@@ -26,7 +26,10 @@ public:
     virtual void ProcessEvents() = 0;
 };
 
-/** Batch-mode progress: one rewritten line on standard error when that is a terminal, else nothing.
+/**
+ * Batch-mode progress: one rewritten line on standard error when that is a terminal, else
+ * nothing. The line fits the terminal's width, measured at each redraw; a caption without a
+ * stage (empty, or figures alone) takes the line away instead of drawing it.
  */
 class SKCOMMON_EXPORT TerminalProgress : public Progress
 {
@@ -41,9 +44,18 @@ public:
     void ProcessEvents() override {}
     /** Writes a line on standard error, terminal or not, above the progress line. */
     void Say(const QString& line);
+    /**
+     * Takes away the progress line on standard error that is shown, if one is, before another
+     * line is written there (a message, the summary); Redraw puts it back after it.
+     */
+    static void ClearStandardErrorLine();
+    static void RedrawStandardErrorLine();
 
 private:
     void show();
+    /** Takes the line away, so that what is written next starts on an empty line. */
+    void clear();
+    int width() const;
 
     bool m_enabled;
     std::FILE* m_out;
@@ -53,6 +65,7 @@ private:
     QElapsedTimer m_sinceDrawn;
     QString m_stage; // of the caption
     QString m_drawn; // the stage last drawn
+    int m_drawnWidth = 0;
     int m_maximum = 0;
     int m_value = 0;
     QString m_caption;

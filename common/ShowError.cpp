@@ -1,6 +1,7 @@
 #include "common/ShowError.h"
 
 #include "common/FileNames.h"
+#include "common/Progress.h"
 
 #include <QByteArray>
 
@@ -30,8 +31,11 @@ State& state()
 void writeStderrLine(const QString& text)
 {
     const QByteArray line = (ProgramName() + QStringLiteral(": ") + OneLine(text)).toUtf8() + '\n';
+    // Above a batch run's progress line, never after it on the same line.
+    TerminalProgress::ClearStandardErrorLine();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
+    TerminalProgress::RedrawStandardErrorLine();
 }
 
 } // namespace

@@ -21,6 +21,7 @@ struct Counts
     int tests = 0;
     int failures = 0;
     int errors = 0;
+    int skipped = 0;
 };
 
 /** A suite: its CHM file (none for one that was not checked) and the remarks of its errors. */
@@ -31,6 +32,7 @@ struct Suite
     QStringList unchecked;
     Counts counts;
     int notCarried = 0;
+    QString skipped; // what says that its topics were left out in part
 };
 
 QString seconds(double value)
@@ -43,6 +45,8 @@ void writeCounts(QXmlStreamWriter& xml, const Counts& counts, double time)
     xml.writeAttribute(QStringLiteral("tests"), QString::number(counts.tests));
     xml.writeAttribute(QStringLiteral("failures"), QString::number(counts.failures));
     xml.writeAttribute(QStringLiteral("errors"), QString::number(counts.errors));
+    if (counts.skipped > 0)
+        xml.writeAttribute(QStringLiteral("skipped"), QString::number(counts.skipped));
     xml.writeAttribute(QStringLiteral("time"), seconds(time));
 }
 
@@ -70,7 +74,7 @@ void writeRunError(QXmlStreamWriter& xml, const RvJUnitRun& run)
 {
     xml.writeStartElement(QStringLiteral("testsuite"));
     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Orvex"));
-    writeCounts(xml, {1, 0, 1}, run.seconds);
+    writeCounts(xml, {1, 0, 1, 0}, run.seconds);
     startCase(xml, QStringLiteral("run"), QStringLiteral("Orvex"));
     writeProblem(xml, "error", run.errorType, run.errorMessage, run.errorText);
     xml.writeEndElement();
@@ -81,7 +85,7 @@ std::vector<Suite> suitesOf(const RvReportFindings& report, const RvJUnitRun& ru
 {
     std::vector<Suite> suites;
     for (const auto& chm : report.chms) {
-        Suite suite{chm->SpelledName(), chm, {}, {}, 0};
+        Suite suite{chm->SpelledName(), chm, {}, {}, 0, {}};
         for (const auto& htm : chm->HTMFiles()->NewEnum()) {
             const int findings = CarriedFindings(report, *htm);
             suite.counts.tests += findings > 0 ? findings : 1;
@@ -95,11 +99,18 @@ std::vector<Suite> suitesOf(const RvReportFindings& report, const RvJUnitRun& ru
         auto suite = std::find_if(suites.begin(), suites.end(),
                                   [&](const Suite& s) { return s.name == unchecked.chm; });
         if (suite == suites.end())
-            suite = suites.insert(suites.end(), Suite{unchecked.chm, nullptr, {}, {}, 0});
+            suite = suites.insert(suites.end(), Suite{unchecked.chm, nullptr, {}, {}, 0, {}});
         suite->unchecked << unchecked.remark;
         ++suite->counts.tests;
         ++suite->counts.errors;
     }
+    for (const auto& [chm, text] : run.skipped)
+        for (Suite& suite : suites)
+            if (suite.name.compare(chm, Qt::CaseInsensitive) == 0 && suite.skipped.isEmpty()) {
+                suite.skipped = text;
+                ++suite.counts.tests;
+                ++suite.counts.skipped;
+            }
     return suites;
 }
 
@@ -144,6 +155,14 @@ void writeSuite(QXmlStreamWriter& xml, const RvReportFindings& report, const RvJ
                 xml.writeEndElement();
             }
         }
+    if (!suite.skipped.isEmpty()) {
+        // The topics the check left out, as a test case that did not run.
+        startCase(xml, QStringLiteral("topics not checked"), suite.name);
+        xml.writeStartElement(QStringLiteral("skipped"));
+        xml.writeAttribute(QStringLiteral("message"), XmlCharactersOnly(suite.skipped));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
     if (suite.notCarried > 0)
         xml.writeTextElement(QStringLiteral("system-out"),
                              NotCarriedRemark(suite.notCarried, *report.unlisted));
@@ -159,6 +178,7 @@ bool writeDocument(skelder::AtomicFile& file, const RvReportFindings& report, co
         total.tests += suite.counts.tests;
         total.failures += suite.counts.failures;
         total.errors += suite.counts.errors;
+        total.skipped += suite.counts.skipped;
     }
     if (erred) {
         ++total.tests;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace RvReportObjects {
@@ -34,6 +35,8 @@ struct RvJUnitRun
     QHash<QString, double> chmSeconds;
     /** The CHM files that could not be checked (whole). */
     std::vector<RvUncheckedChm> unchecked;
+    /** CHM files whose topics were left out in part, by name, with what says so. */
+    std::vector<std::pair<QString, QString>> skipped = {};
 };
 
 /**
@@ -43,9 +46,10 @@ struct RvJUnitRun
  * the CHM and the file's path as the CHM spells it, whose name is the finding's line and summary
  * and whose failure has the finding's type, its summary and its arguments, and a passing test
  * case per file checked without findings; the system header is the file "default topic". A CHM
- * file that could not be checked (whole) has a test case whose error carries the remark. Each
- * suite counts its test cases, those that failed and those that erred, and takes the time its
- * CHM's check took (the run's, where that is not known). A run that did not deliver its whole
+ * file that could not be checked (whole) has a test case whose error carries the remark; one
+ * whose topics were left out in part has a skipped test case "topics not checked" that says so.
+ * Each suite counts its test cases, those that failed, erred and were skipped, and takes the time
+ * its CHM's check took (the run's, where that is not known). A run that did not deliver its whole
  * result adds a suite "Orvex" whose test case "run" holds an error of that type, with the message
  * and the text. Returns an empty text when the file is in place, else the system's reason it is
  * not (an earlier file then stays as it was).

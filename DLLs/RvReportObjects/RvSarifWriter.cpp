@@ -207,6 +207,9 @@ bool writeLog(skelder::AtomicFile& file, const RvReportFindings& report, const R
     if (report.unlisted && report.unlisted->NotKept() > 0)
         notifications.append(notification(
             "warning", NotCarriedRemark(report.unlisted->NotKept(), *report.unlisted)));
+    for (const RvSarifNote& note : run.notes)
+        notifications.append(QJsonObject{{QStringLiteral("level"), note.level},
+                                         {QStringLiteral("message"), message(note.text)}});
     if (!notifications.isEmpty())
         invocation.insert(QStringLiteral("toolExecutionNotifications"), notifications);
 

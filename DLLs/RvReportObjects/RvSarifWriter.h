@@ -8,7 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace RvReportObjects {
+
+/** A notification of the run's own, beside the remarks (which are notes). */
+struct RvSarifNote
+{
+    QString level; // "error", "warning"
+    QString text;
+};
 
 /** What the log says of the run besides the model's findings and remarks. */
 struct RvSarifRun
@@ -26,6 +35,8 @@ struct RvSarifRun
     QString verdict;
     /** The remarks that made it not complete: notifications of level error. */
     QStringList errors;
+    /** Notifications after the remarks: what the check left out. */
+    std::vector<RvSarifNote> notes = {};
 };
 
 /**

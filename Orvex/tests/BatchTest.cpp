@@ -163,7 +163,7 @@ TEST_F(LinkForms, TheRunItselfIsWholeAndCleansUp)
     EXPECT_EQ(r.projects, QStringList({"GUIDE.CHM Files=4"}));
     EXPECT_EQ(r.findings.size(), 11);
     // The one topic in a subfolder is left out, and said to be.
-    EXPECT_EQ(r.comments, QStringList{"Guide.chm: 1 topic files not checked (in subfolders or "
+    EXPECT_EQ(r.comments, QStringList{"Guide.chm: 1 topic file not checked (in subfolders or "
                                       "named .html); ALLTOPICS=TRUE checks every topic"});
     // Other.chm was decompiled on demand; no decompile folder is left behind.
     EXPECT_EQ(s_leftovers, QStringList());

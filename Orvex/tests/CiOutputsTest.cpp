@@ -164,7 +164,7 @@ TEST_F(CiOutputs, EveryFindingIsCountedInTheSummaryAndCarriedInTheCiFiles)
             {"", "Index.hhk", "Html/Start.html"});
     const auto r = orvex(ciArgs({"CHMFILES=Big.chm"}));
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("orvex: checked 1 CHM file, 1 topic: 1 broken link, 1200 broken "
+    EXPECT_TRUE(r.err.contains("orvex: checked 1 CHM file, 1 topic: 1 broken link, 1,200 broken "
                                "contents or index entries\n"))
         << r.err.toStdString();
 
@@ -172,7 +172,7 @@ TEST_F(CiOutputs, EveryFindingIsCountedInTheSummaryAndCarriedInTheCiFiles)
     const Report report = readReport(path("out/report.xml"));
     EXPECT_EQ(report.findings.filter("BIG.CHM/INDEX.HHK BrokenEntry").size(), 1000);
     EXPECT_TRUE(report.comments.contains("Big.chm: Index.hhk: 200 more findings not listed (the "
-                                         "first 1000 are): 200 broken contents or index entries"))
+                                         "first 1,000 are): 200 broken contents or index entries"))
         << report.comments.join('\n').toStdString();
     // Each CHM and file also as it is spelled.
     const QString xml = test::ReadUtf16File(path("out/report.xml"));
@@ -377,7 +377,7 @@ TEST_F(CiOutputs, NamesThatAreNotUtf8AreTheReplacementCharacterInTheSarifLog)
               "Broken link \"g\": Gone.htm in " + chm.toUpper() + " is not there");
     EXPECT_EQ(result["properties"]["TargetProject"].toString(), chm.toUpper());
     EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"].toString(),
-              QString::fromUtf8("Caf\uFFFD.chm: 1 topic files not checked (in subfolders or named "
+              QString::fromUtf8("Caf\uFFFD.chm: 1 topic file not checked (in subfolders or named "
                                 ".html); ALLTOPICS=TRUE checks every topic"));
 }
 

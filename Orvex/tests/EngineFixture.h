@@ -37,11 +37,16 @@ public:
     void EndFolderWatch() override { ++watchesEnded; }
     void ReportPathChanged() override { ++reportPathChanges; }
     void ShowReport() override { ++reportsShown; }
+    void SetCounts(int done, int files, int findings) override
+    {
+        counts << QString("%1/%2 %3").arg(done).arg(files).arg(findings);
+    }
 
     std::vector<bool> runningStates;
     double fileMax = 0, fileValue = 0, totalMax = 0, totalValue = 0;
     QString fileLabel;
     QStringList fileLabels, totalLabels, watched;
+    QStringList counts; // "done/files findings"
     int repaints = 0, eventRuns = 0, watchesEnded = 0, reportPathChanges = 0, reportsShown = 0;
 };
 

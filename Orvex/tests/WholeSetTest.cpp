@@ -272,7 +272,7 @@ TEST_F(WholeSet, MissingContentsAndIndexFilesTheChmNames)
                            "TargetFile=Toc.hhc|TargetProject=GUIDE.CHM|Anchor=",
                            "GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Index file|"
                            "TargetFile=Index.hhk|TargetProject=GUIDE.CHM|Anchor="}));
-    EXPECT_EQ(report.comments, QStringList({"Guide.chm: 1 topic files checked in every folder"}));
+    EXPECT_EQ(report.comments, QStringList({"Guide.chm: 1 topic file checked in every folder"}));
     EXPECT_TRUE(run.err.contains("2 broken contents or index entries")) << run.err.toStdString();
 }
 
@@ -320,7 +320,7 @@ TEST_F(WholeSet, HostileTopicsAndDamagedContents)
     EXPECT_TRUE(comments.contains("Guide.chm: big.htm was checked up to line "))
         << comments.toStdString();
     EXPECT_TRUE(comments.contains("Guide.chm: many.htm: 500 more findings not listed (the first "
-                                  "1000 are)"))
+                                  "1,000 are)"))
         << comments.toStdString();
     EXPECT_TRUE(comments.contains("Guide.chm: the contents file Toc.hhc is damaged (it holds NUL "
                                   "bytes); the entries that could be read were checked"))
@@ -384,11 +384,11 @@ TEST_F(WholeSet, FileAddressesAreCountedApart)
     const Report report = readReport(path("out/report.xml"));
     EXPECT_EQ(report.findings, QStringList());
     EXPECT_EQ(report.comments,
-              (QStringList{"One.chm: 1 topic files checked in every folder",
+              (QStringList{"One.chm: 1 topic file checked in every folder",
                            "One.chm: 1 link to a file on the author's disk (file:), which readers "
                            "cannot follow",
                            "Perl.chm: 2 topic files checked in every folder",
-                           "Perl.chm: 1 web, mail and script addresses not verified",
+                           "Perl.chm: 1 web, mail or script address not verified",
                            "Perl.chm: 4 links to files on the author's disk (file:), which readers "
                            "cannot follow"}))
         << report.comments.join('\n').toStdString();
@@ -415,8 +415,9 @@ TEST_F(OrvexBatch, TheFolderExampleGivesWhatItsReadmeLists)
     EXPECT_EQ(whole.exitCode, 3) << whole.err.toStdString();
     EXPECT_EQ(readReport(path("out/report.xml")).findings, listed);
 
+    // The default check reads none of its topics: no pass.
     const auto top = orvex(args);
-    EXPECT_EQ(top.exitCode, 0) << top.err.toStdString();
+    EXPECT_EQ(top.exitCode, 1) << top.err.toStdString();
     const QStringList comments = readReport(path("out/report.xml")).comments;
     ASSERT_EQ(comments.size(), 1);
     EXPECT_TRUE(expected.simplified().contains(comments[0])) << comments[0].toStdString();
@@ -493,6 +494,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
                   3,
                   {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
+                   "exit status 3: the report lists findings", "first findings:",
+                   "  Guide.chm::/a.htm: broken link \"gone\" -> gone.htm (no such file in "
+                   "Guide.chm)"}},
+        DetailRow{
+            "FindingsQuietly",
+            {"CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini", "QUIET=TRUE"},
+            3,
+            {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
+             "exit status 3: the report lists findings"}},
+        DetailRow{"FindingsQuietlyByOption",
+                  {"--quiet", "CHMDIR=@chm", "REPORTFILE=@out/r.xml", "VORNFILE=@ObjectNames.ini"},
+                  3,
+                  {"checked 1 CHM file, 1 topic: 1 broken link", "report: @out/r.xml",
                    "exit status 3: the report lists findings"}}),
     [](const ::testing::TestParamInfo<DetailRow>& info) { return info.param.name; });
 
@@ -529,7 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SwitchRow{"True", {"ALLTOPICS=TRUE"}, 3, nullptr},
         SwitchRow{"LowerCase", {"ALLTOPICS=true"}, 3, nullptr},
-        SwitchRow{"False", {"ALLTOPICS=FALSE"}, 0, "1 topic files not checked"},
+        SwitchRow{"False", {"ALLTOPICS=FALSE"}, 0, "1 topic file not checked"},
         SwitchRow{"Other",
                   {"ALLTOPICS=YES"},
                   1,

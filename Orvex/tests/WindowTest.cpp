@@ -374,6 +374,74 @@ TEST_F(OrvexWindow, StartRunsTheWholeSetCheckOnceTheOptionsAskForIt)
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+/** A run that checked only part of what it was given, or nothing, and its result question. */
+struct ShortRunRow : test::Row
+{
+    std::vector<const char*> topics; // of Guide.chm, each a page with a broken link
+    bool damagedChm;                 // a Bad.chm beside it that is no CHM file
+    const char* title;
+    const char* text;
+    const char* informative; // its first line
+};
+
+class OrvexShortRun : public OrvexWindow, public ::testing::WithParamInterface<ShortRunRow>
+{
+};
+
+TEST_P(OrvexShortRun, IsNoSuccessAndTheQuestionSaysWhatHappened)
+{
+    const ShortRunRow& row = GetParam();
+    std::vector<test::HelpFile> files;
+    for (const char* topic : row.topics)
+        files.push_back({topic, "<html><body><h1>T</h1><a href=\"gone.htm\">g</a></body></html>"});
+    const QString built = test::MakeChm(path("src"), "Guide.chm", files);
+    ASSERT_FALSE(built.isEmpty());
+    ASSERT_TRUE(QFile::rename(built, path("chm/Guide.chm")));
+    if (row.damagedChm)
+        test::WriteBytes(path("chm/Bad.chm"), QByteArray(3000, 'x'));
+    test::WriteBytes(path("Vorn.txt"), kVorn);
+    program.Engine.VORNFilePath = path("Vorn.txt");
+    listFolder(path("chm"));
+    button("cmdAddAll")->click();
+    box("txtReportPath")->setText(path("report.xml"));
+    boxes.box->answers[row.title] = skelder::vbNo;
+    button("cmdStart")->click();
+
+    EXPECT_FALSE(boxes.box->Texts().contains("Orvex has completed successfully. Display report?"));
+    ASSERT_FALSE(boxes.box->shown.empty());
+    const auto& question = boxes.box->shown.back();
+    EXPECT_EQ(question.title, row.title);
+    EXPECT_EQ(question.text, row.text);
+    // The figures, then the remarks that made the run incomplete, verbatim.
+    const QStringList informative = question.informative.split('\n');
+    EXPECT_EQ(informative.value(0), row.informative);
+    for (const QString& remark : informative.mid(1))
+        EXPECT_TRUE(report().contains(remark)) << remark.toStdString();
+    EXPECT_EQ(informative.size(), row.damagedChm ? 2 : 1) << question.informative.toStdString();
+    EXPECT_EQ(question.style, skelder::vbYesNo + skelder::vbExclamation);
+    EXPECT_EQ(test::XmlLintErrors(path("report.xml")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OrvexShortRun,
+    ::testing::Values(
+        ShortRunRow{{"NothingChecked"},
+                    {"html/a.htm", "html/b.htm", "c.html"},
+                    false,
+                    "Nothing checked",
+                    "Orvex checked no topic. Display report?",
+                    "Checked 0 of 3 topic files: the described check reads the .htm files "
+                    "directly inside each CHM; ALLTOPICS=TRUE checks every topic. In this window: "
+                    "Menu > Options > Check every topic."},
+        ShortRunRow{{"Incomplete"},
+                    {"a.htm"},
+                    true,
+                    "Incomplete",
+                    "Orvex could not check everything it was given. Display report?",
+                    "Incomplete: not every CHM file could be checked whole (the report's remarks "
+                    "say why); checked 2 CHM files, 1 topic: 1 broken link."}),
+    test::RowName());
+
 TEST_F(OrvexWindow, MenuAboutSaysTheVersionTheSettingsAndTheBatchMode)
 {
     auto* about = window.findChild<QAction*>("mnuAbout");

@@ -770,8 +770,9 @@ def topics_checked(remarks, shape):
     """Whether the report's remarks count every topic of each CHM as checked."""
     out = []
     for name, p in shape["projects"].items():
-        said = [int(m.group(1)) for r in remarks if r.lower().startswith(name.lower() + ":")
-                for m in [re.search(r"(\d+) topic files? checked", r)] if m]
+        said = [int(m.group(1).replace(",", "")) for r in remarks
+                if r.lower().startswith(name.lower() + ":")
+                for m in [re.search(r"([\d,]+) topic files? checked", r)] if m]
         if not said:
             out.append(f"{name}: no count of topics checked")
         else:

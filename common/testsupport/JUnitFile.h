@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ struct JUnitCase
     QString time; // as written; empty when there is none
     std::vector<JUnitFailure> failures;
     std::vector<JUnitFailure> errors;
+    QStringList skipped = {}; // the messages of its skipped elements
 };
 
 /** A test suite, or the testsuites element; a count the file does not give is -1. */
@@ -38,6 +40,7 @@ struct JUnitSuite
     int failures = -1;
     int errors = -1;
     QString time; // as written; empty when there is none
+    int skipped = -1;
     std::vector<JUnitCase> cases;
     QMap<QString, QString> properties;
     QString systemOut;
@@ -70,6 +73,7 @@ inline JUnitFile ReadJUnitFile(const QString& path)
         suite.failures = count(attributes, "failures");
         suite.errors = count(attributes, "errors");
         suite.time = attributes.value(QLatin1String("time")).toString();
+        suite.skipped = count(attributes, "skipped");
     };
     QXmlStreamReader xml(&file);
     bool root = true;
@@ -109,6 +113,10 @@ inline JUnitFile ReadJUnitFile(const QString& path)
                 attributes.value(QLatin1String("value")).toString());
         } else if (name == QLatin1String("system-out") && !junit.suites.empty()) {
             junit.suites.back().systemOut = xml.readElementText();
+        } else if (name == QLatin1String("skipped") && !junit.suites.empty() &&
+                   !junit.suites.back().cases.empty()) {
+            junit.suites.back().cases.back().skipped
+                << attributes.value(QLatin1String("message")).toString();
         } else {
             junit.error = QStringLiteral("unexpected element ") + name;
             return junit;
@@ -135,12 +143,17 @@ inline void ExpectJUnitCountsMatch(const JUnitFile& junit, int expectedErrors = 
     for (const JUnitSuite& suite : junit.suites) {
         int suiteFailed = 0;
         int suiteErred = 0;
+        int suiteSkipped = 0;
         for (const JUnitCase& test : suite.cases) {
             if (!test.failures.empty())
                 ++suiteFailed;
             if (!test.errors.empty())
                 ++suiteErred;
+            if (!test.skipped.isEmpty())
+                ++suiteSkipped;
         }
+        // Given only where a suite has skipped test cases.
+        EXPECT_EQ(suite.skipped, suiteSkipped > 0 ? suiteSkipped : -1) << suite.name.toStdString();
         EXPECT_EQ(suite.tests, static_cast<int>(suite.cases.size())) << suite.name.toStdString();
         EXPECT_EQ(suite.failures, suiteFailed) << suite.name.toStdString();
         EXPECT_EQ(suite.errors, suiteErred) << suite.name.toStdString();

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pty.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace skelder::test {
@@ -42,6 +44,49 @@ ProcessResult Run(const QString& program, const QStringList& arguments,
     return result;
 }
 
+ProcessResult RunOnTerminal(const QString& program, const QStringList& arguments,
+                            const QProcessEnvironment& env, int columns)
+{
+    ProcessResult result;
+    int master = -1;
+    int slave = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return result;
+    }
+    // What the terminal receives, read while the program runs so that it never waits.
+    QByteArray received;
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, n);
+    });
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setChildProcessModifier([slave] { ::dup2(slave, STDERR_FILENO); });
+    process.start(program, arguments);
+    if (process.waitForStarted(10000)) {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120000)) {
+            result.timedOut = true;
+            process.kill();
+            process.waitForFinished(5000);
+        }
+        result.crashed = process.exitStatus() == QProcess::CrashExit;
+        result.exitCode = process.exitCode();
+        result.out = process.readAllStandardOutput();
+    }
+    // The last writer gone, the reader sees the end.
+    ::close(slave);
+    reader.join();
+    ::close(master);
+    result.err = received;
+    return result;
+}
+
 QProcessEnvironment SealedEnvironment(const QString& root)
 {
     QDir(root).mkpath(QStringLiteral("config"));
@@ -69,6 +114,8 @@ bool isAddedLine(const QString& line)
         "checked ", "nothing was checked", "cancelled before the end",
         "incomplete: ", "the analysis could not be completed", "the run could not start",
         "report: ", "SARIF file: ", "JUnit file: ", "exit status ",
+        // After it: the remarks that say why, the most-broken targets, the first findings.
+        "what the report's remarks say of it:", "most broken targets:", "first findings:", "  ",
         "a Tav file is not in the Tav format", "the merge was cancelled", "the merge failed",
         // The path and reason, or the hint, after a message.
         "No such folder: ", "Not a folder: ", "Permission denied: ", "Is a folder: ",

@@ -30,6 +30,13 @@ ProcessResult Run(const QString& program, const QStringList& arguments,
                   const QString& workingDirectory = QString());
 
 /**
+ * Runs a program as Run does, but with its standard error on a pseudo-terminal of the given
+ * width; err is what the terminal received (line ends as the terminal gives them, CR LF).
+ */
+ProcessResult RunOnTerminal(const QString& program, const QStringList& arguments,
+                            const QProcessEnvironment& env, int columns);
+
+/**
  * The program and arguments that run a program unable to read what its permissions refuse:
  * as root, through setpriv without the capabilities that override them.
  */

@@ -1,0 +1,116 @@
+// What a batch run shows of its findings after its summary: the targets most often broken, and
+// the first findings in a line each, with why each was made.
+
+#include "Orvex/LinkAnalysisInternal.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace orvex {
+
+namespace {
+
+constexpr int kTargetsShown = 5;
+constexpr int kFindingsShown = 10;
+
+} // namespace
+
+QString ArgumentOf(const RvReportObjects::RvError& error, const char* name)
+{
+    const QLatin1String wanted(name);
+    for (const auto& argument : error.Arguments()->NewEnum())
+        if (argument->ArgName() == wanted)
+            return argument->ArgValue();
+    return QString();
+}
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + text.simplified() + QLatin1Char('"');
+}
+
+// "broken link "Setup"", "missing file of img src": what is wrong, with what the topic wrote.
+QString whatOf(const RvReportObjects::RvError& error)
+{
+    const QString type = error.ErrType();
+    if (type == QLatin1String("BrokenLink"))
+        return QStringLiteral("broken link ") + quoted(ArgumentOf(error, "LinkText"));
+    if (type == QLatin1String("BrokenEntry"))
+        return QStringLiteral("broken entry ") + quoted(ArgumentOf(error, "EntryName"));
+    if (type == QLatin1String("MissingFile"))
+        return QStringLiteral("missing file of ") + ArgumentOf(error, "Element");
+    if (type == QLatin1String("LinkMismatch"))
+        return QStringLiteral("title mismatch ") + quoted(ArgumentOf(error, "LinkText"));
+    if (type == QLatin1String("UnreferencedTopic"))
+        return QStringLiteral("unreferenced topic");
+    return type;
+}
+
+bool isBroken(const QString& type)
+{
+    return type == QLatin1String("BrokenLink") || type == QLatin1String("BrokenEntry") ||
+           type == QLatin1String("MissingFile");
+}
+
+} // namespace
+
+RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findings) const
+{
+    RunDigest digest;
+    struct Tally
+    {
+        QString shown;
+        int references = 0;
+        std::set<QString> files;
+    };
+    std::map<QString, Tally> tallies; // by the target in lower case
+    for (const auto& chm : findings.chms)
+        for (const auto& htm : chm->HTMFiles()->NewEnum())
+            for (const auto& error : htm->Errors()->NewEnum()) {
+                // A finding made without a note is shown by the names the report gives it.
+                FindingNote note = m_notes.value(error.get());
+                if (note.source.isEmpty())
+                    note.source = chm->FileName() + QStringLiteral("::/") + htm->FileName();
+                if (note.target.isEmpty())
+                    note.target = ArgumentOf(*error, "TargetFile");
+                const QString type = error->ErrType();
+                if (isBroken(type) && !note.tallied.isEmpty()) {
+                    Tally& tally = tallies[note.tallied.toLower()];
+                    if (tally.shown.isEmpty())
+                        tally.shown = note.tallied;
+                    ++tally.references;
+                    tally.files.insert(note.source.toLower());
+                }
+                if (digest.findings.size() >= kFindingsShown)
+                    continue;
+                const QString line = ArgumentOf(*error, "Line");
+                QString text = note.source +
+                               (line.isEmpty() ? QString() : QLatin1Char(':') + line) +
+                               QStringLiteral(": ") + whatOf(*error);
+                if (type != QLatin1String("UnreferencedTopic") && !note.target.isEmpty())
+                    text += QStringLiteral(" -> ") + note.target;
+                if (!note.reason.isEmpty())
+                    text += QStringLiteral(" (") + note.reason + QLatin1Char(')');
+                digest.findings << text;
+            }
+    // A target broken once is among the first findings or no more than one of them.
+    for (const auto& [key, tally] : tallies)
+        if (tally.references > 1)
+            digest.targets.push_back(
+                {tally.shown, tally.references, static_cast<int>(tally.files.size())});
+    // The most references first, then the most files, then by name.
+    std::stable_sort(digest.targets.begin(), digest.targets.end(),
+                     [](const RunDigest::Target& x, const RunDigest::Target& y) {
+                         if (x.references != y.references)
+                             return x.references > y.references;
+                         return x.files > y.files;
+                     });
+    if (digest.targets.size() > static_cast<std::size_t>(kTargetsShown))
+        digest.targets.resize(kTargetsShown);
+    return digest;
+}
+
+} // namespace orvex
