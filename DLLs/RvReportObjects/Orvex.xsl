@@ -281,7 +281,7 @@
                 <!-- A long list starts folded: the page is drawn sooner without it. -->
                 <xsl:if test="count(f) &lt;= 300"><xsl:attribute name="open">open</xsl:attribute></xsl:if>
                 <summary><a href="#{@id}"><xsl:value-of select="@name"/></a>
-                  <xsl:text> (</xsl:text><xsl:value-of select="count(f)"/><xsl:text> files)</xsl:text></summary>
+                  <xsl:text> (</xsl:text><xsl:value-of select="count(f)"/><xsl:choose><xsl:when test="count(f) = 1"><xsl:text> file)</xsl:text></xsl:when><xsl:otherwise><xsl:text> files)</xsl:text></xsl:otherwise></xsl:choose></summary>
                 <ol>
                   <xsl:for-each select="f">
                     <li><a href="#{concat(@id, substring(concat('~', position()), 1 div boolean(key('sectionId', @id)[2])))}">
@@ -327,7 +327,7 @@
         <xsl:for-each select="$sorted">
           <section class="project" id="{@id}">
             <h2><xsl:value-of select="@name"/>
-              <xsl:if test="@files &gt;= 0"> (<xsl:value-of select="@files"/> files)</xsl:if></h2>
+              <xsl:if test="@files &gt;= 0"> (<xsl:value-of select="@files"/><xsl:choose><xsl:when test="@files = 1"> file)</xsl:when><xsl:otherwise> files)</xsl:otherwise></xsl:choose></xsl:if></h2>
             <xsl:text>&#10;</xsl:text>
             <xsl:choose>
               <xsl:when test="f">

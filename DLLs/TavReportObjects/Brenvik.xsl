@@ -345,8 +345,10 @@
       <xsl:when test="$groups">
         <div class="outcome complete" id="outcome">
           <p>Outcome: <b>complete</b>. The duplicate check found <xsl:value-of select="count($groups)"/>
-            duplicated event IDs (<xsl:value-of select="count($occurrences)"/> occurrences in
-            <xsl:value-of select="count($filesWithFindings)"/> files); the files were not combined.</p>
+            <xsl:choose><xsl:when test="count($groups) = 1"> duplicated event ID</xsl:when><xsl:otherwise> duplicated event IDs</xsl:otherwise></xsl:choose>
+            (<xsl:value-of select="count($occurrences)"/> occurrences in
+            <xsl:value-of select="count($filesWithFindings)"/>
+            <xsl:choose><xsl:when test="count($filesWithFindings) = 1"> file</xsl:when><xsl:otherwise> files</xsl:otherwise></xsl:choose>); the files were not combined.</p>
         </div>
       </xsl:when>
       <xsl:otherwise>

@@ -442,7 +442,7 @@ TEST_F(OrvexPage, NamesAsTheChmSpellsThemWhereTheReportSaysSo)
               "</Files></Project>"
               "<Project Name=\"REF.CHM\" Files=\"1\"><Files/></Project></Projects>");
     EXPECT_EQ(strings("//section[@class='project']/h2"),
-              QStringList({"lcl.chm (9 files)", "REF.CHM (1 files)"}));
+              QStringList({"lcl.chm (9 files)", "REF.CHM (1 file)"}));
     EXPECT_EQ(strings("//section[@class='file']/h3"),
               QStringList({"html/guide/install.html", "INDEX.HTM"}));
     EXPECT_EQ(strings("//nav[@id='toc']//li/a"),
