@@ -37,7 +37,8 @@ qsizetype FilesWrittenBelow(const QString& folder)
 
 void TerminalAnalysisView::ProcessEvents()
 {
-    if (m_watched.isEmpty())
+    // Counting the files written walks the tree: only for a line that is drawn.
+    if (m_watched.isEmpty() || !m_line.Draws())
         return;
     m_line.SetCaption(
         QStringLiteral("Decompiling ") + m_watchedChm + QStringLiteral(": ") +

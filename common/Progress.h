@@ -44,6 +44,8 @@ public:
     void ProcessEvents() override {}
     /** Writes a line on standard error, terminal or not, above the progress line. */
     void Say(const QString& line);
+    /** Whether a progress line is drawn at all (standard error is a terminal). */
+    bool Draws() const { return m_enabled; }
     /**
      * Takes away the progress line on standard error that is shown, if one is, before another
      * line is written there (a message, the summary); Redraw puts it back after it.
