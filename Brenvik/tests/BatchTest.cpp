@@ -1,4 +1,5 @@
 // Batch runs of the real brenvik program over small fixture folders.
+#include "Brenvik/tests/BatchFolder.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QDir>
@@ -28,19 +29,9 @@ namespace {
 
 const QString kExamples = QStringLiteral(SKELDER_SOURCE_DIR "/examples/tav");
 
-class Batch : public ::testing::Test
+class Batch : public brenvik::tests::BatchFolder
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"out", "tav"})
-            QDir(m_dir.path()).mkpath(sub);
-        m_env = test::SealedEnvironment(m_dir.path());
-    }
-
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-
     /** The user's scratch folder in the runs' temporary folder. */
     QString scratchFolder() const { return path(QStringLiteral("tmp/skelder-%1").arg(geteuid())); }
     QString scratchDatabase() const { return scratchFolder() + "/TavCombiner.mdb"; }
@@ -81,9 +72,6 @@ protected:
             .replace('@', m_dir.path() + '/')
             .replace("<uid>", QString::number(geteuid()));
     }
-
-    QTemporaryDir m_dir;
-    QProcessEnvironment m_env;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The JUnit file of real brenvik runs: a test case per Tav file checked, its format error and
 // duplicate IDs as its failures, counts that hold, and a file that cannot be written.
 
+#include "Brenvik/tests/BatchFolder.h"
 #include "common/testsupport/JUnitFile.h"
 #include "common/testsupport/TestSupport.h"
 
@@ -26,19 +27,9 @@ QByteArray tavFile(const QByteArrayList& ids)
     return text + "</EVENTS>\r\n";
 }
 
-class JUnit : public ::testing::Test
+class JUnit : public brenvik::tests::BatchFolder
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"out", "tav"})
-            QDir(m_dir.path()).mkpath(sub);
-        m_env = test::SealedEnvironment(m_dir.path());
-    }
-
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-
     /** A run of the folder with the report and destination in out, and the JUnit file given. */
     test::ProcessResult brenvik(const QString& junit, const QStringList& more = {})
     {
@@ -72,9 +63,6 @@ protected:
             names << test.name + " " + QString::number(test.failures.size());
         return names;
     }
-
-    QTemporaryDir m_dir;
-    QProcessEnvironment m_env;
 };
 
 } // namespace

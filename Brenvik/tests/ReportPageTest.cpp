@@ -1,6 +1,7 @@
 // The report's page of a batch merge (HTMLFILE): the page Show Report shows, made by the
 // program's own transform, written beside the report and named in the summary.
 
+#include "Brenvik/tests/BatchFolder.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QDir>
@@ -16,19 +17,17 @@ namespace {
 
 const QString kExamples = QStringLiteral(SKELDER_SOURCE_DIR "/examples/tav");
 
-class BatchPage : public ::testing::Test
+class BatchPage : public brenvik::tests::BatchFolder
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"out", "tav"})
-            QDir(m_dir.path()).mkpath(sub);
-        m_env = test::SealedEnvironment(m_dir.path());
+        BatchFolder::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const QString& name : QDir(kExamples + "/duplicates").entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(kExamples + "/duplicates/" + name, path("tav/" + name)));
     }
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
     test::ProcessResult brenvik(const QString& page)
     {
         return test::Run(BRENVIK_BIN,
@@ -42,9 +41,6 @@ protected:
             SKELDER_XMLLINT, {"--html", "--nowarning", "--xpath", "count(" + xpath + ")", page});
         return QString::fromUtf8(r.out).trimmed().toInt();
     }
-
-    QTemporaryDir m_dir;
-    QProcessEnvironment m_env;
 };
 
 } // namespace
