@@ -37,6 +37,16 @@ protected:
     void noOpener() { qputenv("PATH", QFile::encodeName(m_files.filePath("no-bin"))); }
     QString argFile() const { return m_bin.filePath("arg.txt"); }
     QString handedOver() const { return QString::fromUtf8(test::ReadBytes(argFile())); }
+    /** Writes report.xml, naming that stylesheet, and returns its path. */
+    QString reportNaming(const QString& xsl) const
+    {
+        const QString report = m_files.filePath("report.xml");
+        test::WriteBytes(report, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet "
+                                                "type=\"text/xsl\" href=\"%1\"?>\n<R/>\n")
+                                     .arg(xsl)
+                                     .toUtf8());
+        return report;
+    }
 
     QByteArray m_oldPath;
     QTemporaryDir m_bin;
@@ -142,11 +152,7 @@ TEST_F(OpenDocumentTest, AStylesheetThatUsesExsltIsShownAsHtml)
                      "<xsl:template match=\"/\"><html><body><p><xsl:value-of "
                      "select=\"count(exsl:node-set($made)/n)\"/></p></body></html></xsl:template>"
                      "</xsl:stylesheet>");
-    const QString report = m_files.filePath("report.xml");
-    test::WriteBytes(report, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet "
-                                            "type=\"text/xsl\" href=\"%1\"?>\n<R/>\n")
-                                 .arg(xsl)
-                                 .toUtf8());
+    const QString report = reportNaming(xsl);
 
     installOpener(0);
     ASSERT_EQ(OpenDocument(report), "");
@@ -176,11 +182,7 @@ TEST_P(ReportsThatCannotBeShown, AreAMessageWithTheReasonAndNothingIsHandedOver)
 {
     const QString xsl = m_files.filePath("Style.xsl");
     test::WriteBytes(xsl, GetParam().stylesheet);
-    const QString report = m_files.filePath("report.xml");
-    test::WriteBytes(report, QStringLiteral("<?xml version=\"1.0\"?>\n<?xml-stylesheet "
-                                            "type=\"text/xsl\" href=\"%1\"?>\n<R/>\n")
-                                 .arg(xsl)
-                                 .toUtf8());
+    const QString report = reportNaming(xsl);
     installOpener(0);
     const QString message = OpenDocument(report);
     EXPECT_TRUE(message.startsWith("The report could not be shown as a page: "))

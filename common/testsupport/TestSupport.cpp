@@ -15,6 +15,23 @@
 
 namespace skelder::test {
 
+namespace {
+
+/** Waits for a started process, kills it past the timeout, and records how it ended. */
+void AwaitEnd(QProcess& process, int timeoutMs, ProcessResult& result)
+{
+    if (!process.waitForFinished(timeoutMs)) {
+        result.timedOut = true;
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.crashed = process.exitStatus() == QProcess::CrashExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+}
+
+} // namespace
+
 ProcessResult Run(const QString& program, const QStringList& arguments,
                   const QProcessEnvironment& env, int timeoutMs, const QByteArray& input,
                   const QString& workingDirectory)
@@ -32,14 +49,7 @@ ProcessResult Run(const QString& program, const QStringList& arguments,
     if (!input.isEmpty())
         process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
-        result.timedOut = true;
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    result.crashed = process.exitStatus() == QProcess::CrashExit;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
+    AwaitEnd(process, timeoutMs, result);
     result.err = process.readAllStandardError();
     return result;
 }
@@ -70,14 +80,7 @@ ProcessResult RunOnTerminal(const QString& program, const QStringList& arguments
     process.start(program, arguments);
     if (process.waitForStarted(10000)) {
         process.closeWriteChannel();
-        if (!process.waitForFinished(120000)) {
-            result.timedOut = true;
-            process.kill();
-            process.waitForFinished(5000);
-        }
-        result.crashed = process.exitStatus() == QProcess::CrashExit;
-        result.exitCode = process.exitCode();
-        result.out = process.readAllStandardOutput();
+        AwaitEnd(process, 120000, result);
     }
     // The last writer gone, the reader sees the end.
     ::close(slave);
