@@ -79,6 +79,11 @@ struct FindingNote
     QString target;  // as the finding names it, with the anchor not found
     QString tallied; // the target in its CHM: "Guide.chm::/css/site.css"; empty: none
     QString reason;  // "no such file in Guide.chm", "the file exists, no anchor #x", ...
+    /**
+     * The CHM the target is looked for in, where tallied is left to be made from it and the
+     * target; a source or target left empty is made from the report's names and arguments.
+     */
+    QString targetChm = {};
 };
 
 /** What a batch run shows of its findings: the most-broken targets and the first findings. */

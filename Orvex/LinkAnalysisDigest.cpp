@@ -73,9 +73,14 @@ RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findin
                 // A finding made without a note is shown by the names the report gives it.
                 FindingNote note = m_notes.value(error.get());
                 if (note.source.isEmpty())
-                    note.source = chm->FileName() + QStringLiteral("::/") + htm->FileName();
-                if (note.target.isEmpty())
+                    note.source = chm->SpelledName() + QStringLiteral("::/") + htm->SpelledName();
+                if (note.target.isEmpty()) {
                     note.target = ArgumentOf(*error, "TargetFile");
+                    if (const QString anchor = ArgumentOf(*error, "Anchor"); !anchor.isEmpty())
+                        note.target += QLatin1Char('#') + anchor;
+                }
+                if (note.tallied.isEmpty() && !note.targetChm.isEmpty())
+                    note.tallied = note.targetChm + QStringLiteral("::/") + note.target;
                 const QString type = error->ErrType();
                 if (isBroken(type) && !note.tallied.isEmpty()) {
                     Tally& tally = tallies[note.tallied.toLower()];

@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -184,9 +185,31 @@ struct LinkAnalysis::WholeFolder
         bool checkAnchor = false;
         bool checkTitle = false;
         int line = 0;
-        QString targetChm; // the CHM the target is looked for in, as it is named
-        QString reason;    // why it is broken, once it is
+        bool ownChm = true; // the target is looked for in this CHM, else in project
+        /** Why it is broken, once it is; its words are made only for a finding that is kept. */
+        enum class Why { None, ClimbsOut, OnlyAnchor, NoChm, NoFile, NoAnchor } why = Why::None;
     };
+
+    /** "no such file in Guide.chm", "the file exists, no anchor #x", ... */
+    static QString reasonOf(const Check& check, const QString& targetChm)
+    {
+        switch (check.why) {
+        case Check::Why::None:
+            break;
+        case Check::Why::ClimbsOut:
+            return QStringLiteral("climbs above the CHM's root");
+        case Check::Why::OnlyAnchor:
+            return QStringLiteral("names no file, only an anchor");
+        case Check::Why::NoChm:
+            return QStringLiteral("no CHM file ") + check.project +
+                   QStringLiteral(" in the folder");
+        case Check::Why::NoFile:
+            return QStringLiteral("no such file in ") + targetChm;
+        case Check::Why::NoAnchor:
+            return QStringLiteral("the file exists, no anchor #") + check.anchor;
+        }
+        return QString();
+    }
 
     /** Where a reference's CHM is: its folder, index and facts, or none. */
     struct Where
@@ -211,7 +234,15 @@ struct LinkAnalysis::WholeFolder
     std::vector<QString> entryNames; // as the files are spelled
     std::vector<Finding> findings;
     static constexpr int kFindingsPerFile = 1000;
-    std::map<qsizetype, int> findingsOf; // by report entry
+    /** A report entry's findings, and of those past both bounds how many of each type. */
+    struct Tally
+    {
+        int found = 0;
+        std::array<int, 3> onlyCounted{}; // by kOnlyCountedTypes
+    };
+    static constexpr std::array<const char*, 3> kOnlyCountedTypes = {"BrokenEntry", "BrokenLink",
+                                                                     "MissingFile"};
+    std::map<qsizetype, Tally> findingsOf; // by report entry
     qsizetype order = 0;
     qsizetype current = -1; // the topic being checked
     std::unordered_map<qsizetype, std::vector<Check>> waiting;
@@ -219,6 +250,7 @@ struct LinkAnalysis::WholeFolder
     QSet<QString> usedFolders;
     QSet<QString> unreadable; // targets said to be unreadable
     qsizetype externals = 0;
+    QString lastReason;          // of the last finding noted
     qsizetype localFiles = 0;    // file: addresses
     qsizetype systemSource = -1; // the system header's entry, once it has one
     // Set when the run is to stop: the readers end their files at once.
@@ -249,12 +281,10 @@ struct LinkAnalysis::WholeFolder
         ++a.m_errors;
         if (line > 0)
             arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
-        note.source =
-            chmName + QStringLiteral("::/") + entryNames[static_cast<std::size_t>(source)];
         // A file with thousands of findings has one fault repeated: the report lists the first
         // ones and a remark counts the rest by type, so that it stays readable; the CI files
         // carry the rest too, kept compact beside the report (up to a bound of their own).
-        if (++findingsOf[source] > kFindingsPerFile) {
+        if (++findingsOf[source].found > kFindingsPerFile) {
             a.m_unlisted->Add(*entries[static_cast<std::size_t>(source)],
                               {type, std::move(arguments)});
             return;
@@ -262,14 +292,28 @@ struct LinkAnalysis::WholeFolder
         findings.push_back({source, at, type, std::move(arguments), std::move(note)});
     }
 
-    /** Where a check's finding is, and why it was made. */
-    static FindingNote noteOf(const Check& check, const QString& reason)
+    /** The CHM a check's target is looked for in, as it is named: made for a finding kept. */
+    QString targetChmOf(const Check& check)
+    {
+        if (check.ownChm)
+            return chmName;
+        const Where in = where(check.project);
+        return in.found ? ChmNameOfFolder(in.folder) : check.project;
+    }
+
+    /**
+     * Why a check's finding was made. Where it is and what it names are made from the report
+     * when the digest needs them, and the reason is shared with the last one like it: a file at
+     * the bound of its findings keeps a thousand notes.
+     */
+    FindingNote noteOf(const Check& check)
     {
         FindingNote note;
-        note.target =
-            check.anchor.isEmpty() ? check.target : check.target + QLatin1Char('#') + check.anchor;
-        note.tallied = check.targetChm + QStringLiteral("::/") + note.target;
-        note.reason = reason;
+        note.targetChm = targetChmOf(check);
+        QString reason = reasonOf(check, note.targetChm);
+        if (reason != lastReason)
+            lastReason = reason;
+        note.reason = lastReason;
         return note;
     }
 
@@ -277,19 +321,17 @@ struct LinkAnalysis::WholeFolder
     {
         // Past the report's bound of its file and past the CI files' bound: only counted, as
         // a topic at the bound of its references may be broken a quarter of a million times.
+        // They are tallied here and handed over with the report: this is the path of millions.
         if (!a.m_unlisted->HasRoom()) {
-            int& found = findingsOf[check.source];
-            if (found >= kFindingsPerFile) {
-                ++found;
+            Tally& tally = findingsOf[check.source];
+            if (tally.found >= kFindingsPerFile) {
+                ++tally.found;
                 ++a.m_errors;
-                a.m_unlisted->Count(*entries[static_cast<std::size_t>(check.source)],
-                                    check.entry             ? QStringLiteral("BrokenEntry")
-                                    : isLink(check.element) ? QStringLiteral("BrokenLink")
-                                                            : QStringLiteral("MissingFile"));
+                ++tally.onlyCounted[check.entry ? 0 : isLink(check.element) ? 1 : 2];
                 return;
             }
         }
-        const FindingNote note = noteOf(check, check.reason);
+        const FindingNote note = noteOf(check);
         if (check.entry)
             find(check.source, check.order, QStringLiteral("BrokenEntry"),
                  {{QStringLiteral("EntryName"), check.element},
@@ -376,7 +418,7 @@ struct LinkAnalysis::WholeFolder
             // Not among the anchors kept of a topic that holds too many: a remark says so.
             if (target.anchors.LeftOut() == 0) {
                 Check missing = check;
-                missing.reason = QStringLiteral("the file exists, no anchor #") + check.anchor;
+                missing.why = Check::Why::NoAnchor;
                 broken(missing);
             }
             return;
@@ -390,15 +432,14 @@ struct LinkAnalysis::WholeFolder
         if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
             return;
         const QString heading = a.StripHeadingTemplate(target.heading, objectType);
-        Check mismatch = check;
-        mismatch.anchor.clear();
+        FindingNote note;
+        note.reason = QStringLiteral("its heading is \"") + heading + QLatin1Char('"');
         find(check.source, check.order, QStringLiteral("LinkMismatch"),
              {{QStringLiteral("TargetFile"), check.target},
               {QStringLiteral("LinkText"), check.text},
               {QStringLiteral("TargetHeading"), heading},
               {QStringLiteral("TargetProject"), check.project}},
-             check.line,
-             noteOf(mismatch, QStringLiteral("its heading is \"") + heading + QLatin1Char('"')));
+             check.line, std::move(note));
     }
 
     /** Verifies one reference of a topic (entry: of the contents, index or system header). */
@@ -422,21 +463,20 @@ struct LinkAnalysis::WholeFolder
         check.line = line;
         check.anchor = resolved.hasAnchor ? resolved.anchor : QString();
         check.project = resolved.project.isEmpty() ? chm->FileName() : resolved.project;
-        check.targetChm = resolved.project.isEmpty() ? chmName : resolved.project;
+        check.ownChm = resolved.project.isEmpty();
         if (resolved.kind == ReferenceKind::ClimbsOut ||
             (entry && resolved.kind == ReferenceKind::Self)) {
             check.target = written;
             check.anchor.clear();
-            check.reason = resolved.kind == ReferenceKind::ClimbsOut
-                               ? QStringLiteral("climbs above the CHM's root")
-                               : QStringLiteral("names no file, only an anchor");
+            check.why = resolved.kind == ReferenceKind::ClimbsOut ? Check::Why::ClimbsOut
+                                                                  : Check::Why::OnlyAnchor;
             broken(check);
             return;
         }
         const Where in = where(resolved.project);
         check.project = in.project;
-        if (in.found)
-            check.targetChm = in.folder == folder ? chmName : ChmNameOfFolder(in.folder);
+        if (!check.ownChm && in.found && in.folder == folder)
+            check.ownChm = true;
         std::optional<FolderIndex::File> file;
         if (resolved.kind == ReferenceKind::Self) {
             const qsizetype number = numbers[static_cast<std::size_t>(current)];
@@ -446,8 +486,7 @@ struct LinkAnalysis::WholeFolder
         } else {
             check.target = resolved.path;
             if (!in.found) {
-                check.reason = QStringLiteral("no CHM file ") + resolved.project +
-                               QStringLiteral(" in the folder");
+                check.why = Check::Why::NoChm;
                 broken(check);
                 return;
             }
@@ -457,7 +496,7 @@ struct LinkAnalysis::WholeFolder
         }
         if (!file || file->number < 0) {
             check.anchor.clear();
-            check.reason = QStringLiteral("no such file in ") + check.targetChm;
+            check.why = Check::Why::NoFile;
             broken(check);
             return;
         }
@@ -555,8 +594,7 @@ struct LinkAnalysis::WholeFolder
                                                                   : QStringLiteral("Index file");
                 check.target = relative;
                 check.project = chm->FileName();
-                check.targetChm = chmName;
-                check.reason = QStringLiteral("no such file in ") + chmName;
+                check.why = Check::Why::NoFile;
                 broken(check);
             }
             return;
@@ -640,15 +678,19 @@ struct LinkAnalysis::WholeFolder
     /** The findings, each file's in the order of its lines, into the report. */
     void report()
     {
-        for (const auto& [source, count] : findingsOf)
-            if (count > kFindingsPerFile)
+        for (const auto& [source, tally] : findingsOf) {
+            const auto& entry = *entries[static_cast<std::size_t>(source)];
+            for (std::size_t type = 0; type < kOnlyCountedTypes.size(); ++type)
+                if (tally.onlyCounted[type] > 0)
+                    a.m_unlisted->Count(entry, QLatin1String(kOnlyCountedTypes[type]),
+                                        tally.onlyCounted[type]);
+            if (tally.found > kFindingsPerFile)
                 remark(entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
-                       skelder::Counted(count - kFindingsPerFile, "more finding not listed",
+                       skelder::Counted(tally.found - kFindingsPerFile, "more finding not listed",
                                         "more findings not listed") +
                        QStringLiteral(" (the first ") + skelder::Figure(kFindingsPerFile) +
-                       QStringLiteral(" are): ") +
-                       FindingsText(
-                           a.m_unlisted->CountsOf(*entries[static_cast<std::size_t>(source)])));
+                       QStringLiteral(" are): ") + FindingsText(a.m_unlisted->CountsOf(entry)));
+        }
         findingsOf.clear();
         std::stable_sort(findings.begin(), findings.end(), [](const Finding& x, const Finding& y) {
             return x.source != y.source ? x.source < y.source : x.order < y.order;

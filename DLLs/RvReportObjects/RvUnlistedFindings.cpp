@@ -78,12 +78,12 @@ void RvUnlistedFindings::Add(const RvHTMFile& file, const RvFinding& finding)
     ++m_kept;
 }
 
-void RvUnlistedFindings::Count(const RvHTMFile& file, const QString& type)
+void RvUnlistedFindings::Count(const RvHTMFile& file, const QString& type, int findings)
 {
     OfFile& of = m_files[&file];
-    ++of.counts[type];
-    ++of.notKept;
-    ++m_notKept;
+    of.counts[type] += findings;
+    of.notKept += findings;
+    m_notKept += findings;
 }
 
 void RvUnlistedFindings::Forget(const RvHTMFile& file)

@@ -44,8 +44,8 @@ public:
     bool HasRoom() const { return m_kept < m_bound; }
     /** Keeps the finding of that file while there is room; counts it either way. */
     void Add(const RvHTMFile& file, const RvFinding& finding);
-    /** Counts a finding of that file and type without keeping it, as Add does past the bound. */
-    void Count(const RvHTMFile& file, const QString& type);
+    /** Counts findings of that file and type without keeping them, as Add does past the bound. */
+    void Count(const RvHTMFile& file, const QString& type, int findings = 1);
     /** Forgets the file's findings, kept and counted. */
     void Forget(const RvHTMFile& file);
     /** Calls visit with each finding kept of the file, in the order they were added. */
