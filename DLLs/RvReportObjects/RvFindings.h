@@ -86,7 +86,7 @@ void ForEachFinding(const RvReportFindings& report, const RvHTMFile& file,
 
 /**
  * What a CI file says of the findings it does not carry (they are only counted), when there are
- * any: "5 more findings not given here (of those the report does not list, the first 200000
+ * any: "5 more findings not given here (of those the report does not list, the first 50000
  * are)".
  */
 QString NotCarriedRemark(int notCarried, const RvUnlistedFindings& unlisted);

@@ -35,7 +35,7 @@ class RVREPORT_EXPORT RvUnlistedFindings
 {
 public:
     /** How many the CI files carry besides the report's own, in all. */
-    static constexpr int kDefaultBound = 200000;
+    static constexpr int kDefaultBound = 50000;
 
     explicit RvUnlistedFindings(int bound = kDefaultBound) : m_bound(bound) {}
 
