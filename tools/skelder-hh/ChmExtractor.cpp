@@ -161,7 +161,7 @@ mspack_file* sysOpen(mspack_system* base, const char* filename, int mode)
     System* s = self(base);
     auto file = std::make_unique<File>();
     if (mode == MSPACK_SYS_OPEN_READ && s->chmPath == filename) {
-        file->fd = open(filename, O_RDONLY | O_CLOEXEC);
+        file->fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         file->chm = true;
         file->patches = &s->patches;
     } else if (mode == MSPACK_SYS_OPEN_WRITE && s->memory) {
@@ -587,6 +587,50 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
     return ExtractChm(chmPath, dest, std::nullopt);
 }
 
+namespace {
+
+/** What the first look at a CHM file gives: its size, chmcmd's faults, its directory's census. */
+struct ChmFile
+{
+    std::string error; // why it is not read; empty when it is
+    off_t size = 0;
+    std::vector<Patch> patches;
+    DirectoryCensus census;
+};
+
+/**
+ * Opens the CHM file as every command does: without blocking, so that a named pipe is refused
+ * rather than waited on, and only a regular file that begins as a CHM file.
+ */
+ChmFile openChmFile(const std::string& chmPath, bool withCensus)
+{
+    ChmFile chm;
+    const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat chmStat
+    {
+    };
+    if (chmFd.Get() < 0 || fstat(chmFd.Get(), &chmStat) != 0) {
+        chm.error = "cannot open " + chmPath + ": " + std::strerror(errno);
+        return chm;
+    }
+    if (!S_ISREG(chmStat.st_mode)) {
+        chm.error = chmPath + ": not a regular file";
+        return chm;
+    }
+    // A file that is no CHM is called so, however short it is, not a read error.
+    if (!hasChmSignature(chmFd.Get())) {
+        chm.error = chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE);
+        return chm;
+    }
+    chm.size = chmStat.st_size;
+    chm.patches = chmcmdPatches(chmFd.Get());
+    if (withCensus)
+        chm.census = censusDirectory(chmFd.Get(), chm.size);
+    return chm;
+}
+
+} // namespace
+
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                          const std::optional<ExtractLimits>& givenLimits)
 {
@@ -594,26 +638,14 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     System sys{};
     initSystem(sys, chmPath);
 
-    DirectoryCensus census;
-    off_t chmSize = 0;
-    {
-        const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat chmStat
-        {
-        };
-        if (chmFd.Get() < 0 || fstat(chmFd.Get(), &chmStat) != 0) {
-            result.messages.push_back("cannot open " + chmPath + ": " + std::strerror(errno));
-            return result;
-        }
-        // A file that is no CHM is called so, however short it is, not a read error.
-        if (!hasChmSignature(chmFd.Get())) {
-            result.messages.push_back(chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE));
-            return result;
-        }
-        chmSize = chmStat.st_size;
-        sys.patches = chmcmdPatches(chmFd.Get());
-        census = censusDirectory(chmFd.Get(), chmSize);
+    const ChmFile opened = openChmFile(chmPath, true);
+    if (!opened.error.empty()) {
+        result.messages.push_back(opened.error);
+        return result;
     }
+    const off_t chmSize = opened.size;
+    sys.patches = opened.patches;
+    const DirectoryCensus census = opened.census;
     const ExtractLimits limits =
         givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(chmSize));
     sys.totalLimit = limits.total;
@@ -820,29 +852,13 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
     const std::string shown = !name.empty() && name[0] == '/' ? name.substr(1) : name;
     System sys{};
     initSystem(sys, chmPath);
-    off_t chmSize = 0;
-    {
-        // Without blocking: a named pipe given as the CHM is refused, not waited on.
-        const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat chmStat
-        {
-        };
-        if (chmFd.Get() < 0 || fstat(chmFd.Get(), &chmStat) != 0) {
-            result.message = "cannot open " + chmPath + ": " + std::strerror(errno);
-            return result;
-        }
-        if (!S_ISREG(chmStat.st_mode)) {
-            result.message = chmPath + ": not a regular file";
-            return result;
-        }
-        // A short file that is no CHM is called so, not a read error.
-        if (!hasChmSignature(chmFd.Get())) {
-            result.message = chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE);
-            return result;
-        }
-        chmSize = chmStat.st_size;
-        sys.patches = chmcmdPatches(chmFd.Get());
+    const ChmFile opened = openChmFile(chmPath, false);
+    if (!opened.error.empty()) {
+        result.message = opened.error;
+        return result;
     }
+    const off_t chmSize = opened.size;
+    sys.patches = opened.patches;
 
     const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
         mspack_create_chm_decompressor(&sys.base));

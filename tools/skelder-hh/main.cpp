@@ -27,6 +27,8 @@ const char* const kUsage =
     "values are the bytes as stored, a control character written as a space. A #SYSTEM larger\n"
     "than 1 MiB is refused; what comes before a damaged record is still printed.\n"
     "\n"
+    "For both, CHM must be a regular file: a named pipe, a device or a folder is refused at once.\n"
+    "\n"
     "Exit status 0 when every content file was written or the #SYSTEM was read and parsed\n"
     "whole, 1 otherwise, 2 for a wrong command line, 3 when a folder of DEST was moved away or\n"
     "replaced while the files were written (what is in DEST is not the CHM's).\n";

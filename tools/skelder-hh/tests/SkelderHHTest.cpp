@@ -216,6 +216,52 @@ TEST_F(SkelderHH, AFileThatIsNoChmIsCalledSoWhateverItsSize)
     }
 }
 
+namespace {
+
+/** Something given as the CHM that is no file to read: each command refuses it at once. */
+struct NoFileRow : test::Row
+{
+    const char* command;
+    const char* kind; // "pipe", "folder", "device"
+};
+
+class SkelderHHNoFile : public SkelderHH, public ::testing::WithParamInterface<NoFileRow>
+{
+};
+
+} // namespace
+
+TEST_P(SkelderHHNoFile, IsRefusedAtOnceWithTheReason)
+{
+    const NoFileRow& row = GetParam();
+    QString input = path("in.chm");
+    if (QByteArray(row.kind) == "pipe")
+        ASSERT_EQ(test::Run("mkfifo", {input}).exitCode, 0);
+    else if (QByteArray(row.kind) == "folder")
+        input = mkdir("in.chm");
+    else
+        input = "/dev/zero";
+    // A reader that waited on the pipe, or read the device, would not end by itself.
+    QStringList arguments = {QString::fromLatin1(row.command)};
+    if (QByteArray(row.command) == "-decompile")
+        arguments << mkdir("out");
+    const auto r =
+        test::Run(SKELDER_HH, arguments << input, QProcessEnvironment::systemEnvironment(), 20000);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "skelder-hh: " + QFile::encodeName(input) + ": not a regular file\n");
+    EXPECT_TRUE(QDir(path("out")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SkelderHHNoFile,
+                         ::testing::Values(NoFileRow{{"DecompilePipe"}, "-decompile", "pipe"},
+                                           NoFileRow{{"DecompileFolder"}, "-decompile", "folder"},
+                                           NoFileRow{{"DecompileDevice"}, "-decompile", "device"},
+                                           NoFileRow{{"SystemPipe"}, "-system", "pipe"},
+                                           NoFileRow{{"SystemFolder"}, "-system", "folder"},
+                                           NoFileRow{{"SystemDevice"}, "-system", "device"}),
+                         test::RowName());
+
 TEST_F(SkelderHH, AMissingDestinationIsNotMade)
 {
     const QString chm = test::MakeChm(mkdir("src"), "Good.chm", kSources);
