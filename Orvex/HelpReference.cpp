@@ -98,7 +98,7 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
             resolved.path = *path;
         return resolved;
     }
-    // A scheme's letter case does not matter: "File::Spec" has the scheme "file" as well.
+    // A scheme's letter case does not matter: "File::Find" has the scheme "file" as well.
     if (const auto scheme = schemeOf(text)) {
         resolved.kind = scheme->compare(QLatin1String("file"), Qt::CaseInsensitive) == 0
                             ? ReferenceKind::LocalFile

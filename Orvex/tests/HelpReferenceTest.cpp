@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Resolution{"Script", "javascript:void(0)", "a.htm", nullptr, External, "", "", nullptr},
         Resolution{"FileAddress", "file:///C:/help/x.htm", "a.htm", nullptr, LocalFile, "", "",
                    nullptr},
-        Resolution{"FileSchemeInCapitals", "File::Spec", "a.htm", nullptr, LocalFile, "", "",
+        Resolution{"FileSchemeInCapitals", "File::Find", "a.htm", nullptr, LocalFile, "", "",
                    nullptr},
         Resolution{"EmptyFileAddress", "file://'", "a.htm", nullptr, LocalFile, "", "", nullptr},
         Resolution{"BaseFileAddress", "b.htm", "a.htm", "file:///C:/help/", LocalFile, "", "",

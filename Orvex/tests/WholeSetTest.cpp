@@ -370,7 +370,7 @@ TEST_F(WholeSet, TopicsPastTheBounds)
 // apart from web addresses, in a remark of their own per CHM, and no finding.
 TEST_F(WholeSet, FileAddressesAreCountedApart)
 {
-    const QByteArray links = "<a href=\"File::Spec\">File::Spec</a> <a href=\"file://'\">x</a>\r\n"
+    const QByteArray links = "<a href=\"File::Find\">File::Find</a> <a href=\"file://'\">x</a>\r\n"
                              "<img src=\"FILE:///C:/help/logo.png\">\r\n"
                              "<a href=\"http://a.example/\">w</a> <a href=\"b.htm\">b</a>";
     makeChm("Perl.chm",
