@@ -16,15 +16,6 @@ constexpr int kFindingsShown = 10;
 
 } // namespace
 
-QString ArgumentOf(const RvReportObjects::RvError& error, const char* name)
-{
-    const QLatin1String wanted(name);
-    for (const auto& argument : error.Arguments()->NewEnum())
-        if (argument->ArgName() == wanted)
-            return argument->ArgValue();
-    return QString();
-}
-
 namespace {
 
 QString quoted(const QString& text)

@@ -3,6 +3,7 @@
 // What the scanning and the verification of one folder share, and what the whole-set check keeps
 // for a run.
 
+#include "DLLs/RvReportObjects/RvFindings.h"
 #include "Orvex/HtmlAnchors.h"
 #include "Orvex/LinkAnalysis.h"
 
@@ -12,8 +13,7 @@
 
 namespace orvex {
 
-/** The value of a finding's argument of that name; an empty text when it has none. */
-QString ArgumentOf(const RvReportObjects::RvError& error, const char* name);
+using RvReportObjects::ArgumentOf;
 
 struct LinkAnalysis::FolderReplaced : skelder::SkError
 {

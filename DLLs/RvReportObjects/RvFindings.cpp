@@ -55,6 +55,15 @@ QString ArgumentOf(const RvFinding& finding, const char* name)
     return QString();
 }
 
+QString ArgumentOf(const RvError& error, const char* name)
+{
+    const QLatin1String wanted(name);
+    for (const auto& argument : error.Arguments()->NewEnum())
+        if (argument->ArgName() == wanted)
+            return argument->ArgValue();
+    return QString();
+}
+
 int LineOf(const RvFinding& finding)
 {
     bool numeric = false;

@@ -4,6 +4,7 @@
 // their descriptions and levels, and a finding's one-line summary.
 
 #include "DLLs/RvReportObjects/RvReportFindings.h"
+#include "DLLs/RvReportObjects/RvReportObjectsExport.h"
 
 #include <QString>
 
@@ -64,6 +65,9 @@ RvFinding FindingOf(const RvError& error);
 
 /** The value of the finding's argument of that name; an empty text when it has none. */
 QString ArgumentOf(const RvFinding& finding, const char* name);
+
+/** The same of a finding of the model, for the programs that read their findings back. */
+RVREPORT_EXPORT QString ArgumentOf(const RvError& error, const char* name);
 
 /** The finding's line in its file; 0 when it names none. */
 int LineOf(const RvFinding& finding);
