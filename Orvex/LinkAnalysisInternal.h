@@ -4,8 +4,8 @@
 // for a run.
 
 #include "DLLs/RvReportObjects/RvFindings.h"
-#include "Orvex/HtmlAnchors.h"
 #include "Orvex/LinkAnalysis.h"
+#include "Orvex/wholeset/WholeSetAnchors.h"
 
 #include <QSet>
 

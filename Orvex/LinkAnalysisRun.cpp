@@ -3,9 +3,9 @@
 #include "Orvex/LinkAnalysisInternal.h"
 
 #include "Orvex/AnalysisOutputs.h"
-#include "Orvex/DecompileFolderName.h"
-#include "Orvex/HtmlReferences.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
 #include "DLLs/RvReportObjects/RvSarifWriter.h"

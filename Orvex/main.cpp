@@ -1,9 +1,9 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
+#include "Orvex/engine/modSyncShell.h"
 #include "Orvex/frmMain.h"
 #include "Orvex/modMain.h"
-#include "Orvex/modSyncShell.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"

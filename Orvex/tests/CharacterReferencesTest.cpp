@@ -2,9 +2,9 @@
 // makes of the same attribute for the whole-set check: the two read every reference alike, and
 // what is no reference is left as it is.
 
-#include "Orvex/CharacterReferences.h"
-#include "Orvex/HtmlReferences.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/engine/CharacterReferences.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "common/testsupport/TestSupport.h"
 

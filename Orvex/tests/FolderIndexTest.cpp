@@ -1,5 +1,5 @@
 // The folder index: files below a folder found as the help viewer finds them.
-#include "Orvex/FolderIndex.h"
+#include "Orvex/engine/FolderIndex.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the link scanner (and the split of each link found), the anchor finder
 // and the heading scan, and as a VORN object-name file to its reader: each must end with a result,
 // never crash or hang.
-#include "Orvex/FolderIndex.h"
 #include "Orvex/LinkAnalysis.h"
-#include "Orvex/LinkTarget.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedLink.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/FolderIndex.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/ShowError.h"
 

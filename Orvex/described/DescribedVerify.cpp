@@ -3,8 +3,8 @@
 
 #include "Orvex/LinkAnalysisInternal.h"
 
-#include "Orvex/DecompileFolderName.h"
-#include "Orvex/HelpReference.h"
+#include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/wholeset/WholeSetReference.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
 

@@ -3,7 +3,7 @@
 // The byte scanners of a topic: its links, its anchors and its first heading, found in its bytes
 // as the help viewer's own scanner finds them.
 
-#include "Orvex/clsHREF.h"
+#include "Orvex/described/clsHREF.h"
 #include "common/SkError.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 // Where a link points, and what of a link can be worked out before its verification.
 
-#include "Orvex/clsHREF.h"
+#include "Orvex/described/clsHREF.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The byte scanner, the anchor finder and the heading scan, on bytes made in the test.
+#include "Orvex/described/DescribedScanner.h"
 #include "Orvex/LinkAnalysis.h"
-#include "Orvex/TopicScanner.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/testsupport/RecordingMessageBox.h"
 #include "common/testsupport/TestSupport.h"

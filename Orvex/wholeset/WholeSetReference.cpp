@@ -1,4 +1,4 @@
-#include "Orvex/HelpReference.h"
+#include "Orvex/wholeset/WholeSetReference.h"
 
 #include <QStringList>
 

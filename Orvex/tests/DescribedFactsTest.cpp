@@ -1,5 +1,5 @@
 // The facts of topics, read once and kept in a bounded cache.
-#include "Orvex/TopicFacts.h"
+#include "Orvex/described/DescribedFacts.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Starts the decompiler and waits for it while the window stays alive.
 
-#include "Orvex/modSyncShell.h"
+#include "Orvex/engine/modSyncShell.h"
 
 #include "common/FileNames.h"
 #include "common/ReadFile.h"

@@ -3,9 +3,9 @@
 // Reads the topics of a folder ahead of the analysis, on worker threads: each file's bytes,
 // its anchors and heading, and its links, ready in the order the analysis takes them.
 
-#include "Orvex/FolderIndex.h"
-#include "Orvex/LinkTarget.h"
-#include "Orvex/TopicFacts.h"
+#include "Orvex/described/DescribedFacts.h"
+#include "Orvex/described/DescribedLink.h"
+#include "Orvex/engine/FolderIndex.h"
 #include "common/FileHandle.h"
 #include "common/OrderedLookAhead.h"
 #include "common/SkError.h"

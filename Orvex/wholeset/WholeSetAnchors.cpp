@@ -1,4 +1,4 @@
-#include "Orvex/HtmlAnchors.h"
+#include "Orvex/wholeset/WholeSetAnchors.h"
 
 #include <algorithm>
 #include <numeric>

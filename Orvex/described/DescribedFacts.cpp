@@ -1,6 +1,6 @@
-#include "Orvex/TopicFacts.h"
+#include "Orvex/described/DescribedFacts.h"
 
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedScanner.h"
 #include "common/ReadFile.h"
 
 namespace orvex {

@@ -1,7 +1,7 @@
-#include "Orvex/Bookmark.h"
+#include "Orvex/described/Bookmark.h"
 
-#include "Orvex/Component.h"
-#include "Orvex/TopicFacts.h"
+#include "Orvex/described/DescribedFacts.h"
+#include "Orvex/engine/Component.h"
 #include "common/Errors.h"
 
 namespace orvex {

@@ -1,7 +1,7 @@
 // Topics prepared ahead on worker threads, handed out in order.
-#include "Orvex/TopicReader.h"
-#include "Orvex/FolderIndex.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedReader.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/FolderIndex.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QTemporaryDir>

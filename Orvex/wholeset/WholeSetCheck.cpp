@@ -6,11 +6,11 @@
 
 #include "DLLs/RvReportObjects/RvFindings.h"
 
-#include "Orvex/DecompileFolderName.h"
-#include "Orvex/HelpReference.h"
-#include "Orvex/HtmlReferences.h"
-#include "Orvex/TopicReader.h"
-#include "Orvex/modSyncShell.h"
+#include "Orvex/described/DescribedReader.h"
+#include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/modSyncShell.h"
+#include "Orvex/wholeset/WholeSetHtml.h"
+#include "Orvex/wholeset/WholeSetReference.h"
 
 #include "common/Counted.h"
 #include "common/Errors.h"

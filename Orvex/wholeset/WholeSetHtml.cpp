@@ -1,7 +1,7 @@
 // The references of an HTML file by libxml2's HTML parser, in its SAX mode with the input read in
 // pieces, so that no file is ever held whole.
 
-#include "Orvex/HtmlReferences.h"
+#include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "common/ReadFile.h"
 #include "common/Termination.h"

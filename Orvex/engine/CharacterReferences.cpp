@@ -1,4 +1,4 @@
-#include "Orvex/CharacterReferences.h"
+#include "Orvex/engine/CharacterReferences.h"
 
 #include <libxml/HTMLparser.h>
 

@@ -1,6 +1,6 @@
-#include "Orvex/TopicReader.h"
+#include "Orvex/described/DescribedReader.h"
 
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedScanner.h"
 #include "common/ReadFile.h"
 #include "common/Threads.h"
 

@@ -2,9 +2,9 @@
 
 #include "Orvex/LinkAnalysisInternal.h"
 
-#include "Orvex/DecompileFolderName.h"
-#include "Orvex/TopicReader.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedReader.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/DecompileFolderName.h"
 
 #include "common/Errors.h"
 #include "common/FolderListing.h"

@@ -3,8 +3,8 @@
 
 #include "Orvex/LinkAnalysisInternal.h"
 
-#include "Orvex/DecompileFolderName.h"
-#include "Orvex/modSyncShell.h"
+#include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/modSyncShell.h"
 #include "common/ChildProcess.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"

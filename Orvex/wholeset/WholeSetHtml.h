@@ -4,7 +4,7 @@
 // browser's tokenizer finds them: values with or without quotes, any letter case, character
 // references decoded, nothing in comments, scripts or style sheets.
 
-#include "Orvex/HtmlAnchors.h"
+#include "Orvex/wholeset/WholeSetAnchors.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,7 +1,7 @@
 // How a reference of a topic is resolved: folders, letter case left to the look-up, queries,
 // anchors, the base, links into other CHM files in each of their forms, and what climbs out.
 
-#include "Orvex/HelpReference.h"
+#include "Orvex/wholeset/WholeSetReference.h"
 
 #include "common/testsupport/TestSupport.h"
 

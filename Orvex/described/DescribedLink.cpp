@@ -1,6 +1,6 @@
-#include "Orvex/LinkTarget.h"
+#include "Orvex/described/DescribedLink.h"
 
-#include "Orvex/CharacterReferences.h"
+#include "Orvex/engine/CharacterReferences.h"
 #include "common/TextCodec.h"
 
 namespace orvex {

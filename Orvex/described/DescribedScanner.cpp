@@ -1,9 +1,9 @@
 // The byte scanners of a topic: its links, its anchors and its first heading.
 
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedScanner.h"
 
-#include "Orvex/CharacterReferences.h"
-#include "Orvex/Component.h"
+#include "Orvex/engine/CharacterReferences.h"
+#include "Orvex/engine/Component.h"
 #include "common/Errors.h"
 #include "common/TextCodec.h"
 

@@ -3,8 +3,8 @@
 
 #include "Orvex/LinkAnalysis.h"
 
-#include "Orvex/DecompileFolderName.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/DecompileFolderName.h"
 
 #include "common/Errors.h"
 #include "common/ReadIniFile.h"

@@ -2,7 +2,7 @@
 // anchors, the first heading, the entries of a contents or index file; and that no file can make
 // it crash, hang or hold more than a few megabytes.
 
-#include "Orvex/HtmlReferences.h"
+#include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "common/testsupport/TestSupport.h"
 

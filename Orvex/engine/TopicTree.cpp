@@ -1,7 +1,7 @@
-#include "Orvex/TopicTree.h"
+#include "Orvex/engine/TopicTree.h"
 
-#include "Orvex/HtmlReferences.h"
-#include "Orvex/TopicScanner.h"
+#include "Orvex/described/DescribedScanner.h"
+#include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "common/FileNames.h"
 #include "common/Folder.h"

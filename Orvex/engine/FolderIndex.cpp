@@ -1,4 +1,4 @@
-#include "Orvex/FolderIndex.h"
+#include "Orvex/engine/FolderIndex.h"
 
 #include "common/FileNames.h"
 #include "common/Folder.h"
