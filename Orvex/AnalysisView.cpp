@@ -1,28 +1,26 @@
 #include "Orvex/AnalysisView.h"
 
 #include "common/Counted.h"
+#include "common/FileNames.h"
+#include "common/ShowError.h"
 
 #include <QDirIterator>
 
+#include <cmath>
+#include <cstdio>
+
 namespace orvex {
 
-void TerminalAnalysisView::SetFileLabel(const QString& text)
+QString PercentDone(double done, double maximum)
 {
-    m_file = text;
-    show();
+    const float share = maximum != 0 ? static_cast<float>(done / maximum * 100.0) : 0.0f;
+    return QString::number(static_cast<long long>(std::nearbyint(share)));
 }
 
-void TerminalAnalysisView::SetTotalLabel(const QString& text)
+QString WaitingText(const QString& chmFolder)
 {
-    m_total = text;
-    show();
-}
-
-void TerminalAnalysisView::StartFolderWatch(const QString& folder, const QString& chmFileName)
-{
-    m_watched = folder;
-    m_watchedChm = chmFileName;
-    m_line.SetCaption(QStringLiteral("Decompiling ") + chmFileName);
+    return QStringLiteral("Waiting for another Orvex run to finish with ") +
+           skelder::DisplayName(chmFolder);
 }
 
 qsizetype FilesWrittenBelow(const QString& folder)
@@ -35,6 +33,63 @@ qsizetype FilesWrittenBelow(const QString& folder)
     return written;
 }
 
+void TerminalAnalysisView::TopicChecked(const RunProgress& progress)
+{
+    m_stage = Stage::Checking;
+    m_progress = progress;
+    m_totalShown = true;
+    show();
+}
+
+void TerminalAnalysisView::FindingsCounted(const RunProgress& progress)
+{
+    m_progress = progress;
+    show();
+}
+
+void TerminalAnalysisView::StartFolderWatch(const QString& folder, const QString& chmFileName)
+{
+    m_watched = folder;
+    m_watchedChm = chmFileName;
+    m_line.SetCaption(QStringLiteral("Decompiling ") + chmFileName);
+}
+
+void TerminalAnalysisView::Waiting(const QString& chmFolder)
+{
+    // A line of its own: the wait may be long, and the run says why it does not start.
+    const QByteArray line =
+        (skelder::ProgramName() + QStringLiteral(": ") + WaitingText(chmFolder)).toUtf8();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
+}
+
+void TerminalAnalysisView::WaitEnded()
+{
+    m_stage = Stage::None;
+    show();
+}
+
+void TerminalAnalysisView::Deleting(int done, int)
+{
+    m_stage = Stage::Other;
+    m_text = QStringLiteral("Deleting temporary files...") +
+             QString(QStringLiteral("..")).repeated(done);
+    show();
+}
+
+void TerminalAnalysisView::RunEnded(const RunEnd&)
+{
+    m_stage = Stage::None;
+    m_totalShown = false;
+    show();
+}
+
+void TerminalAnalysisView::Detail(const QString& detail)
+{
+    if (!detail.isEmpty())
+        skelder::SayOnStandardError(detail);
+}
+
 void TerminalAnalysisView::ProcessEvents()
 {
     // Counting the files written walks the tree: only for a line that is drawn.
@@ -45,26 +100,29 @@ void TerminalAnalysisView::ProcessEvents()
         skelder::Counted(FilesWrittenBelow(m_watched), "file written", "files written"));
 }
 
-void TerminalAnalysisView::SetCounts(int done, int files, int findings)
-{
-    m_counts = QStringLiteral("file %1 of %2, ").arg(done).arg(files) +
-               skelder::Counted(findings, "finding", "findings");
-    show();
-}
-
 void TerminalAnalysisView::show()
 {
-    // The total alone is no stage: nothing is drawn until the stage is known.
-    if (m_file.isEmpty()) {
+    const QString total = m_totalShown
+                              ? QStringLiteral("  (Total ") +
+                                    PercentDone(m_progress.totalDone, m_progress.totalMax) +
+                                    QStringLiteral("% finished)")
+                              : QString();
+    switch (m_stage) {
+    case Stage::None:
+        // Nothing is drawn until the stage is known.
         m_line.SetCaption(QString());
         return;
+    case Stage::Checking:
+        m_line.SetCaption(QStringLiteral("Processing ") + m_progress.chm + QStringLiteral(": ") +
+                          QStringLiteral("file %1 of %2, ")
+                              .arg(static_cast<int>(m_progress.fileDone))
+                              .arg(static_cast<int>(m_progress.fileMax)) +
+                          skelder::Counted(m_progress.findings, "finding", "findings") + total);
+        return;
+    case Stage::Other:
+        m_line.SetCaption(m_text + total);
+        return;
     }
-    QString line =
-        m_total.isEmpty() ? m_file : m_file + QStringLiteral("  (") + m_total + QLatin1Char(')');
-    if (!m_counts.isEmpty() && m_file.startsWith(QLatin1String("Processing ")))
-        line = m_file.section(QStringLiteral("..."), 0, 0) + QStringLiteral(": ") + m_counts +
-               (m_total.isEmpty() ? QString() : QStringLiteral("  (") + m_total + QLatin1Char(')'));
-    m_line.SetCaption(line);
 }
 
 } // namespace orvex

@@ -1,13 +1,17 @@
 // What a batch run shows of its findings after its summary: the targets most often broken, and
 // the first findings in a line each, with why each was made.
 
-#include "Orvex/LinkAnalysisInternal.h"
+#include "Orvex/LinkAnalysis.h"
+
+#include "DLLs/RvReportObjects/RvFindings.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
 namespace orvex {
+
+using RvReportObjects::ArgumentOf;
 
 namespace {
 

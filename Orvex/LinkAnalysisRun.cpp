@@ -1,10 +1,14 @@
 // The link analysis run: templates, report, decompilation, analysis of every folder, clean-up.
 
-#include "Orvex/LinkAnalysisInternal.h"
+#include "Orvex/LinkAnalysis.h"
 
 #include "Orvex/AnalysisOutputs.h"
+#include "Orvex/described/DescribedCheck.h"
 #include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/ChmSet.h"
+#include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/wholeset/WholeSetCheck.h"
 #include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
@@ -30,20 +34,6 @@
 namespace orvex {
 
 namespace {
-
-// Rounded to the nearest whole number, a half to the even neighbour.
-QString percent(double value, double maximum)
-{
-    const float share = maximum != 0 ? static_cast<float>(value / maximum * 100.0) : 0.0f;
-    return QString::number(static_cast<long long>(std::nearbyint(share)));
-}
-
-/** The path and the reason of a failure, for whoever runs a batch run; not for the event log. */
-void sayDetail(const QString& detail)
-{
-    if (skelder::BatchMode() && !detail.isEmpty())
-        skelder::SayOnStandardError(detail);
-}
 
 QString readProblem(const QString& path)
 {
@@ -165,11 +155,16 @@ RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles,
     return figures;
 }
 
+RunProgress LinkAnalysis::progress() const
+{
+    return {m_currentChmName, m_fileMax, m_fileValue, m_totalMax, m_totalValue, m_errors};
+}
+
 void LinkAnalysis::ResetFileProgress(int files)
 {
     m_fileMax = files == 0 ? 1 : files;
     m_fileValue = 0;
-    m_view->SetFileBar(m_fileMax, m_fileValue);
+    m_view->ChmStarted(progress());
 }
 
 void LinkAnalysis::StepProgress()
@@ -178,21 +173,7 @@ void LinkAnalysis::StepProgress()
         m_fileValue += 1;
     if (m_totalValue + 1 <= m_totalMax)
         m_totalValue += 1;
-    m_view->SetFileBar(m_fileMax, m_fileValue);
-    m_view->SetTotalBar(m_totalMax, m_totalValue);
-    showFindings();
-    m_view->SetTotalLabel(QStringLiteral("Total ") + percent(m_totalValue, m_totalMax) +
-                          QStringLiteral("% finished"));
-    m_view->SetFileLabel(QStringLiteral("Processing ") + m_currentChmName +
-                         QStringLiteral("...  ") + percent(m_fileValue, m_fileMax) +
-                         QStringLiteral("% finished"));
-    if (skelder::BatchMode())
-        return; // no window: the terminal line is all
-    const auto rounded = static_cast<long long>(std::nearbyint(m_fileValue));
-    if (rounded % 30 == 0)
-        m_view->RepaintLabels();
-    if (rounded % 10 == 0)
-        m_view->ProcessEvents();
+    m_view->TopicChecked(progress());
 }
 
 bool LinkAnalysis::cancelled()
@@ -210,7 +191,7 @@ bool LinkAnalysis::setUpRun(bool& reportOpen)
                                  const QString& detail) {
         m_couldNotStart = true;
         skelder::ShowError(message, skelder::vbExclamation, title);
-        sayDetail(detail);
+        m_view->Detail(detail);
         m_startProblems << (detail.isEmpty()
                                 ? message
                                 : message + QStringLiteral(" (") + detail + QLatin1Char(')'));
@@ -224,14 +205,14 @@ bool LinkAnalysis::setUpRun(bool& reportOpen)
     if (!reportOpen)
         cannotStart(QStringLiteral("Unable to open Report file"), QStringLiteral("No report file"),
                     skelder::WriteProblem(ReportFilePath, RvReportObjects::LastReportFailure()));
-    if (go && !holdChmFolder())
+    if (go && !m_set->Hold())
         go = false;
     return go;
 }
 
 void LinkAnalysis::analyzeAll()
 {
-    m_chmFiles = std::make_unique<FolderIndex>(CHMFolder.value_or(QString()), false);
+    m_set->IndexChmFiles();
 
     const auto folders = DecompileAll();
     if (!folders) {
@@ -244,11 +225,12 @@ void LinkAnalysis::analyzeAll()
     LinkReport->setNoOfFiles(QString::number(folders->size()));
     for (std::size_t i = 0; i < folders->size(); ++i) {
         if ((*folders)[i])
-            m_projectFolders.insert(SelectedFiles[i].Name.toLower(), *(*folders)[i]);
+            m_set->Adopt(SelectedFiles[i].Name, *(*folders)[i]);
     }
     // The whole-set check counts the topics of every folder, the default check the files.
     const auto filesToCount = [this](const QString& folder) {
-        return CheckAllTopics ? treeOf(folder).topics.size() : filesOf(folder).size();
+        return CheckAllTopics ? m_set->TreeOf(folder)->topics.size()
+                              : m_set->FilesOf(folder).size();
     };
     double total = 0;
     for (const auto& folder : *folders) {
@@ -259,17 +241,17 @@ void LinkAnalysis::analyzeAll()
     }
     if (total != 0) {
         m_totalMax = total;
-        m_view->SetTotalBar(m_totalMax, m_totalValue);
+        m_view->TotalKnown(progress());
     }
     for (const auto& folder : *folders) {
         if (cancelled())
             break;
-        ResetFileProgress(static_cast<int>(filesToCount(*folder)));
         m_currentChmName = ChmNameOfFolder(*folder);
+        ResetFileProgress(static_cast<int>(filesToCount(*folder)));
         QElapsedTimer checking;
         checking.start();
         if (CheckAllTopics)
-            analyzeWholeFolder(*folder);
+            m_whole->AnalyzeFolder(*folder);
         else
             AnalyzeFolder(*folder);
         m_chmSeconds[m_currentChmName] += static_cast<double>(checking.elapsed()) / 1000.0;
@@ -277,14 +259,14 @@ void LinkAnalysis::analyzeAll()
         m_view->ProcessEvents();
     }
     if (CheckAllTopics) {
-        listUnreferencedTopics();
+        m_whole->ListUnreferencedTopics();
         showFindings();
     }
 }
 
 void LinkAnalysis::showFindings()
 {
-    m_view->SetCounts(static_cast<int>(m_fileValue), static_cast<int>(m_fileMax), m_errors);
+    m_view->FindingsCounted(progress());
 }
 
 void LinkAnalysis::writeReport(bool reportOpen)
@@ -323,13 +305,13 @@ void LinkAnalysis::writeReport(bool reportOpen)
 void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& findings)
 {
     m_sarifWritten = m_junitWritten = true;
-    const auto said = [](const QString& failure, const char* file, const QString& path) {
+    const auto said = [this](const QString& failure, const char* file, const QString& path) {
         if (failure.isEmpty())
             return true;
         skelder::ShowError(QStringLiteral("There was an error while writing the ") +
                                QLatin1String(file) + QStringLiteral(" : ") + failure,
                            skelder::vbExclamation, QStringLiteral("Error"));
-        sayDetail(skelder::WriteProblem(path, failure));
+        m_view->Detail(skelder::WriteProblem(path, failure));
         return false;
     };
     // A cancelled or failed run still writes what it found, and says it is not whole. The SARIF
@@ -442,16 +424,13 @@ std::optional<RunShortfall> LinkAnalysis::LastRunShortfall() const
 void LinkAnalysis::resetRun()
 {
     AnalysisRunning = true;
-    m_view->SetRunning(true);
     m_fileMax = m_totalMax = 1;
     m_fileValue = m_totalValue = 0;
-    m_view->SetFileBar(m_fileMax, m_fileValue);
-    m_view->SetTotalBar(m_totalMax, m_totalValue);
+    m_currentChmName.clear();
+    m_errors = 0;
+    m_view->RunStarted(progress());
     CancelRequested = false;
-    DecompileFolders.clear();
-    m_madeFolders.clear();
-    m_decompileElsewhere = false;
-    m_decompileRootPath = CHMFolder.value_or(QString());
+    m_set->Reset(CHMFolder, DecompilerPath);
     m_decompileFailure.reset();
     m_outcome = RunOutcome::NotRun;
     m_incomplete = false;
@@ -470,101 +449,54 @@ void LinkAnalysis::resetRun()
     m_reportWritten = false;
     m_reportFailure.clear();
     m_sarifWritten = m_junitWritten = true;
-    m_errors = 0;
     m_figures = RunFigures();
     m_leftOut.clear();
     m_notes.clear();
     m_noted.clear();
     m_digest = RunDigest();
-    m_indexes = std::make_unique<FolderIndexCache>();
-    m_facts = std::make_unique<TopicFactsCache>(
-        TopicFactsCache::kCapacity, [this](const QString& path) { return readFacts(path); });
-    m_projectFolders.clear();
-    m_leftoverFolders.clear();
-    m_listings.clear();
-    m_listingErrors.clear();
-    m_whole = std::make_unique<WholeSet>();
+    m_described = std::make_unique<DescribedCheck>(
+        *m_set, static_cast<RunSink&>(*this), *LinkReport,
+        DescribedOptions{CheckTitles, &HeadingTemplates, &CancelRequested});
+    m_whole = std::make_unique<WholeSetCheck>(*m_set, static_cast<RunSink&>(*this), *LinkReport,
+                                              WholeSetOptions{CheckTitles, &HeadingTemplates});
 }
 
 void LinkAnalysis::cleanUp()
 {
-    // The run's look-ups are let go on a thread of their own while the folders are deleted:
-    // nothing after the analysis needs them.
-    struct Lookups
+    // What the checks kept is let go on a thread of their own while the folders are deleted:
+    // nothing after the analysis needs it.
+    struct Checks
     {
-        std::unique_ptr<TopicFactsCache> facts;
-        std::unique_ptr<FolderIndexCache> indexes;
-        std::unique_ptr<FolderIndex> chmFiles;
-        QHash<QString, std::vector<skelder::FileHandle>> listings;
-        std::unique_ptr<WholeSet> whole;
+        std::unique_ptr<DescribedCheck> described;
+        std::unique_ptr<WholeSetCheck> whole;
     };
-    const auto looked = std::make_shared<Lookups>(
-        Lookups{std::move(m_facts), std::move(m_indexes), std::move(m_chmFiles),
-                std::move(m_listings), std::move(m_whole)});
-    m_listings.clear();
-    const auto release = [looked]() {
-        looked->facts.reset();
-        looked->indexes.reset();
-        looked->chmFiles.reset();
-        looked->listings.clear();
-        looked->whole.reset();
+    const auto checks =
+        std::make_shared<Checks>(Checks{std::move(m_described), std::move(m_whole)});
+    const auto release = [checks]() {
+        checks->described.reset();
+        checks->whole.reset();
     };
     std::vector<std::thread> releasing;
     if (skelder::StartThreads(releasing, 1, release) == 0)
         release(); // no thread to be had: let go here
-    DeleteDecompileFolders();
-    releaseDecompileRoot();
+    m_set->Release();
     for (std::thread& thread : releasing)
         thread.join();
 }
 
 void LinkAnalysis::endRun()
 {
-    m_view->SetRunning(false);
-    m_view->SetTotalLabel(QString());
     m_totalValue = 0;
-    m_view->SetTotalBar(m_totalMax, m_totalValue);
-    m_view->SetFileLabel(QString());
     m_fileValue = 0;
-    m_view->SetFileBar(m_fileMax, m_fileValue);
-    m_view->ReportPathChanged();
-    if (!CancelRequested && !skelder::BatchMode() && m_outcome == RunOutcome::Completed &&
-        m_reportWritten)
-        askResultQuestion();
+    RunEnd end;
+    end.outcome = m_outcome;
+    end.cancelRequested = CancelRequested;
+    end.reportWritten = m_reportWritten;
+    end.shortfall = LastRunShortfall();
+    end.figures = m_figures;
+    end.progress = progress();
+    m_view->RunEnded(end);
     AnalysisRunning = false;
-}
-
-void LinkAnalysis::askResultQuestion()
-{
-    // A sentence of the summary's line: "Checked 1 CHM file, 24 topics: 1 broken link."
-    const auto sentence = [](QString text) {
-        if (!text.isEmpty())
-            text[0] = text[0].toUpper();
-        return text + QLatin1Char('.');
-    };
-    const std::optional<RunShortfall> shortfall = LastRunShortfall();
-    if (!shortfall) {
-        if (skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
-                            sentence(OutcomeText(shortfall, m_figures)),
-                            skelder::vbYesNo + skelder::vbQuestion,
-                            QStringLiteral("Success")) == skelder::vbYes)
-            m_view->ShowReport();
-        return;
-    }
-    // A run that checked only part of what it was given, or nothing, says so and why.
-    const bool nothing = shortfall->kind == RunShortfall::Kind::NothingChecked;
-    QString details = sentence(OutcomeText(shortfall, m_figures));
-    if (nothing)
-        details += QStringLiteral(" In this window: Menu > Options > Check every topic.");
-    else if (!shortfall->why.isEmpty())
-        details += QLatin1Char('\n') + WhyLines(*shortfall).join(QLatin1Char('\n'));
-    if (skelder::MsgBox(nothing ? QStringLiteral("Orvex checked no topic. Display report?")
-                                : QStringLiteral("Orvex could not check everything it was given. "
-                                                 "Display report?"),
-                        details, skelder::vbYesNo + skelder::vbExclamation,
-                        nothing ? QStringLiteral("Nothing checked")
-                                : QStringLiteral("Incomplete")) == skelder::vbYes)
-        m_view->ShowReport();
 }
 
 void LinkAnalysis::RunAnalysis()
@@ -612,7 +544,7 @@ void LinkAnalysis::RunAnalysis()
         QLocale::system().toString(end.date(), QStringLiteral("MMMM dd, yyyy")));
     cleanUp();
     writeReport(reportOpen);
-    m_chmFolder = skelder::Folder(); // the next run on this folder may start
+    m_set->Unlock(); // the next run on this folder may start
     endRun();
 }
 

@@ -1,5 +1,6 @@
 #include "Orvex/frmMain.h"
 
+#include "Orvex/AnalysisView.h"
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmOptions.h"
 #include "common/ShowError.h"
@@ -48,6 +49,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Orvex Tool"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/orvex.png")));
 
+    makeMenu();
+    layOut(makeWidgets());
+    connectHandlers();
+    skelder::ResizeToDesign(*this, 7890, 6400);
+}
+
+void frmMain::makeMenu()
+{
     QMenu* mnuMenu = menuBar()->addMenu(QStringLiteral("&Menu"));
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
     mnuOptions = skelder::Named(mnuMenu->addAction(QStringLiteral("&Options")), "mnuOptions");
@@ -55,7 +64,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     mnuAbout = skelder::Named(mnuMenu->addAction(QStringLiteral("&About Orvex")), "mnuAbout");
     skelder::Named(mnuMenu->addSeparator(), "mnuBlank2");
     mnuExit = skelder::Named(mnuMenu->addAction(QStringLiteral("E&xit")), "mnuExit");
+}
 
+skelder::PathRow frmMain::makeWidgets()
+{
     using skelder::Named;
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -81,14 +93,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     cmdCancel = Named(new QPushButton(skelder::captions::kCancel, central), "cmdCancel");
     cmdStart = Named(new QPushButton(skelder::captions::kStart, central), "cmdStart");
     cmdStart->setDefault(true);
+    return report;
+}
 
+void frmMain::layOut(const skelder::PathRow& report)
+{
     auto* inputs = new QGridLayout(MainFrame);
     inputs->setContentsMargins(0, 0, 0, 0);
     m_files->AddTo(*inputs);
     skelder::AddPathRow(*inputs, 3, report);
     inputs->setColumnStretch(0, 1);
 
-    auto* window = new QVBoxLayout(central);
+    auto* window = new QVBoxLayout(centralWidget());
     window->addWidget(MainFrame, 1);
     window->addWidget(lblPBarTotal);
     window->addWidget(PBarTotal);
@@ -101,7 +117,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     tabOrder.insert(tabOrder.end(),
                     {txtReportPath, cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
     skelder::ChainTabOrder(tabOrder);
+}
 
+void frmMain::connectHandlers()
+{
     connect(m_files, &skelder::FileSelection::folderTextChanged, this, &frmMain::SetButtonState);
     connect(m_files, &skelder::FileSelection::selectionChanged, this, &frmMain::SetButtonState);
     connect(m_files, &skelder::FileSelection::folderListed, this, &frmMain::folderListed);
@@ -125,10 +144,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
                                           "help (CHM) files."),
                            kSettingsKey);
     });
-
-    skelder::ResizeToDesign(*this, 7890, 6400);
 }
-
 frmMain::~frmMain() = default;
 
 void frmMain::Load(Program& program)
@@ -267,7 +283,7 @@ void frmMain::closed()
     QCoreApplication::quit();
 }
 
-void frmMain::SetRunning(bool running)
+void frmMain::setRunning(bool running)
 {
     MainFrame->setEnabled(!running);
     cmdStart->setEnabled(!running);
@@ -276,32 +292,110 @@ void frmMain::SetRunning(bool running)
     mnuOptions->setEnabled(!running);
 }
 
-void frmMain::SetFileBar(double maximum, double value)
+void frmMain::RunStarted(const RunProgress& progress)
 {
-    setBar(*PBar, maximum, value);
+    setRunning(true);
+    setBar(*PBar, progress.fileMax, progress.fileDone);
+    setBar(*PBarTotal, progress.totalMax, progress.totalDone);
 }
 
-void frmMain::SetTotalBar(double maximum, double value)
+void frmMain::TotalKnown(const RunProgress& progress)
 {
-    setBar(*PBarTotal, maximum, value);
+    setBar(*PBarTotal, progress.totalMax, progress.totalDone);
 }
 
-void frmMain::SetFileLabel(const QString& text)
+void frmMain::ChmStarted(const RunProgress& progress)
 {
-    lblPBar->setText(text);
+    setBar(*PBar, progress.fileMax, progress.fileDone);
 }
 
-QString frmMain::FileLabel() const
+void frmMain::TopicChecked(const RunProgress& progress)
 {
-    return lblPBar->text();
+    setBar(*PBar, progress.fileMax, progress.fileDone);
+    setBar(*PBarTotal, progress.totalMax, progress.totalDone);
+    lblPBarTotal->setText(QStringLiteral("Total ") +
+                          PercentDone(progress.totalDone, progress.totalMax) +
+                          QStringLiteral("% finished"));
+    lblPBar->setText(QStringLiteral("Processing ") + progress.chm + QStringLiteral("...  ") +
+                     PercentDone(progress.fileDone, progress.fileMax) +
+                     QStringLiteral("% finished"));
+    // The labels are drawn every 30 files and the window's events run every 10: a topic takes
+    // less than a millisecond.
+    const auto done = static_cast<long long>(std::nearbyint(progress.fileDone));
+    if (done % 30 == 0)
+        repaintLabels();
+    if (done % 10 == 0)
+        ProcessEvents();
 }
 
-void frmMain::SetTotalLabel(const QString& text)
+void frmMain::FindingsCounted(const RunProgress&)
 {
-    lblPBarTotal->setText(text);
 }
 
-void frmMain::RepaintLabels()
+void frmMain::Waiting(const QString& chmFolder)
+{
+    lblPBar->setText(WaitingText(chmFolder));
+    repaintLabels();
+}
+
+void frmMain::WaitEnded()
+{
+    lblPBar->setText(QString());
+}
+
+void frmMain::Deleting(int done, int)
+{
+    lblPBar->setText(QStringLiteral("Deleting temporary files...") +
+                     QString(QStringLiteral("..")).repeated(done));
+    repaintLabels();
+}
+
+void frmMain::RunEnded(const RunEnd& end)
+{
+    setRunning(false);
+    lblPBarTotal->setText(QString());
+    setBar(*PBarTotal, end.progress.totalMax, end.progress.totalDone);
+    lblPBar->setText(QString());
+    setBar(*PBar, end.progress.fileMax, end.progress.fileDone);
+    ReportPathChanged();
+    if (!end.cancelRequested && end.outcome == RunOutcome::Completed && end.reportWritten)
+        askResultQuestion(end);
+}
+
+void frmMain::askResultQuestion(const RunEnd& end)
+{
+    // A sentence of the summary's line: "Checked 1 CHM file, 24 topics: 1 broken link."
+    const auto sentence = [](QString text) {
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        return text + QLatin1Char('.');
+    };
+    const std::optional<RunShortfall>& shortfall = end.shortfall;
+    if (!shortfall) {
+        if (skelder::MsgBox(QStringLiteral("Orvex has completed successfully. Display report?"),
+                            sentence(OutcomeText(shortfall, end.figures)),
+                            skelder::vbYesNo + skelder::vbQuestion,
+                            QStringLiteral("Success")) == skelder::vbYes)
+            ShowReport();
+        return;
+    }
+    // A run that checked only part of what it was given, or nothing, says so and why.
+    const bool nothing = shortfall->kind == RunShortfall::Kind::NothingChecked;
+    QString details = sentence(OutcomeText(shortfall, end.figures));
+    if (nothing)
+        details += QStringLiteral(" In this window: Menu > Options > Check every topic.");
+    else if (!shortfall->why.isEmpty())
+        details += QLatin1Char('\n') + WhyLines(*shortfall).join(QLatin1Char('\n'));
+    if (skelder::MsgBox(nothing ? QStringLiteral("Orvex checked no topic. Display report?")
+                                : QStringLiteral("Orvex could not check everything it was given. "
+                                                 "Display report?"),
+                        details, skelder::vbYesNo + skelder::vbExclamation,
+                        nothing ? QStringLiteral("Nothing checked")
+                                : QStringLiteral("Incomplete")) == skelder::vbYes)
+        ShowReport();
+}
+
+void frmMain::repaintLabels()
 {
     lblPBar->repaint();
     lblPBarTotal->repaint();
@@ -322,6 +416,7 @@ void frmMain::StartFolderWatch(const QString& folder, const QString& chmFileName
     m_progress->move(frameGeometry().center() - m_progress->rect().center());
     m_progress->show();
     m_progress->repaint();
+    ProcessEvents();
 }
 
 void frmMain::EndFolderWatch()

@@ -16,7 +16,8 @@ class QPushButton;
 
 namespace skelder {
 class FileSelection;
-}
+struct PathRow;
+} // namespace skelder
 
 namespace orvex {
 
@@ -41,19 +42,25 @@ public:
     /** The exit procedure from the menu: settings saved, windows closed, the program ends. */
     void Exit();
 
-    // AnalysisView: what the running analysis drives.
-    void SetRunning(bool running) override;
-    void SetFileBar(double maximum, double value) override;
-    void SetTotalBar(double maximum, double value) override;
-    void SetFileLabel(const QString& text) override;
-    QString FileLabel() const override;
-    void SetTotalLabel(const QString& text) override;
-    void RepaintLabels() override;
-    void ProcessEvents() override;
+    /** The handler of a change of the report path box, also run when a run ends. */
+    void ReportPathChanged();
+    /** The Show Report button's handler. */
+    void ShowReport();
+
+    // AnalysisView: what happens in a run, shown in the bars and their labels.
+    void RunStarted(const RunProgress& progress) override;
+    void TotalKnown(const RunProgress& progress) override;
+    void ChmStarted(const RunProgress& progress) override;
+    void TopicChecked(const RunProgress& progress) override;
+    void FindingsCounted(const RunProgress& progress) override;
     void StartFolderWatch(const QString& folder, const QString& chmFileName) override;
     void EndFolderWatch() override;
-    void ReportPathChanged() override;
-    void ShowReport() override;
+    void Waiting(const QString& chmFolder) override;
+    void WaitEnded() override;
+    void Deleting(int done, int folders) override;
+    /** Gives the window back and, after a run that ended whole, asks the result question. */
+    void RunEnded(const RunEnd& end) override;
+    void ProcessEvents() override;
 
     // SettingsView: the stored paths fill the two boxes.
     void SetCHMDir(const QString& path) override;
@@ -65,6 +72,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The constructor's steps.
+    void makeMenu();
+    /** The widgets, with the report file's row, which the layout places. */
+    skelder::PathRow makeWidgets();
+    void layOut(const skelder::PathRow& report);
+    void connectHandlers();
+    /** A run starts (settings frame, Start and Show Report off, Cancel on) or ends. */
+    void setRunning(bool running);
+    void repaintLabels();
+    /** The question that ends a run, with what it checked. */
+    void askResultQuestion(const RunEnd& end);
     void folderListed(const std::optional<QString>& folder);
     /** Asks whether the running analysis is to be cancelled. */
     static bool askToCancel();

@@ -1,6 +1,8 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
+#include "Orvex/AnalysisView.h"
+#include "Orvex/engine/Component.h"
 #include "Orvex/engine/modSyncShell.h"
 #include "Orvex/frmMain.h"
 #include "Orvex/modMain.h"

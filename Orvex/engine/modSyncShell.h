@@ -2,7 +2,7 @@
 
 // Starts the decompiler and waits for it while the window stays alive.
 
-#include "Orvex/AnalysisView.h"
+#include "Orvex/engine/AnalysisEvents.h"
 #include "common/ChildProcess.h"
 
 #include <QString>

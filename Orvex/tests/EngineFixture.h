@@ -4,50 +4,72 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace orvex::tests {
 
-/** A view that records what the analysis showed. */
+/** A view that records what happened in a run, as the engine reported it. */
 class RecordingView : public AnalysisView
 {
 public:
-    void SetRunning(bool running) override { runningStates.push_back(running); }
-    void SetFileBar(double maximum, double value) override
+    void RunStarted(const RunProgress& progress) override
     {
-        fileMax = maximum;
-        fileValue = value;
+        runningStates.push_back(true);
+        last = progress;
     }
-    void SetTotalBar(double maximum, double value) override
+    void TotalKnown(const RunProgress& progress) override { last = progress; }
+    void ChmStarted(const RunProgress& progress) override
     {
-        totalMax = maximum;
-        totalValue = value;
+        last = progress;
+        chms << progress.chm;
     }
-    void SetFileLabel(const QString& text) override
+    void TopicChecked(const RunProgress& progress) override
     {
-        fileLabel = text;
-        fileLabels << text;
+        last = progress;
+        checked.push_back(progress);
+        counted(progress);
     }
-    QString FileLabel() const override { return fileLabel; }
-    void SetTotalLabel(const QString& text) override { totalLabels << text; }
-    void RepaintLabels() override { ++repaints; }
-    void ProcessEvents() override { ++eventRuns; }
+    void FindingsCounted(const RunProgress& progress) override
+    {
+        last = progress;
+        counted(progress);
+    }
     void StartFolderWatch(const QString& folder, const QString& name) override
     {
         watched << folder + "|" + name;
     }
     void EndFolderWatch() override { ++watchesEnded; }
-    void ReportPathChanged() override { ++reportPathChanges; }
-    void ShowReport() override { ++reportsShown; }
-    void SetCounts(int done, int files, int findings) override
+    void Waiting(const QString& folder) override { waits << folder; }
+    void WaitEnded() override { ++waitsEnded; }
+    void Deleting(int done, int folders) override
     {
-        counts << QString("%1/%2 %3").arg(done).arg(files).arg(findings);
+        deleting << QString("%1/%2").arg(done).arg(folders);
     }
+    void RunEnded(const RunEnd& end) override
+    {
+        runningStates.push_back(false);
+        ends.push_back(end);
+        last = end.progress;
+    }
+    void Say(const QString& line) override { said << line; }
+    void ProcessEvents() override { ++eventRuns; }
 
     std::vector<bool> runningStates;
-    double fileMax = 0, fileValue = 0, totalMax = 0, totalValue = 0;
-    QString fileLabel;
-    QStringList fileLabels, totalLabels, watched;
+    RunProgress last;
+    std::vector<RunProgress> checked;
+    std::vector<RunEnd> ends;
+    QStringList chms, watched, waits, deleting, said;
     QStringList counts; // "done/files findings"
-    int repaints = 0, eventRuns = 0, watchesEnded = 0, reportPathChanges = 0, reportsShown = 0;
+    int eventRuns = 0, watchesEnded = 0, waitsEnded = 0;
+
+private:
+    void counted(const RunProgress& progress)
+    {
+        counts << QString("%1/%2 %3")
+                      .arg(static_cast<int>(progress.fileDone))
+                      .arg(static_cast<int>(progress.fileMax))
+                      .arg(progress.findings);
+    }
 };
 
 } // namespace orvex::tests

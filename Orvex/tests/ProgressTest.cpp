@@ -1,4 +1,4 @@
-// The progress bars and labels of a run, and how often the window gets its events.
+// How far a run is, as the engine reports it to its view.
 #include "Orvex/LinkAnalysis.h"
 #include "Orvex/tests/EngineFixture.h"
 #include "common/ShowError.h"
@@ -14,44 +14,23 @@ using namespace orvex;
 using orvex::tests::RecordingView;
 namespace test = skelder::test;
 
-TEST(StepProgress, PercentagesRoundHalfToEvenWithTheirLabels)
+TEST(StepProgress, CountsTheFilesOfTheCurrentChmUpToItsMaximum)
 {
     RecordingView view;
     LinkAnalysis engine(view);
-    skelder::SetBatchMode(false);
     engine.ResetFileProgress(8);
-    EXPECT_EQ(view.fileMax, 8);
+    EXPECT_EQ(view.last.fileMax, 8);
+    EXPECT_EQ(view.last.fileDone, 0);
     for (int i = 0; i < 8; ++i)
         engine.StepProgress();
-    // 1/8 = 12.5 % rounds to 12, 3/8 = 37.5 % to 38, 5/8 = 62.5 % to 62.
-    EXPECT_EQ(view.fileLabels.mid(0, 5),
-              QStringList({"Processing ...  12% finished", "Processing ...  25% finished",
-                           "Processing ...  38% finished", "Processing ...  50% finished",
-                           "Processing ...  62% finished"}));
-    EXPECT_EQ(view.totalLabels.first(), "Total 100% finished"); // the total's maximum is 1
-    EXPECT_EQ(view.fileValue, 8);
-    engine.StepProgress(); // past the maximum: refused
-    EXPECT_EQ(view.fileValue, 8);
+    ASSERT_EQ(view.checked.size(), 8u);
+    for (std::size_t i = 0; i < view.checked.size(); ++i)
+        EXPECT_EQ(view.checked[i].fileDone, static_cast<double>(i + 1));
+    EXPECT_EQ(view.last.totalDone, 1); // the total's maximum is 1 until it is known
+    engine.StepProgress();             // past the maximum: refused
+    EXPECT_EQ(view.last.fileDone, 8);
     engine.ResetFileProgress(0);
-    EXPECT_EQ(view.fileMax, 1);
-}
-
-TEST(StepProgress, RepaintsEveryThirtyAndLetsEventsRunEveryTenFiles)
-{
-    RecordingView view;
-    LinkAnalysis engine(view);
-    skelder::SetBatchMode(false);
-    engine.ResetFileProgress(100);
-    for (int i = 0; i < 60; ++i)
-        engine.StepProgress();
-    EXPECT_EQ(view.repaints, 2);
-    EXPECT_EQ(view.eventRuns, 6);
-    skelder::SetBatchMode(true);
-    for (int i = 0; i < 30; ++i)
-        engine.StepProgress();
-    EXPECT_EQ(view.repaints, 2); // no window in batch mode
-    EXPECT_EQ(view.eventRuns, 6);
-    skelder::SetBatchMode(false);
+    EXPECT_EQ(view.last.fileMax, 1);
 }
 
 TEST(StepProgress, TheWholeSetCheckCountsTheContentsFindingsAsTheyAreFound)

@@ -4,6 +4,7 @@
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmMain.h"
 #include "Orvex/frmOptions.h"
+#include "common/FileNames.h"
 #include "common/gui/FileLists.h"
 #include "common/modRegistry.h"
 #include "common/testsupport/RecordingMessageBox.h"
@@ -639,6 +640,85 @@ TEST_F(OrvexWindow, TheBrowseButtonsAndTheStoredSettings)
     LoadSettings(nextProgram, next);
     EXPECT_EQ(next.findChild<QLineEdit*>("txtCHMDir")->text(), path("chm"));
     EXPECT_EQ(nextProgram.Engine.ReportFilePath, path("out.xml"));
+}
+
+} // namespace
+} // namespace orvex
+
+namespace orvex {
+namespace {
+
+/** Counts the events posted to it that were delivered. */
+class Delivered : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+TEST_F(OrvexWindow, ShowsACheckAsItsPercentagesRoundedHalfToEven)
+{
+    RunProgress progress;
+    progress.chm = "Guide.chm";
+    progress.fileMax = 8;
+    window.ChmStarted(progress);
+    QStringList labels;
+    for (int i = 1; i <= 5; ++i) {
+        progress.fileDone = i;
+        progress.totalDone = i;
+        progress.totalMax = 16;
+        window.TopicChecked(progress);
+        labels << label("lblPBar")->text();
+    }
+    // 1/8 = 12.5 % rounds to 12, 3/8 = 37.5 % to 38, 5/8 = 62.5 % to 62.
+    EXPECT_EQ(labels,
+              QStringList(
+                  {"Processing Guide.chm...  12% finished", "Processing Guide.chm...  25% finished",
+                   "Processing Guide.chm...  38% finished", "Processing Guide.chm...  50% finished",
+                   "Processing Guide.chm...  62% finished"}));
+    EXPECT_EQ(label("lblPBarTotal")->text(), "Total 31% finished"); // 5 of 16
+    EXPECT_EQ(find<QProgressBar>("PBar")->value(), 5);
+    EXPECT_EQ(find<QProgressBar>("PBar")->maximum(), 8);
+    EXPECT_EQ(find<QProgressBar>("PBarTotal")->maximum(), 16);
+
+    window.Waiting(path("chm"));
+    EXPECT_EQ(label("lblPBar")->text(),
+              "Waiting for another Orvex run to finish with " + skelder::DisplayName(path("chm")));
+    window.Deleting(2, 3);
+    EXPECT_EQ(label("lblPBar")->text(), "Deleting temporary files.......");
+    RunEnd end;
+    end.cancelRequested = true; // nothing to ask
+    end.progress = progress;
+    window.RunEnded(end);
+    // Given back: the label says what a next run needs.
+    EXPECT_EQ(label("lblPBar")->text(), "Choose the CHM Directory to start");
+    EXPECT_EQ(label("lblPBarTotal")->text(), "");
+    EXPECT_TRUE(boxes.box->Texts().isEmpty());
+}
+
+TEST_F(OrvexWindow, LetsItsEventsRunEveryTenFilesOfACheck)
+{
+    Delivered delivered;
+    RunProgress progress;
+    progress.fileMax = 100;
+    std::vector<int> seen;
+    for (int i = 1; i <= 60; ++i) {
+        QCoreApplication::postEvent(&delivered, new QEvent(QEvent::User));
+        progress.fileDone = i;
+        window.TopicChecked(progress);
+        seen.push_back(delivered.count);
+    }
+    // Delivered at the tenth, twentieth, ... file: those posted before are all there.
+    EXPECT_EQ(seen[8], 0);
+    EXPECT_EQ(seen[9], 10);
+    EXPECT_EQ(seen[58], 50);
+    EXPECT_EQ(seen[59], 60);
 }
 
 } // namespace

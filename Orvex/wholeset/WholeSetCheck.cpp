@@ -2,13 +2,15 @@
 // loads, the entries of the contents and the index, the default topic, and the topics that
 // nothing reaches, each reference resolved as the help viewer resolves it.
 
-#include "Orvex/LinkAnalysisInternal.h"
+#include "Orvex/wholeset/WholeSetCheck.h"
 
 #include "DLLs/RvReportObjects/RvFindings.h"
 
 #include "Orvex/described/DescribedReader.h"
+#include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
 #include "Orvex/engine/modSyncShell.h"
+#include "Orvex/wholeset/WholeSetAnchors.h"
 #include "Orvex/wholeset/WholeSetHtml.h"
 #include "Orvex/wholeset/WholeSetReference.h"
 
@@ -34,6 +36,24 @@
 namespace orvex {
 
 namespace {
+
+/** What the anchor and title checks need of a file, read once. */
+struct FileFacts
+{
+    bool known = false;
+    bool readable = false;
+    QString error;
+    HtmlAnchors anchors;
+    QString heading;
+    std::optional<QString> comparedHeading;
+};
+
+/** The facts and reach of one decompile folder's files, by their number in its index. */
+struct FolderFacts
+{
+    std::vector<FileFacts> files;
+    std::vector<bool> reached;
+};
 
 // What the topics read ahead may hold: a topic at the bound of its references holds tens of
 // megabytes, and the workers read a few at once.
@@ -166,10 +186,39 @@ QString fileNameOf(const QString& path)
 
 } // namespace
 
-/** The check of one decompile folder. */
-struct LinkAnalysis::WholeFolder
+struct WholeSetCheck::State
 {
-    explicit WholeFolder(LinkAnalysis& analysis) : a(analysis) {}
+    QHash<QString, std::shared_ptr<FolderFacts>> facts; // by folder
+    /** A CHM file checked whole: its topics' numbers and report entries. */
+    struct Checked
+    {
+        QString folder;
+        std::shared_ptr<const TopicTree> tree;
+        std::vector<qsizetype> numbers;
+        std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
+    };
+    std::vector<Checked> checked;
+    bool complete = true; // every CHM file was checked to its end
+
+    FolderFacts& factsOf(const QString& folder, const FolderIndex& index)
+    {
+        std::shared_ptr<FolderFacts>& slot = facts[folder];
+        if (!slot) {
+            slot = std::make_shared<FolderFacts>();
+            slot->files.resize(static_cast<std::size_t>(index.FileCount()));
+            slot->reached.resize(static_cast<std::size_t>(index.FileCount()));
+        }
+        return *slot;
+    }
+};
+
+/** The check of one decompile folder. */
+struct WholeSetCheck::Folder
+{
+    Folder(WholeSetCheck& check, ChmSet& chmSet, RunSink& runSink)
+        : a(check), set(chmSet), sink(runSink)
+    {
+    }
 
     /** A check that needs its target's facts: the target is a topic of this folder read later. */
     struct Check
@@ -221,13 +270,15 @@ struct LinkAnalysis::WholeFolder
         FolderFacts* facts = nullptr;
     };
 
-    LinkAnalysis& a;
+    WholeSetCheck& a;
+    ChmSet& set;
+    RunSink& sink;
     QString folder;
     QString chmName; // as the CHM file is named
     std::shared_ptr<RvReportObjects::RvCHM> chm;
     const FolderIndex* index = nullptr;
     FolderFacts* facts = nullptr;
-    std::shared_ptr<TopicTree> tree;
+    std::shared_ptr<const TopicTree> tree;
     std::vector<qsizetype> numbers; // of each topic, in the index
     std::vector<qsizetype> orderOf; // of each file in the index: its topic's place, or -1
     std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
@@ -257,7 +308,7 @@ struct LinkAnalysis::WholeFolder
     std::atomic<bool> stop{false};
     bool interrupted = false; // a file was read only in part for it: nothing more is checked
 
-    void remark(const QString& text) { a.comment(chmName + QStringLiteral(": ") + text); }
+    void remark(const QString& text) { sink.Remark(chmName + QStringLiteral(": ") + text); }
 
     qsizetype addEntry(const QString& name)
     {
@@ -278,15 +329,15 @@ struct LinkAnalysis::WholeFolder
     void find(qsizetype source, qsizetype at, const QString& type,
               std::vector<std::pair<QString, QString>> arguments, int line, FindingNote note)
     {
-        ++a.m_errors;
+        sink.Counted(1);
         if (line > 0)
             arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
         // A file with thousands of findings has one fault repeated: the report lists the first
         // ones and a remark counts the rest by type, so that it stays readable; the CI files
         // carry the rest too, kept compact beside the report (up to a bound of their own).
         if (++findingsOf[source].found > kFindingsPerFile) {
-            a.m_unlisted->Add(*entries[static_cast<std::size_t>(source)],
-                              {type, std::move(arguments)});
+            sink.Unlisted().Add(*entries[static_cast<std::size_t>(source)],
+                                {type, std::move(arguments)});
             return;
         }
         findings.push_back({source, at, type, std::move(arguments), std::move(note)});
@@ -322,11 +373,11 @@ struct LinkAnalysis::WholeFolder
         // Past the report's bound of its file and past the CI files' bound: only counted, as
         // a topic at the bound of its references may be broken a quarter of a million times.
         // They are tallied here and handed over with the report: this is the path of millions.
-        if (!a.m_unlisted->HasRoom()) {
+        if (!sink.Unlisted().HasRoom()) {
             Tally& tally = findingsOf[check.source];
             if (tally.found >= kFindingsPerFile) {
                 ++tally.found;
-                ++a.m_errors;
+                sink.Counted(1);
                 ++tally.onlyCounted[check.entry ? 0 : isLink(check.element) ? 1 : 2];
                 return;
             }
@@ -363,12 +414,12 @@ struct LinkAnalysis::WholeFolder
             return known.value();
         Where found;
         found.project = project;
-        if (const auto chmFile = a.m_chmFiles->Find(project)) {
-            if (const auto target = a.targetFolderFor(QFileInfo(*chmFile).fileName())) {
+        if (const auto chmFile = set.FindChm(project)) {
+            if (const auto target = set.TargetFolderFor(QFileInfo(*chmFile).fileName())) {
                 found.found = true;
                 found.folder = *target;
-                found.index = &a.indexOf(*target);
-                found.facts = &a.m_whole->factsOf(*target, *found.index);
+                found.index = &set.IndexOf(*target);
+                found.facts = &a.m_state->factsOf(*target, *found.index);
                 usedFolders.insert(*target);
             }
         }
@@ -381,7 +432,8 @@ struct LinkAnalysis::WholeFolder
                             const QString& relative)
     {
         if (!document.inTheWay.isEmpty())
-            throwReplaced(in + QLatin1Char('/') + document.inTheWay, document.inTheWay == relative);
+            ChmSet::ThrowReplaced(in + QLatin1Char('/') + document.inTheWay,
+                                  document.inTheWay == relative);
     }
 
     FileFacts& factsOf(const Where& in, const FolderIndex::File& file)
@@ -427,11 +479,12 @@ struct LinkAnalysis::WholeFolder
             return;
         const int objectType = ObjectTypeOfFile(fileNameOf(check.target));
         if (!target.comparedHeading)
-            target.comparedHeading = NormalizeSpaces(
-                skelder::TrimBlanks(a.StripHeadingTemplate(target.heading, objectType)));
+            target.comparedHeading = NormalizeSpaces(skelder::TrimBlanks(
+                StripHeadingTemplate(*a.m_options.templates, target.heading, objectType)));
         if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
             return;
-        const QString heading = a.StripHeadingTemplate(target.heading, objectType);
+        const QString heading =
+            StripHeadingTemplate(*a.m_options.templates, target.heading, objectType);
         FindingNote note;
         note.reason = QStringLiteral("its heading is \"") + heading + QLatin1Char('"');
         find(check.source, check.order, QStringLiteral("LinkMismatch"),
@@ -511,7 +564,7 @@ struct LinkAnalysis::WholeFolder
         check.checkAnchor =
             resolved.hasAnchor && !NamesPageTop(resolved.anchor) && (entry || isLink(element));
         // A link to its own page's top ("Back to top") names no topic: its text is not a title.
-        check.checkTitle = !entry && a.CheckTitles && isLink(element) &&
+        check.checkTitle = !entry && a.m_options.checkTitles && isLink(element) &&
                            IsHtmlFileName(fileNameOf(file->path)) &&
                            !(self && resolved.hasAnchor && NamesPageTop(resolved.anchor));
         if (!check.checkAnchor && !check.checkTitle)
@@ -608,7 +661,7 @@ struct LinkAnalysis::WholeFolder
                           entry.line, entry.local, true);
                 // The contents and index come after every topic: their findings are counted
                 // as they are found, not only at the next file.
-                a.showFindings();
+                sink.FindingsAdded();
             },
             &stop);
         requireReadThrough(document, folder, path);
@@ -634,7 +687,7 @@ struct LinkAnalysis::WholeFolder
     /** The CHM file's system header, as the decompiler reads it; none with the reason. */
     std::optional<SystemInfo> systemInfo(QString& why)
     {
-        const auto chmFile = a.m_chmFiles->Find(chmName);
+        const auto chmFile = set.FindChm(chmName);
         if (!chmFile) {
             why = QStringLiteral("the CHM file is gone");
             return std::nullopt;
@@ -642,8 +695,8 @@ struct LinkAnalysis::WholeFolder
         skelder::ChildSetup setup;
         skelder::FileDescriptor open;
         const QString argument = ChmArgument(*chmFile, setup, open);
-        const ProcessOutcome outcome =
-            RunForOutput(a.DecompilerPath, {QStringLiteral("-system"), argument}, *a.m_view, setup);
+        const ProcessOutcome outcome = RunForOutput(
+            set.DecompilerPath(), {QStringLiteral("-system"), argument}, sink.View(), setup);
         if (!outcome.started) {
             why = QStringLiteral("the decompiler could not be started");
             return std::nullopt;
@@ -660,7 +713,7 @@ struct LinkAnalysis::WholeFolder
     /** The first file directly in the folder with that extension, for a CHM that names none. */
     QString firstWithExtension(const QString& extension)
     {
-        for (const skelder::FileHandle& file : a.filesOf(folder))
+        for (const skelder::FileHandle& file : set.FilesOf(folder))
             if (file.Name.endsWith(extension, Qt::CaseInsensitive))
                 return file.Name;
         return QString();
@@ -672,7 +725,7 @@ struct LinkAnalysis::WholeFolder
         findings.clear();
         findingsOf.clear();
         for (const auto& entry : entries)
-            a.m_unlisted->Forget(*entry);
+            sink.Unlisted().Forget(*entry);
     }
 
     /** The findings, each file's in the order of its lines, into the report. */
@@ -682,14 +735,14 @@ struct LinkAnalysis::WholeFolder
             const auto& entry = *entries[static_cast<std::size_t>(source)];
             for (std::size_t type = 0; type < kOnlyCountedTypes.size(); ++type)
                 if (tally.onlyCounted[type] > 0)
-                    a.m_unlisted->Count(entry, QLatin1String(kOnlyCountedTypes[type]),
-                                        tally.onlyCounted[type]);
+                    sink.Unlisted().Count(entry, QLatin1String(kOnlyCountedTypes[type]),
+                                          tally.onlyCounted[type]);
             if (tally.found > kFindingsPerFile)
                 remark(entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
                        skelder::Counted(tally.found - kFindingsPerFile, "more finding not listed",
                                         "more findings not listed") +
                        QStringLiteral(" (the first ") + skelder::Figure(kFindingsPerFile) +
-                       QStringLiteral(" are): ") + FindingsText(a.m_unlisted->CountsOf(entry)));
+                       QStringLiteral(" are): ") + FindingsText(sink.Unlisted().CountsOf(entry)));
         }
         findingsOf.clear();
         std::stable_sort(findings.begin(), findings.end(), [](const Finding& x, const Finding& y) {
@@ -700,72 +753,45 @@ struct LinkAnalysis::WholeFolder
                 entries[static_cast<std::size_t>(finding.source)]->Errors()->Add(finding.type);
             for (const auto& [name, value] : finding.arguments)
                 error->Arguments()->Add(name, value);
-            a.note(error, finding.note);
+            sink.Noted(error, finding.note);
         }
         findings.clear();
     }
 };
 
-const TopicTree& LinkAnalysis::treeOf(const QString& folder)
+WholeSetCheck::WholeSetCheck(ChmSet& set, RunSink& sink, RvReportObjects::RvReport& report,
+                             WholeSetOptions options)
+    : m_set(set), m_sink(sink), m_report(report), m_options(options),
+      m_state(std::make_unique<State>())
 {
-    if (const auto known = m_whole->trees.constFind(folder); known != m_whole->trees.constEnd())
-        return *known.value();
-    auto tree = std::make_shared<TopicTree>();
-    if (const MadeFolder* made = madeFolder(folder)) {
-        *tree = ListTopicTree(made->folder, folder);
-    } else {
-        QString error;
-        const skelder::Folder open = skelder::Folder::Open(folder, &error);
-        if (open.IsOpen())
-            *tree = ListTopicTree(open, folder);
-        else
-            tree->unlisted.push_back(QStringLiteral(".: ") + error);
-    }
-    m_whole->trees.insert(folder, tree);
-    return *tree;
 }
 
-void LinkAnalysis::remarkUncheckedTopics(const QString& folder)
-{
-    const qsizetype left = TopicsBeyondTopLevel(treeOf(folder));
-    if (left == 0)
-        return;
-    const QString remark = skelder::Counted(left, "topic file", "topic files") +
-                           QStringLiteral(" not checked (in subfolders or named .html); "
-                                          "ALLTOPICS=TRUE checks every topic");
-    m_leftOut.push_back({ChmNameOfFolder(folder), left, remark});
-    const QString text = ChmNameOfFolder(folder) + QStringLiteral(": ") + remark;
-    comment(text);
-    if (skelder::BatchMode())
-        m_view->Say(QStringLiteral("orvex: ") + text);
-}
+WholeSetCheck::~WholeSetCheck() = default;
 
-void LinkAnalysis::analyzeWholeFolder(const QString& folder)
+void WholeSetCheck::AnalyzeFolder(const QString& folder)
 {
-    WholeFolder run(*this);
+    Folder run(*this, m_set, m_sink);
     run.folder = folder;
     run.chmName = ChmNameOfFolder(folder);
-    const AnalysisStart start = analysisStart();
+    const AnalysisStart start = m_sink.Start();
     bool finished = false;
     try {
-        requireUnswapped(folder);
-        treeOf(folder);
-        run.tree = m_whole->trees.value(folder);
-        for (const QString& unlisted : run.tree->unlisted) {
-            if (unlisted.startsWith(QLatin1String(".: ")))
-                throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
-                                                                    unlisted.mid(3));
+        m_set.RequireUnswapped(folder);
+        run.tree = m_set.TreeOf(folder);
+        if (const auto failure = m_set.TreeFailure(folder))
+            throw skelder::errors::PathNotFound(kComponent,
+                                                folder + QStringLiteral(": ") + *failure);
+        for (const QString& unlisted : run.tree->unlisted)
             run.remark(QStringLiteral("the folder ") + unlisted +
                        QStringLiteral("; its files were not checked"));
-        }
-        run.index = &indexOf(folder);
+        run.index = &m_set.IndexOf(folder);
         // Nor one below it, swapped before it was listed: its topics would be missing.
         if (!run.index->FirstOther().isEmpty())
-            throwReplaced(folder + QLatin1Char('/') + run.index->FirstOther());
-        run.chm = LinkReport->CHMS()->Add(run.chmName.toUpper(),
-                                          static_cast<std::int32_t>(run.tree->files));
+            ChmSet::ThrowReplaced(folder + QLatin1Char('/') + run.index->FirstOther());
+        run.chm =
+            m_report.CHMS()->Add(run.chmName.toUpper(), static_cast<std::int32_t>(run.tree->files));
         run.chm->setSpelledName(run.chmName);
-        run.facts = &m_whole->factsOf(folder, *run.index);
+        run.facts = &m_state->factsOf(folder, *run.index);
         run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
         const std::vector<TreeTopic>& topics = run.tree->topics;
         for (std::size_t i = 0; i < topics.size(); ++i) {
@@ -774,8 +800,8 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             const QString& relative = topics[i].relative;
             if (!run.index->Lists(relative)) {
                 const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-                throwReplaced(slash < 0 ? folder
-                                        : folder + QLatin1Char('/') + relative.left(slash));
+                ChmSet::ThrowReplaced(slash < 0 ? folder
+                                                : folder + QLatin1Char('/') + relative.left(slash));
             }
             const auto file = run.index->Locate(relative);
             run.numbers.push_back(file ? file->number : -1);
@@ -802,7 +828,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
         }
         // Whether the run is to stop; the readers are told at once.
         const auto stopping = [&] {
-            if (!cancelled())
+            if (!m_sink.Cancelled())
                 return false;
             run.stop = true;
             return true;
@@ -813,14 +839,13 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
                 stopped = true;
                 break;
             }
-            StepProgress();
+            m_sink.TopicChecked();
             ReadTopic read;
             if (ahead) {
                 // A topic that takes long to read: Cancel and signals are looked for meanwhile.
                 std::optional<ReadTopic> ready;
                 while (!stopped && !(ready = ahead->Next(kStopCheck))) {
-                    if (!skelder::BatchMode())
-                        m_view->ProcessEvents();
+                    m_sink.View().ProcessEvents();
                     stopped = stopping();
                 }
                 if (stopped)
@@ -863,7 +888,7 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             }
             // Nor are findings kept of a folder swapped while it was read.
             run.usedFolders.insert(folder);
-            requireIntact(run.usedFolders);
+            m_set.RequireIntact(run.usedFolders);
             run.remark(
                 skelder::Counted(static_cast<qint64>(topics.size()), "topic file", "topic files") +
                 QStringLiteral(" checked in every folder"));
@@ -878,32 +903,32 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {
-        replacedDuringAnalysis(folder, e, run.chm.get(), start);
+        m_sink.ReplacedDuringAnalysis(folder, e, run.chm.get(), start);
         run.dropFindings();
     } catch (const skelder::SkError& e) {
-        if (analysisFailed(folder, e, run.chm.get(), start))
+        if (AnalysisFailed(m_set, m_sink, folder, e, run.chm.get(), start))
             run.dropFindings();
     }
     if (run.chm)
         run.report();
     if (!finished) {
-        m_whole->complete = false;
+        m_state->complete = false;
         return;
     }
-    m_whole->checked.push_back({folder, run.tree, std::move(run.numbers), std::move(run.entries)});
+    m_state->checked.push_back({folder, run.tree, std::move(run.numbers), std::move(run.entries)});
 }
 
-void LinkAnalysis::listUnreferencedTopics()
+void WholeSetCheck::ListUnreferencedTopics()
 {
-    if (m_whole->checked.empty())
+    if (m_state->checked.empty())
         return;
-    if (!m_whole->complete || cancelled()) {
-        comment(QStringLiteral("Unreferenced topics are not listed: not every CHM file was "
-                               "checked to its end"));
+    if (!m_state->complete || m_sink.Cancelled()) {
+        m_sink.Remark(QStringLiteral("Unreferenced topics are not listed: not every CHM file was "
+                                     "checked to its end"));
         return;
     }
-    for (const WholeSet::Checked& checked : m_whole->checked) {
-        const FolderFacts& facts = *m_whole->facts.value(checked.folder);
+    for (const State::Checked& checked : m_state->checked) {
+        const FolderFacts& facts = *m_state->facts.value(checked.folder);
         for (std::size_t i = 0; i < checked.numbers.size(); ++i) {
             const qsizetype number = checked.numbers[i];
             if (number < 0 || facts.reached[static_cast<std::size_t>(number)])
@@ -911,11 +936,11 @@ void LinkAnalysis::listUnreferencedTopics()
             const auto error =
                 checked.entries[i]->Errors()->Add(QStringLiteral("UnreferencedTopic"));
             error->Arguments()->Add(QStringLiteral("TargetFile"), checked.tree->topics[i].relative);
-            ++m_errors;
-            note(error, {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
-                             checked.tree->topics[i].relative,
-                         QString(), QString(),
-                         QStringLiteral("no link, contents or index entry reaches it")});
+            m_sink.Counted(1);
+            m_sink.Noted(error, {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
+                                     checked.tree->topics[i].relative,
+                                 QString(), QString(),
+                                 QStringLiteral("no link, contents or index entry reaches it")});
         }
     }
 }

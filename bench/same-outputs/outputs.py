@@ -34,7 +34,7 @@ TIMES = [
 ]
 
 
-def normalised(data, work, out):
+def normalised(data, work, out, build):
     """The data with times and the two folders' paths taken out; UTF-16 is compared as UTF-8
     text after a line that names it, so that the patterns see it."""
     head = b""
@@ -42,6 +42,7 @@ def normalised(data, work, out):
         head = b"[UTF-16 " + (b"LE" if data[:2] == b"\xff\xfe" else b"BE") + b" with BOM]\n"
         data = data.decode("utf-16").encode("utf-8")
     data = data.replace(out.encode(), b"OUT").replace(work.encode(), b"WORK")
+    data = data.replace(build.encode(), b"BUILD")  # the stylesheet beside the programs
     for pattern, replacement in TIMES:
         data = pattern.sub(replacement, data)
     return head + data
@@ -54,14 +55,14 @@ def run(argv, dest, name, env):
                 + f"\n--- exit {proc.returncode}\n".encode())
 
 
-def keep(out, work):
+def keep(out, work, build):
     for root, _, files in os.walk(out):
         for file in files:
             path = os.path.join(root, file)
             with open(path, "rb") as f:
                 data = f.read()
             with open(path, "wb") as f:
-                f.write(normalised(data, work, out))
+                f.write(normalised(data, work, out, build))
 
 
 def orvex_cases(bin_dir, work, out, env):
@@ -144,7 +145,7 @@ def main():
     orvex_cases(bin_dir, work, out, env)
     brenvik_cases(bin_dir, work, out, env)
     shutil.rmtree(home, ignore_errors=True)
-    keep(out, work)
+    keep(out, work, os.path.dirname(bin_dir))
     print(f"outputs of {bin_dir} in {out}")
 
 

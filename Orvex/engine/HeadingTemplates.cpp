@@ -1,17 +1,13 @@
-// The title check: a link's text against the first heading of its target, without the
-// decoration the VORN object-name file gives each kind of object.
+// The heading templates of the VORN object-name file, and the object type of a topic.
 
-#include "Orvex/LinkAnalysis.h"
+#include "Orvex/engine/HeadingTemplates.h"
 
-#include "Orvex/described/DescribedScanner.h"
-#include "Orvex/engine/DecompileFolderName.h"
-
-#include "common/Errors.h"
 #include "common/ReadIniFile.h"
 #include "common/TextCodec.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QStringList>
+
+#include <optional>
 
 namespace orvex {
 
@@ -36,10 +32,10 @@ constexpr Section kSections[] = {
 
 } // namespace
 
-bool LinkAnalysis::LoadVornFile()
+bool LoadHeadingTemplates(const QString& vornFile, HeadingTemplateTable& table)
 {
     // Read whole and only when it is a regular file: a named pipe would wait for a writer.
-    const skelder::IniLines read = skelder::ReadIniLines(VORNFilePath);
+    const skelder::IniLines read = skelder::ReadIniLines(vornFile);
     if (!read.Ok())
         return false;
     const QStringList& lines = read.lines;
@@ -77,7 +73,7 @@ bool LinkAnalysis::LoadVornFile()
         const QString text = value.mid(1, value.size() - 2);
         if (text.isEmpty())
             return false;
-        HeadingTemplate& row = HeadingTemplates[static_cast<std::size_t>(section->objectType)];
+        HeadingTemplate& row = table[static_cast<std::size_t>(section->objectType)];
         const QString placeholder = QLatin1String(section->placeholder);
         const qsizetype at = text.indexOf(placeholder);
         if (at < 0) {
@@ -91,7 +87,7 @@ bool LinkAnalysis::LoadVornFile()
     return true;
 }
 
-int LinkAnalysis::ObjectTypeOfFile(const QString& fileName)
+int ObjectTypeOfFile(const QString& fileName)
 {
     const QString base = skelder::TrimBlanks(fileName).section(QLatin1Char('.'), 0, 0);
     if (base.isEmpty())
@@ -111,57 +107,15 @@ int LinkAnalysis::ObjectTypeOfFile(const QString& fileName)
     }
 }
 
-QString LinkAnalysis::StripHeadingTemplate(const QString& heading, int objectType) const
+QString StripHeadingTemplate(const HeadingTemplateTable& table, const QString& heading,
+                             int objectType)
 {
     if (objectType < 1 || objectType > 8 || objectType == 4)
         return heading;
-    const HeadingTemplate& row = HeadingTemplates[static_cast<std::size_t>(objectType)];
+    const HeadingTemplate& row = table[static_cast<std::size_t>(objectType)];
     if (heading.size() < row.prefix.size() + row.suffix.size())
         return heading;
     return heading.mid(row.prefix.size(), heading.size() - row.prefix.size() - row.suffix.size());
-}
-
-QString LinkAnalysis::NormalizeSpaces(const QString& text)
-{
-    return orvex::NormalizeSpaces(text);
-}
-
-void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& targetPath,
-                                  RvReportObjects::RvHTMFile& entry)
-{
-    CheckLinkTitle(link, ComparedLinkText(link.LinkName), targetPath, entry);
-}
-
-void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedText,
-                                  const QString& targetPath, RvReportObjects::RvHTMFile& entry)
-{
-    TopicFacts& facts = factsOf(targetPath);
-    if (!facts.readable)
-        throw skelder::errors::FileNotFound(kComponent,
-                                            targetPath + QStringLiteral(": ") + facts.error);
-    if (!facts.heading)
-        throw ScanPastEnd(); // a heading without its closing tag
-    const QString targetName = targetPath.mid(targetPath.lastIndexOf(QLatin1Char('/')) + 1);
-    // The heading without its template, worked out once per target and run.
-    if (!facts.comparedHeading)
-        facts.comparedHeading = NormalizeSpaces(skelder::TrimBlanks(
-            StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName))));
-    if (comparedText.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
-        return;
-    const QFileInfo target(targetPath);
-    const QString heading =
-        StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(target.fileName()));
-    // The decompile folder that holds the target, also when the target is in its subfolder.
-    QString folderName = target.dir().dirName();
-    if (!m_decompileRootPath.isEmpty() &&
-        targetPath.startsWith(m_decompileRootPath + QLatin1Char('/')))
-        folderName = targetPath.mid(m_decompileRootPath.size() + 1).section(QLatin1Char('/'), 0, 0);
-    const auto error = entry.Errors()->Add(QStringLiteral("LinkMismatch"));
-    error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
-    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
-    error->Arguments()->Add(QStringLiteral("TargetHeading"), heading);
-    error->Arguments()->Add(QStringLiteral("TargetProject"), ChmNameOfFolder(folderName));
-    ++m_errors;
 }
 
 } // namespace orvex
