@@ -4,7 +4,6 @@
 #include "Orvex/LinkAnalysis.h"
 
 #include "Orvex/described/DescribedCheck.h"
-#include "Orvex/described/DescribedLink.h"
 #include "Orvex/engine/ChmSet.h"
 #include "Orvex/engine/DecompileFolderName.h"
 #include "Orvex/wholeset/WholeSetCheck.h"

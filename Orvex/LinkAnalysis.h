@@ -8,7 +8,7 @@
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/AnalysisEvents.h"
-#include "Orvex/engine/HeadingTemplates.h"
+#include "Orvex/engine/TitleRule.h"
 #include "Orvex/engine/RunResult.h"
 #include "Orvex/engine/RunSink.h"
 #include "common/FileHandle.h"

@@ -4,12 +4,11 @@
 
 #include "Orvex/AnalysisOutputs.h"
 #include "Orvex/described/DescribedCheck.h"
-#include "Orvex/described/DescribedScanner.h"
 #include "Orvex/engine/ChmSet.h"
 #include "Orvex/engine/Component.h"
+#include "Orvex/engine/TopicFiles.h"
 #include "Orvex/engine/DecompileFolderName.h"
 #include "Orvex/wholeset/WholeSetCheck.h"
-#include "Orvex/wholeset/WholeSetHtml.h"
 
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
 #include "DLLs/RvReportObjects/RvSarifWriter.h"

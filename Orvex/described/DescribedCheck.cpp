@@ -10,7 +10,7 @@
 #include "Orvex/described/DescribedScanner.h"
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
-#include "Orvex/wholeset/WholeSetReference.h"
+#include "Orvex/engine/TopicFiles.h"
 
 #include "common/Counted.h"
 #include "common/Errors.h"
@@ -291,9 +291,8 @@ DescribedCheck::CheckLinkTitle(const clsHREF& link, const QString& comparedText,
     const QString targetName = targetPath.mid(targetPath.lastIndexOf(QLatin1Char('/')) + 1);
     // The heading without its template, worked out once per target and run.
     if (!facts.comparedHeading)
-        facts.comparedHeading = NormalizeSpaces(skelder::TrimBlanks(StripHeadingTemplate(
-            *m_options.templates, *facts.heading, ObjectTypeOfFile(targetName))));
-    if (comparedText.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
+        facts.comparedHeading = ComparedHeading(*m_options.templates, *facts.heading, targetName);
+    if (TitleMatches(comparedText, *facts.comparedHeading))
         return nullptr;
     const QFileInfo target(targetPath);
     const QString heading = StripHeadingTemplate(*m_options.templates, *facts.heading,

@@ -8,7 +8,7 @@
 #include "Orvex/described/DescribedFacts.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/ChmSet.h"
-#include "Orvex/engine/HeadingTemplates.h"
+#include "Orvex/engine/TitleRule.h"
 #include "Orvex/engine/RunSink.h"
 
 #include <QByteArray>

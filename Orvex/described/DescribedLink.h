@@ -37,10 +37,4 @@ struct PreparedLink
     QString comparedText;
 };
 
-/** A link's text as the title check compares it: trimmed, runs of blanks as one. */
-QString ComparedLinkText(const QString& linkName);
-
-/** A text without line breaks, runs of blanks as one, none at the start. */
-QString NormalizeSpaces(const QString& text);
-
 } // namespace orvex

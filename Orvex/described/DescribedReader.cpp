@@ -1,6 +1,8 @@
 #include "Orvex/described/DescribedReader.h"
 
 #include "Orvex/described/DescribedScanner.h"
+#include "Orvex/engine/TitleRule.h"
+#include "Orvex/engine/TopicFiles.h"
 #include "common/ReadFile.h"
 #include "common/Threads.h"
 
@@ -15,7 +17,7 @@ constexpr std::size_t kAheadPerWorker = 16;
 // The workers asked for, or as many as the cores allow when none are.
 unsigned workerCount(unsigned asked)
 {
-    return asked == 0 ? TopicReader::DefaultWorkers() : asked;
+    return asked == 0 ? ReaderWorkers() : asked;
 }
 
 } // namespace
@@ -31,12 +33,6 @@ TopicReader::TopicReader(std::vector<skelder::FileHandle> topics, const FolderIn
 }
 
 TopicReader::~TopicReader() = default;
-
-unsigned TopicReader::DefaultWorkers()
-{
-    // The analysis itself waits for the reads most of the time: a worker per core, even on two.
-    return std::clamp(skelder::UsableCores(), 1U, 4U);
-}
 
 PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const FolderIndex& folder,
                                    bool titles)

@@ -68,7 +68,7 @@ public:
     /**
      * Links into their own CHM are looked up in the folder's index (read only, so shared with the
      * analysis); with titles, each link's compared text is worked out too. Workers: as many as
-     * DefaultWorkers() when none are given.
+     * ReaderWorkers() when none are given.
      */
     TopicReader(std::vector<skelder::FileHandle> topics, const FolderIndex& folder, bool titles,
                 unsigned workers = 0);
@@ -78,9 +78,6 @@ public:
 
     /** The next topic, in order; waits while it is being prepared. */
     PreparedTopic Next();
-
-    /** One per usable core, at most four. */
-    static unsigned DefaultWorkers();
 
     /** Prepares one topic file: what a worker does for each, here on the caller's thread. */
     static PreparedTopic Prepare(const skelder::FileHandle& file, const FolderIndex& folder,

@@ -67,19 +67,6 @@ skelder::SkError ScanPastEnd()
         kComponent, QStringLiteral("the file ends inside a tag or a link"));
 }
 
-bool IsTopicFile(const QString& fileName)
-{
-    // The extension is the piece after the first dot; a name without a dot is counted and
-    // skipped like any other file that is not a topic.
-    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    const qsizetype next = fileName.indexOf(QLatin1Char('.'), dot + 1);
-    const QStringView extension =
-        QStringView(fileName).mid(dot + 1, next < 0 ? fileName.size() - dot - 1 : next - dot - 1);
-    return extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0;
-}
-
 std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, bool utf8,
                                const bool* cancel)
 {

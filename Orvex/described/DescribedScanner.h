@@ -23,9 +23,6 @@ namespace orvex {
 std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, bool utf8,
                                const bool* cancel = nullptr);
 
-/** Whether a file is a topic: the piece of its name after the first dot is "htm", any case. */
-bool IsTopicFile(const QString& fileName);
-
 /** The scanner's failure: a position past the end of the file was needed. */
 skelder::SkError ScanPastEnd();
 

@@ -1,7 +1,6 @@
 #include "Orvex/engine/TopicTree.h"
 
-#include "Orvex/described/DescribedScanner.h"
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "Orvex/engine/TopicFiles.h"
 
 #include "common/FileNames.h"
 #include "common/Folder.h"

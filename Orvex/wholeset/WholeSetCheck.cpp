@@ -6,9 +6,9 @@
 
 #include "DLLs/RvReportObjects/RvFindings.h"
 
-#include "Orvex/described/DescribedReader.h"
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/TopicFiles.h"
 #include "Orvex/engine/modSyncShell.h"
 #include "Orvex/wholeset/WholeSetAnchors.h"
 #include "Orvex/wholeset/WholeSetHtml.h"
@@ -477,14 +477,14 @@ struct WholeSetCheck::Folder
         }
         if (!check.checkTitle)
             return;
-        const int objectType = ObjectTypeOfFile(fileNameOf(check.target));
+        const QString targetName = fileNameOf(check.target);
         if (!target.comparedHeading)
-            target.comparedHeading = NormalizeSpaces(skelder::TrimBlanks(
-                StripHeadingTemplate(*a.m_options.templates, target.heading, objectType)));
-        if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
+            target.comparedHeading =
+                ComparedHeading(*a.m_options.templates, target.heading, targetName);
+        if (TitleMatches(ComparedLinkText(check.text), *target.comparedHeading))
             return;
-        const QString heading =
-            StripHeadingTemplate(*a.m_options.templates, target.heading, objectType);
+        const QString heading = StripHeadingTemplate(*a.m_options.templates, target.heading,
+                                                     ObjectTypeOfFile(targetName));
         FindingNote note;
         note.reason = QStringLiteral("its heading is \"") + heading + QLatin1Char('"');
         find(check.source, check.order, QStringLiteral("LinkMismatch"),
@@ -728,6 +728,152 @@ struct WholeSetCheck::Folder
             sink.Unlisted().Forget(*entry);
     }
 
+    /** Lists the folder's topics and opens its report entry; throws when it cannot be read. */
+    void open()
+    {
+        set.RequireUnswapped(folder);
+        tree = set.TreeOf(folder);
+        if (const auto failure = set.TreeFailure(folder))
+            throw skelder::errors::PathNotFound(kComponent,
+                                                folder + QStringLiteral(": ") + *failure);
+        for (const QString& unlisted : tree->unlisted)
+            remark(QStringLiteral("the folder ") + unlisted +
+                   QStringLiteral("; its files were not checked"));
+        index = &set.IndexOf(folder);
+        // Nor one below it, swapped before it was listed: its topics would be missing.
+        if (!index->FirstOther().isEmpty())
+            ChmSet::ThrowReplaced(folder + QLatin1Char('/') + index->FirstOther());
+        chm = a.m_report.CHMS()->Add(chmName.toUpper(), static_cast<std::int32_t>(tree->files));
+        chm->setSpelledName(chmName);
+        facts = &a.m_state->factsOf(folder, *index);
+        orderOf.assign(static_cast<std::size_t>(index->FileCount()), -1);
+        const std::vector<TreeTopic>& topics = tree->topics;
+        for (std::size_t i = 0; i < topics.size(); ++i) {
+            // The topics and the index are two listings of one tree: a topic the index does not
+            // hold was listed in a folder renamed or swapped between them.
+            const QString& relative = topics[i].relative;
+            if (!index->Lists(relative)) {
+                const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+                ChmSet::ThrowReplaced(slash < 0 ? folder
+                                                : folder + QLatin1Char('/') + relative.left(slash));
+            }
+            const auto file = index->Locate(relative);
+            numbers.push_back(file ? file->number : -1);
+            if (file)
+                orderOf[static_cast<std::size_t>(file->number)] = static_cast<qsizetype>(i);
+        }
+    }
+
+    /** The system header, or a remark that says why the files are found by their extension. */
+    std::optional<SystemInfo> readSystemInfo()
+    {
+        QString systemError;
+        const std::optional<SystemInfo> system = systemInfo(systemError);
+        if (!system)
+            remark(QStringLiteral("its system header could not be read (") + systemError +
+                   QStringLiteral("); its contents and index files were looked for by their "
+                                  "extension"));
+        return system;
+    }
+
+    /**
+     * Reads the topics ahead on worker threads, resolving their references, and checks them here
+     * in order; false when the run is to stop, or a topic was read only in part for it.
+     */
+    bool checkTopics()
+    {
+        const std::vector<TreeTopic>& topics = tree->topics;
+        PrepareHtmlParser();
+        std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
+        try {
+            ahead.emplace(
+                topics.size(), ReaderWorkers(), 32,
+                [&](std::size_t i) { return readTopic(index->Held(), topics[i], stop); },
+                kAheadBytes, [](const ReadTopic& read) { return read.footprint; });
+        } catch (const std::system_error&) {
+            // No worker thread to be had: each topic is read here.
+        }
+        // Whether the run is to stop; the readers are told at once.
+        const auto stopping = [&] {
+            if (!sink.Cancelled())
+                return false;
+            stop = true;
+            return true;
+        };
+        bool stopped = false;
+        for (std::size_t i = 0; i < topics.size(); ++i) {
+            if (stopping()) {
+                stopped = true;
+                break;
+            }
+            sink.TopicChecked();
+            ReadTopic read;
+            if (ahead) {
+                // A topic that takes long to read: Cancel and signals are looked for meanwhile.
+                std::optional<ReadTopic> ready;
+                while (!stopped && !(ready = ahead->Next(kStopCheck))) {
+                    sink.View().ProcessEvents();
+                    stopped = stopping();
+                }
+                if (stopped)
+                    break;
+                read = std::move(*ready);
+            } else {
+                read = readTopic(index->Held(), topics[i], stop);
+            }
+            if (read.document.interrupted || interrupted) {
+                stopped = true;
+                break;
+            }
+            checkTopic(static_cast<qsizetype>(i), read);
+            if (read.footprint > kLargeTopic) {
+                read = ReadTopic();
+                skelder::ReleaseFreedMemory();
+            }
+        }
+        ahead.reset();
+        return !stopped;
+    }
+
+    /** Checks the contents, the index and the default topic, once every topic is read. */
+    void checkEntries(const std::optional<SystemInfo>& system)
+    {
+        current = static_cast<qsizetype>(tree->topics.size()); // every topic is read now
+        const bool named = system.has_value();
+        const QString contents = named && !system->contents.isEmpty()
+                                     ? system->contents
+                                     : firstWithExtension(QStringLiteral(".hhc"));
+        const QString indexFile = named && !system->index.isEmpty()
+                                      ? system->index
+                                      : firstWithExtension(QStringLiteral(".hhk"));
+        if (!contents.isEmpty())
+            checkSiteMap(contents, named && !system->contents.isEmpty(),
+                         QStringLiteral("contents"));
+        if (!indexFile.isEmpty())
+            checkSiteMap(indexFile, named && !system->index.isEmpty(), QStringLiteral("index"));
+        if (named && !system->defaultTopic.isEmpty()) {
+            const qsizetype source = systemEntry();
+            reference(source, ResolveReference(system->defaultTopic, QString()),
+                      QStringLiteral("Default topic"), QString(), 0, system->defaultTopic, true);
+        }
+    }
+
+    /** What the check of the folder counted but did not verify, in remarks. */
+    void remarkChecked()
+    {
+        remark(skelder::Counted(static_cast<qint64>(tree->topics.size()), "topic file",
+                                "topic files") +
+               QStringLiteral(" checked in every folder"));
+        if (externals > 0)
+            remark(skelder::Counted(externals, "web, mail or script address",
+                                    "web, mail and script addresses") +
+                   QStringLiteral(" not verified"));
+        if (localFiles > 0)
+            remark(skelder::Counted(localFiles, "link to a file on the author's disk",
+                                    "links to files on the author's disk") +
+                   QStringLiteral(" (file:), which readers cannot follow"));
+    }
+
     /** The findings, each file's in the order of its lines, into the report. */
     void report()
     {
@@ -776,130 +922,14 @@ void WholeSetCheck::AnalyzeFolder(const QString& folder)
     const AnalysisStart start = m_sink.Start();
     bool finished = false;
     try {
-        m_set.RequireUnswapped(folder);
-        run.tree = m_set.TreeOf(folder);
-        if (const auto failure = m_set.TreeFailure(folder))
-            throw skelder::errors::PathNotFound(kComponent,
-                                                folder + QStringLiteral(": ") + *failure);
-        for (const QString& unlisted : run.tree->unlisted)
-            run.remark(QStringLiteral("the folder ") + unlisted +
-                       QStringLiteral("; its files were not checked"));
-        run.index = &m_set.IndexOf(folder);
-        // Nor one below it, swapped before it was listed: its topics would be missing.
-        if (!run.index->FirstOther().isEmpty())
-            ChmSet::ThrowReplaced(folder + QLatin1Char('/') + run.index->FirstOther());
-        run.chm =
-            m_report.CHMS()->Add(run.chmName.toUpper(), static_cast<std::int32_t>(run.tree->files));
-        run.chm->setSpelledName(run.chmName);
-        run.facts = &m_state->factsOf(folder, *run.index);
-        run.orderOf.assign(static_cast<std::size_t>(run.index->FileCount()), -1);
-        const std::vector<TreeTopic>& topics = run.tree->topics;
-        for (std::size_t i = 0; i < topics.size(); ++i) {
-            // The topics and the index are two listings of one tree: a topic the index does not
-            // hold was listed in a folder renamed or swapped between them.
-            const QString& relative = topics[i].relative;
-            if (!run.index->Lists(relative)) {
-                const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
-                ChmSet::ThrowReplaced(slash < 0 ? folder
-                                                : folder + QLatin1Char('/') + relative.left(slash));
-            }
-            const auto file = run.index->Locate(relative);
-            run.numbers.push_back(file ? file->number : -1);
-            if (file)
-                run.orderOf[static_cast<std::size_t>(file->number)] = static_cast<qsizetype>(i);
-        }
-        QString systemError;
-        const std::optional<SystemInfo> system = run.systemInfo(systemError);
-        if (!system)
-            run.remark(QStringLiteral("its system header could not be read (") + systemError +
-                       QStringLiteral("); its contents and index files were looked for by their "
-                                      "extension"));
-
-        // Read and resolved ahead on worker threads, checked here in order.
-        PrepareHtmlParser();
-        std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
-        try {
-            ahead.emplace(
-                topics.size(), TopicReader::DefaultWorkers(), 32,
-                [&](std::size_t i) { return readTopic(run.index->Held(), topics[i], run.stop); },
-                kAheadBytes, [](const ReadTopic& read) { return read.footprint; });
-        } catch (const std::system_error&) {
-            // No worker thread to be had: each topic is read here.
-        }
-        // Whether the run is to stop; the readers are told at once.
-        const auto stopping = [&] {
-            if (!m_sink.Cancelled())
-                return false;
-            run.stop = true;
-            return true;
-        };
-        bool stopped = false;
-        for (std::size_t i = 0; i < topics.size(); ++i) {
-            if (stopping()) {
-                stopped = true;
-                break;
-            }
-            m_sink.TopicChecked();
-            ReadTopic read;
-            if (ahead) {
-                // A topic that takes long to read: Cancel and signals are looked for meanwhile.
-                std::optional<ReadTopic> ready;
-                while (!stopped && !(ready = ahead->Next(kStopCheck))) {
-                    m_sink.View().ProcessEvents();
-                    stopped = stopping();
-                }
-                if (stopped)
-                    break;
-                read = std::move(*ready);
-            } else {
-                read = readTopic(run.index->Held(), topics[i], run.stop);
-            }
-            if (read.document.interrupted || run.interrupted) {
-                stopped = true;
-                break;
-            }
-            run.checkTopic(static_cast<qsizetype>(i), read);
-            if (read.footprint > kLargeTopic) {
-                read = ReadTopic();
-                skelder::ReleaseFreedMemory();
-            }
-        }
-        ahead.reset();
-        if (!stopped) {
-            run.current = static_cast<qsizetype>(topics.size()); // every topic is read now
-            const bool named = system.has_value();
-            const QString contents = named && !system->contents.isEmpty()
-                                         ? system->contents
-                                         : run.firstWithExtension(QStringLiteral(".hhc"));
-            const QString indexFile = named && !system->index.isEmpty()
-                                          ? system->index
-                                          : run.firstWithExtension(QStringLiteral(".hhk"));
-            if (!contents.isEmpty())
-                run.checkSiteMap(contents, named && !system->contents.isEmpty(),
-                                 QStringLiteral("contents"));
-            if (!indexFile.isEmpty())
-                run.checkSiteMap(indexFile, named && !system->index.isEmpty(),
-                                 QStringLiteral("index"));
-            if (named && !system->defaultTopic.isEmpty()) {
-                const qsizetype source = run.systemEntry();
-                run.reference(source, ResolveReference(system->defaultTopic, QString()),
-                              QStringLiteral("Default topic"), QString(), 0, system->defaultTopic,
-                              true);
-            }
+        run.open();
+        const std::optional<SystemInfo> system = run.readSystemInfo();
+        if (run.checkTopics()) {
+            run.checkEntries(system);
             // Nor are findings kept of a folder swapped while it was read.
             run.usedFolders.insert(folder);
             m_set.RequireIntact(run.usedFolders);
-            run.remark(
-                skelder::Counted(static_cast<qint64>(topics.size()), "topic file", "topic files") +
-                QStringLiteral(" checked in every folder"));
-            if (run.externals > 0)
-                run.remark(skelder::Counted(run.externals, "web, mail or script address",
-                                            "web, mail and script addresses") +
-                           QStringLiteral(" not verified"));
-            if (run.localFiles > 0)
-                run.remark(skelder::Counted(run.localFiles, "link to a file on the author's disk",
-                                            "links to files on the author's disk") +
-                           QStringLiteral(" (file:), which readers cannot follow"));
+            run.remarkChecked();
             finished = !run.interrupted;
         }
     } catch (const FolderReplaced& e) {

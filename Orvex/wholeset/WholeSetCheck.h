@@ -6,7 +6,7 @@
 
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/engine/ChmSet.h"
-#include "Orvex/engine/HeadingTemplates.h"
+#include "Orvex/engine/TitleRule.h"
 #include "Orvex/engine/RunSink.h"
 
 #include <QString>

@@ -651,16 +651,6 @@ void Scan::Run()
 
 } // namespace
 
-bool IsHtmlFileName(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    const QStringView extension = QStringView(name).mid(dot + 1);
-    return extension.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ||
-           extension.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
-}
-
 void PrepareHtmlParser()
 {
     static std::once_flag once;

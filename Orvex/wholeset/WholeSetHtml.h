@@ -74,9 +74,6 @@ inline constexpr qsizetype kReferenceLimit = 250000;
  */
 inline constexpr qsizetype kAttributeLimit = 1000;
 
-/** Whether a file name's last extension is htm or html, in any letter case. */
-bool IsHtmlFileName(const QString& name);
-
 /**
  * Reads an HTML file in pieces: its memory stays bounded whatever its size. UTF-16 (with or
  * without a byte-order mark) and Windows-1252 are read as such; NUL bytes count as spaces. A

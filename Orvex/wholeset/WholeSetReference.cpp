@@ -136,9 +136,4 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
     return resolved;
 }
 
-bool NamesPageTop(const QString& anchor)
-{
-    return anchor.isEmpty() || anchor.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace orvex

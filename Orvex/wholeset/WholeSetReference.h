@@ -36,10 +36,5 @@ struct ResolvedReference
 ResolvedReference ResolveReference(const QString& value, const QString& topicPath,
                                    const std::optional<QString>& base = std::nullopt);
 
-/**
- * Whether an anchor is the top of its page, as browsers take it when no anchor of that name is
- * found: none ("#") or "top" in any letter case. Such a link is never broken by its anchor.
- */
-bool NamesPageTop(const QString& anchor);
 
 } // namespace orvex
