@@ -8,9 +8,9 @@
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/AnalysisEvents.h"
-#include "Orvex/engine/TitleRule.h"
 #include "Orvex/engine/RunResult.h"
 #include "Orvex/engine/RunSink.h"
+#include "Orvex/engine/TitleRule.h"
 #include "common/FileHandle.h"
 #include "common/SkError.h"
 

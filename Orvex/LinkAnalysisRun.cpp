@@ -6,8 +6,8 @@
 #include "Orvex/described/DescribedCheck.h"
 #include "Orvex/engine/ChmSet.h"
 #include "Orvex/engine/Component.h"
-#include "Orvex/engine/TopicFiles.h"
 #include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/TopicFiles.h"
 #include "Orvex/wholeset/WholeSetCheck.h"
 
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"

@@ -8,8 +8,8 @@
 #include "Orvex/described/DescribedFacts.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/ChmSet.h"
-#include "Orvex/engine/TitleRule.h"
 #include "Orvex/engine/RunSink.h"
+#include "Orvex/engine/TitleRule.h"
 
 #include <QByteArray>
 #include <QString>

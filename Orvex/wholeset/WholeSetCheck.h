@@ -6,8 +6,8 @@
 
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/engine/ChmSet.h"
-#include "Orvex/engine/TitleRule.h"
 #include "Orvex/engine/RunSink.h"
+#include "Orvex/engine/TitleRule.h"
 
 #include <QString>
 

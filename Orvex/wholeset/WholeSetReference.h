@@ -36,5 +36,4 @@ struct ResolvedReference
 ResolvedReference ResolveReference(const QString& value, const QString& topicPath,
                                    const std::optional<QString>& base = std::nullopt);
 
-
 } // namespace orvex
