@@ -115,7 +115,7 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     const QString chmArgument = ChmArgument(chm.Path, setup, chmOpen);
     const ProcessOutcome outcome =
         RunAndWait(DecompilerPath, {QStringLiteral("-decompile"), QStringLiteral("."), chmArgument},
-                   false, *m_view, setup);
+                   *m_view, setup);
     DecompileFolders.push_back(folder);
     m_listings.remove(folder);
     if (cancelled()) {
