@@ -1,10 +1,13 @@
 #pragma once
 
-#include <unistd.h>
+#include "common/SkelderCommonExport.h"
 
 #include <utility>
 
 namespace skelder {
+
+/** Closes an open file descriptor; what closing it says is of no use to anyone here. */
+SKCOMMON_EXPORT void CloseFileDescriptor(int fd) noexcept;
 
 /** An open file descriptor, owned: closed when let go. -1 holds none. */
 class FileDescriptor
@@ -30,7 +33,7 @@ public:
     void Reset(int fd = -1)
     {
         if (m_fd >= 0)
-            ::close(m_fd);
+            CloseFileDescriptor(m_fd);
         m_fd = fd;
     }
 

@@ -2,12 +2,12 @@
 
 #include "common/FileNames.h"
 #include "common/Progress.h"
+#include "common/SystemLog.h"
 
 #include <QByteArray>
 
 #include <cstdio>
 #include <mutex>
-#include <syslog.h>
 
 namespace skelder {
 namespace {
@@ -89,13 +89,13 @@ void SystemEventLog::Start(const QString& ident)
     if (!m_syslog)
         return;
     m_ident = ident.toUtf8();
-    openlog(m_ident.constData(), LOG_PID, LOG_USER);
+    OpenSystemLog(m_ident);
 }
 
 void SystemEventLog::Write(const QString& message)
 {
     if (m_syslog)
-        syslog(LOG_ERR, "%s", OneLine(message).toUtf8().constData());
+        WriteSystemLog(OneLine(message).toUtf8());
     writeStderrLine(message);
 }
 

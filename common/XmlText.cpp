@@ -1,9 +1,5 @@
 #include "common/XmlText.h"
 
-#include <QFileInfo>
-
-#include <dlfcn.h>
-
 namespace skelder {
 namespace {
 
@@ -144,14 +140,6 @@ QString LoneSurrogatesReplaced(const QString& text)
             out[i] = QChar(kReplacement);
     }
     return out;
-}
-
-QString LibraryFolderOf(const void* symbol)
-{
-    Dl_info info{};
-    if (dladdr(symbol, &info) == 0 || !info.dli_fname)
-        return QString();
-    return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
 }
 
 } // namespace skelder

@@ -32,8 +32,4 @@ SKCOMMON_EXPORT QString XmlCharactersOnly(const QString& text);
  */
 SKCOMMON_EXPORT QString LoneSurrogatesReplaced(const QString& text);
 
-/** The folder of the shared library (or program) that holds the given symbol, without a trailing
- * "/". */
-SKCOMMON_EXPORT QString LibraryFolderOf(const void* symbol);
-
 } // namespace skelder

@@ -1,44 +1,13 @@
 #include "common/modShellExecute.h"
 
+#include "common/DocumentViewer.h"
 #include "common/ReportPage.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <memory>
-
 namespace skelder {
-namespace {
-
-constexpr int kShellFileNotFound = 2;
-constexpr int kShellPathNotFound = 3;
-constexpr int kShellAccessDenied = 5;
-constexpr int kShellBadAssociation = 27;
-constexpr int kShellNoAssociation = 31;
-constexpr int kShellSuccess = 42;
-
-// xdg-open's exit status turned into the shell's result codes.
-int shellCodeForXdgOpen(int exitCode)
-{
-    switch (exitCode) {
-    case 0:
-        return kShellSuccess;
-    case 2:
-        return kShellFileNotFound;
-    case 3:
-        return kShellNoAssociation;
-    case 4:
-        return kShellBadAssociation;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 QString ShellErrorText(int code)
 {
@@ -101,14 +70,14 @@ QString OpenDocument(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.absoluteDir().exists())
-        return ShellErrorText(kShellPathNotFound);
+        return ShellErrorText(shell_code::kPathNotFound);
     if (!info.exists())
-        return ShellErrorText(kShellFileNotFound);
+        return ShellErrorText(shell_code::kFileNotFound);
     if (!info.isReadable())
-        return ShellErrorText(kShellAccessDenied);
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty())
-        return ShellErrorText(kShellNoAssociation);
+        return ShellErrorText(shell_code::kAccessDenied);
+    const std::optional<DocumentViewer> viewer = DocumentViewer::Find();
+    if (!viewer)
+        return ShellErrorText(shell_code::kNoAssociation);
 
     QString document;
     try {
@@ -117,27 +86,7 @@ QString OpenDocument(const QString& path)
         // The report's raw XML would show as a blank page: what went wrong is said instead.
         return QStringLiteral("The report could not be shown as a page: ") + failure.reason;
     }
-
-    // Owned here until it is known to have ended; one that stays with its viewer is handed to
-    // the application, which deletes it when it ends or at exit.
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(opener);
-    process->setArguments({document});
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(5000))
-        return ShellErrorText(kShellNoAssociation);
-    int code = kShellSuccess;
-    if (process->waitForFinished(5000)) {
-        code = process->exitStatus() == QProcess::NormalExit
-                   ? shellCodeForXdgOpen(process->exitCode())
-                   : 0;
-    } else {
-        QProcess* running = process.release();
-        running->setParent(QCoreApplication::instance());
-        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-    }
+    const int code = viewer->Open(document);
     return code > 32 ? QString() : ShellErrorText(code);
 }
 

@@ -23,8 +23,8 @@ struct ReportNotRendered
 SKCOMMON_EXPORT QString PrepareForViewer(const QString& path);
 
 /**
- * Opens the file in the viewer associated with it (xdg-open), a report as its page. Returns an
- * empty text when it was handed over, otherwise the reason ("File not found", "Path not found",
+ * Opens the file in the viewer associated with it (DocumentViewer), a report as its page. Returns
+ * an empty text when it was handed over, otherwise the reason ("File not found", "Path not found",
  * ..., "The report could not be shown as a page: " and what the transform said).
  */
 SKCOMMON_EXPORT QString OpenDocument(const QString& path);

@@ -4,6 +4,7 @@
 #include "DLLs/TavReportObjects/modGlobals.h"
 #include "common/ArgumentImpl.h"
 #include "common/CollectionImpl.h"
+#include "common/LibraryFolder.h"
 #include "common/XmlText.h"
 
 namespace TavReportObjects {

@@ -169,7 +169,7 @@ std::optional<QString> ChmSet::Decompile(const skelder::FileHandle& chm)
     const QString chmArgument = ChmArgument(chm.Path, setup, chmOpen);
     const ProcessOutcome outcome =
         RunAndWait(m_decompiler, {QStringLiteral("-decompile"), QStringLiteral("."), chmArgument},
-                   false, view, setup);
+                   view, setup);
     m_decompileFolders.push_back(folder);
     m_listings.remove(folder);
     // Stopped by a signal while it decompiled: nothing to say of this CHM.

@@ -59,10 +59,9 @@ ProcessOutcome run(const QString& program, const QStringList& arguments, bool ke
 
 } // namespace
 
-ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
-                          AnalysisView& view, const skelder::ChildSetup& setup)
+ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, AnalysisView& view,
+                          const skelder::ChildSetup& setup)
 {
-    (void)hidden; // a child without a window of its own either way
     return run(program, arguments, false, view, setup);
 }
 

@@ -29,8 +29,8 @@ struct ProcessOutcome
  * Starts a program with arguments, never through a shell, and waits for it in 300 ms slices. The
  * program ends with its parent; a SIGINT or SIGTERM to the parent ends it at once.
  */
-ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, bool hidden,
-                          AnalysisView& view, const skelder::ChildSetup& setup = {});
+ProcessOutcome RunAndWait(const QString& program, const QStringList& arguments, AnalysisView& view,
+                          const skelder::ChildSetup& setup = {});
 /** The same, keeping what the program writes on standard output. */
 ProcessOutcome RunForOutput(const QString& program, const QStringList& arguments,
                             AnalysisView& view, const skelder::ChildSetup& setup = {});

@@ -678,12 +678,19 @@ HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError er
     return document;
 }
 
-HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
+HtmlDocument parseSource(const Source& source, bool siteMap)
 {
     PrepareHtmlParser();
     HtmlDocument document;
+    Scan scan(source, document, siteMap);
+    scan.Run();
+    return document;
+}
+
+HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
+{
     qsizetype at = 0;
-    Scan scan(
+    return parseSource(
         [&](char* into, qint64 most) {
             const qint64 n = std::min<qint64>(most, bytes.size() - at);
             if (n > 0)
@@ -691,9 +698,7 @@ HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
             at += n;
             return n;
         },
-        document, siteMap);
-    scan.Run();
-    return document;
+        siteMap);
 }
 
 HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr,
@@ -730,14 +735,19 @@ HtmlDocument ParseHtml(QByteArrayView bytes)
     return parseBytes(bytes, false);
 }
 
-HtmlDocument ReadSiteMap(const QString& path)
-{
-    return readFile(path, true);
-}
-
 HtmlDocument ParseSiteMap(QByteArrayView bytes)
 {
     return parseBytes(bytes, true);
+}
+
+HtmlDocument ParseHtmlPieces(const HtmlSource& source)
+{
+    return parseSource(source, false);
+}
+
+HtmlDocument ParseSiteMapPieces(const HtmlSource& source)
+{
+    return parseSource(source, true);
 }
 
 HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink,

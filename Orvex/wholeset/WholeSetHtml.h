@@ -88,13 +88,18 @@ HtmlDocument ReadHtmlFile(const skelder::Folder& folder, const QString& relative
 /** The same for bytes in memory. */
 HtmlDocument ParseHtml(QByteArrayView bytes);
 
+/** Where bytes come from: up to n of them into the buffer, 0 at the end, -1 on a failure. */
+using HtmlSource = std::function<qint64(char* buffer, qint64 n)>;
+/** The same for bytes handed over in pieces of whatever sizes the source gives. */
+HtmlDocument ParseHtmlPieces(const HtmlSource& source);
+
 /**
  * Reads a contents (.hhc) or index (.hhk) file: the entries of its sitemap objects, one per
  * Local value, named by the object's first Name (an index keyword with several topics gives one
- * entry per topic). Its references and anchors are left out.
+ * entry per topic). Its references and anchors are left out. These are the bytes of one in memory.
  */
-HtmlDocument ReadSiteMap(const QString& path);
 HtmlDocument ParseSiteMap(QByteArrayView bytes);
+HtmlDocument ParseSiteMapPieces(const HtmlSource& source);
 /**
  * The same, each entry handed on as it is read rather than kept (an index holds tens of
  * thousands); entries stays empty.

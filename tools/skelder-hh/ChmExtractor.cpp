@@ -631,31 +631,19 @@ ChmFile openChmFile(const std::string& chmPath, bool withCensus)
 
 } // namespace
 
-ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
-                         const std::optional<ExtractLimits>& givenLimits)
+namespace {
+
+/**
+ * Opens the destination folder. It is not followed when it is a link: whatever the link points
+ * to is no folder this run was given. Trailing slashes would make the system follow it anyway.
+ * None open: why is in result.
+ */
+Fd openDestination(const std::string& dest, ExtractResult& result)
 {
-    ExtractResult result;
-    System sys{};
-    initSystem(sys, chmPath);
-
-    const ChmFile opened = openChmFile(chmPath, true);
-    if (!opened.error.empty()) {
-        result.messages.push_back(opened.error);
-        return result;
-    }
-    const off_t chmSize = opened.size;
-    sys.patches = opened.patches;
-    const DirectoryCensus census = opened.census;
-    const ExtractLimits limits =
-        givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(chmSize));
-    sys.totalLimit = limits.total;
-
-    // The destination itself is not followed when it is a link: whatever the link points to is
-    // no folder this run was given. Trailing slashes would make the system follow it anyway.
     std::string destPath = dest;
     while (destPath.size() > 1 && destPath.back() == '/')
         destPath.pop_back();
-    const Fd destFd(open(destPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Fd destFd(open(destPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (destFd.Get() < 0) {
         const int openError = errno;
         struct stat destStat
@@ -668,80 +656,108 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         else
             result.messages.push_back("cannot open destination folder " + dest + ": " +
                                       std::strerror(openError));
-        return result;
     }
-    sys.destFd = destFd.Get();
+    return destFd;
+}
 
-    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
-        mspack_create_chm_decompressor(&sys.base));
-    if (!chmd) {
-        result.messages.push_back("cannot start the CHM reader");
-        return result;
-    }
-    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
-    if (!chm.get()) {
-        result.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
-        return result;
-    }
-    result.opened = true;
-
-    // An entry stored twice under one name (chmcmd's HTML scan writes such files) is written
-    // once, as the directory lists it first; the later ones are only compared with it.
+/**
+ * The entries of an open CHM to write, in the order of their data, so that the compressed
+ * section is read forwards once. An entry stored twice under one name (chmcmd's HTML scan writes
+ * such files) is written once, as the directory lists it first; the later ones are only compared
+ * with it.
+ */
+struct Entries
+{
     std::vector<mschmd_file*> files;
-    // The first entry of each path below dest (a view of its name, which lives while the CHM is
-    // open), and each path stored more than once with all its entries, in directory order.
-    std::unordered_map<std::string_view, mschmd_file*> firstOf;
+    /** Each path stored more than once with all its entries, in directory order. */
     std::vector<std::vector<mschmd_file*>> copies;
     std::unordered_map<const mschmd_file*, std::size_t> copiesOf;
+    /** The entries the directory gave, system ones included. */
     std::uint64_t listed = 0;
-    for (mschmd_file* f = chm.get()->files; f; f = f->next) {
-        ++listed;
+};
+
+Entries listEntries(const mschmd_header& chm)
+{
+    Entries entries;
+    // The first entry of each path below dest (a view of its name, which lives while the CHM is
+    // open).
+    std::unordered_map<std::string_view, mschmd_file*> firstOf;
+    for (mschmd_file* f = chm.files; f; f = f->next) {
+        ++entries.listed;
         const char* name = f->filename ? f->filename : "";
         if (!SafeRelativePath(name).empty()) {
             const auto known = firstOf.emplace(name + (name[0] == '/' ? 1 : 0), f);
             if (!known.second) {
                 mschmd_file* first = known.first->second;
-                const auto at = copiesOf.emplace(first, copies.size());
+                const auto at = entries.copiesOf.emplace(first, entries.copies.size());
                 if (at.second)
-                    copies.push_back({first});
-                copies[at.first->second].push_back(f);
+                    entries.copies.push_back({first});
+                entries.copies[at.first->second].push_back(f);
                 continue;
             }
         }
-        files.push_back(f);
+        entries.files.push_back(f);
     }
-    for (mschmd_file* f = chm.get()->sysfiles; f; f = f->next)
-        ++listed;
-    // In the order of their data, so the compressed section is read forwards once.
-    std::stable_sort(files.begin(), files.end(), [](const mschmd_file* a, const mschmd_file* b) {
-        return a->section->id != b->section->id ? a->section->id < b->section->id
-                                                : a->offset < b->offset;
-    });
+    for (mschmd_file* f = chm.sysfiles; f; f = f->next)
+        ++entries.listed;
+    std::stable_sort(entries.files.begin(), entries.files.end(),
+                     [](const mschmd_file* a, const mschmd_file* b) {
+                         return a->section->id != b->section->id ? a->section->id < b->section->id
+                                                                 : a->offset < b->offset;
+                     });
+    return entries;
+}
 
-    // A directory that lost entries says so: a partial decompile is never passed off as whole.
-    if (census.Damaged() || (census.read && listed < census.listed)) {
-        const std::uint64_t lost =
-            std::max(census.declared - std::min(census.readable, census.declared),
-                     census.listed - std::min<std::uint64_t>(listed, census.listed));
-        result.damaged = true;
-        result.messages.push_back(
-            chmPath + ": the directory is damaged: " +
-            (lost > 0 ? std::to_string(lost) + " of its " + std::to_string(census.declared) +
-                            " entries cannot be read"
-                      : std::string("its entries are not where its chunks say")));
-    }
+/** A directory that lost entries says so: a partial decompile is never passed off as whole. */
+void sayDamage(const std::string& chmPath, const DirectoryCensus& census, std::uint64_t listed,
+               ExtractResult& result)
+{
+    if (!census.Damaged() && !(census.read && listed < census.listed))
+        return;
+    const std::uint64_t lost =
+        std::max(census.declared - std::min(census.readable, census.declared),
+                 census.listed - std::min<std::uint64_t>(listed, census.listed));
+    result.damaged = true;
+    result.messages.push_back(chmPath + ": the directory is damaged: " +
+                              (lost > 0
+                                   ? std::to_string(lost) + " of its " +
+                                         std::to_string(census.declared) + " entries cannot be read"
+                                   : std::string("its entries are not where its chunks say")));
+}
 
-    const auto entryLimit = static_cast<std::uint64_t>(limits.entry);
-    const auto fileSize = static_cast<std::uint64_t>(chmSize);
-    const auto absurdSize = [&](const mschmd_file* f) {
+/** One extraction: the open CHM, where its output goes, and what limits it. */
+struct Extraction
+{
+    System& sys;
+    mschm_decompressor& chmd;
+    const ExtractLimits& limits;
+    std::uint64_t chmSize = 0;
+
+    /** A size no entry of this file can have: past the limit, or past the file's end. */
+    bool absurdSize(const mschmd_file* f) const
+    {
+        const auto entryLimit = static_cast<std::uint64_t>(limits.entry);
         return f->length < 0 || static_cast<std::uint64_t>(f->length) > entryLimit ||
                (f->section->id == 0 &&
-                (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > fileSize ||
+                (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > chmSize ||
                  static_cast<std::uint64_t>(f->length) >
-                     fileSize - static_cast<std::uint64_t>(f->offset)));
-    };
-    std::vector<bool> firstWritten(copies.size()); // of the names stored more than once
-    for (mschmd_file* f : files) {
+                     chmSize - static_cast<std::uint64_t>(f->offset)));
+    }
+
+    /** Writes each entry below the destination; gives which names stored more than once were. */
+    std::vector<bool> writeFiles(const Entries& entries, ExtractResult& result);
+    /**
+     * Compares the later copies of a name that was written: the same bytes are said nothing of;
+     * other bytes are named, since what was written is only one of the two.
+     */
+    void compareCopies(const Entries& entries, const std::vector<bool>& firstWritten,
+                       ExtractResult& result);
+};
+
+std::vector<bool> Extraction::writeFiles(const Entries& entries, ExtractResult& result)
+{
+    std::vector<bool> firstWritten(entries.copies.size());
+    for (mschmd_file* f : entries.files) {
         const std::string name = f->filename ? f->filename : "";
         SkipReason why = SkipReason::None;
         const std::string relative = SafeRelativePath(name, &why);
@@ -766,7 +782,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         sys.lastError.clear();
         sys.lastFolder.Reset();
         sys.lastName.clear();
-        const int rc = chmd->extract(chmd.get(), f, relative.c_str());
+        const int rc = chmd.extract(&chmd, f, relative.c_str());
         if (rc != MSPACK_ERR_OK) {
             std::string reason = mspackError(rc);
             if (rc == MSPACK_ERR_OPEN && !sys.lastError.empty())
@@ -783,16 +799,18 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
             continue;
         }
         ++result.written;
-        if (const auto copy = copiesOf.find(f); copy != copiesOf.end())
+        if (const auto copy = entries.copiesOf.find(f); copy != entries.copiesOf.end())
             firstWritten[copy->second] = true;
     }
     sys.lastFolder.Reset();
-    result.moved = sys.moved;
+    return firstWritten;
+}
 
-    // The later copies of a name that was written: the same bytes are said nothing of; other
-    // bytes are named, since what was written is only one of the two.
-    for (std::size_t n = 0; n < copies.size(); ++n) {
-        const std::vector<mschmd_file*>& same = copies[n];
+void Extraction::compareCopies(const Entries& entries, const std::vector<bool>& firstWritten,
+                               ExtractResult& result)
+{
+    for (std::size_t n = 0; n < entries.copies.size(); ++n) {
+        const std::vector<mschmd_file*>& same = entries.copies[n];
         if (!firstWritten[n])
             continue;
         const std::string relative = SafeRelativePath(same.front()->filename);
@@ -813,7 +831,7 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                 if (absurdSize(f))
                     return std::string("its size cannot be right for this file");
                 sys.memory = &bytes;
-                const int rc = chmd->extract(chmd.get(), f, relative.c_str());
+                const int rc = chmd.extract(&chmd, f, relative.c_str());
                 sys.memory = nullptr;
                 if (sys.totalReached)
                     return "the files read would pass " + std::to_string(limits.total) + " bytes";
@@ -843,6 +861,51 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                                       "): the first is written");
         }
     }
+}
+
+} // namespace
+
+ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
+                         const std::optional<ExtractLimits>& givenLimits)
+{
+    ExtractResult result;
+    System sys{};
+    initSystem(sys, chmPath);
+
+    const ChmFile opened = openChmFile(chmPath, true);
+    if (!opened.error.empty()) {
+        result.messages.push_back(opened.error);
+        return result;
+    }
+    sys.patches = opened.patches;
+    const ExtractLimits limits =
+        givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(opened.size));
+    sys.totalLimit = limits.total;
+
+    const Fd destFd = openDestination(dest, result);
+    if (destFd.Get() < 0)
+        return result;
+    sys.destFd = destFd.Get();
+
+    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
+        mspack_create_chm_decompressor(&sys.base));
+    if (!chmd) {
+        result.messages.push_back("cannot start the CHM reader");
+        return result;
+    }
+    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
+    if (!chm.get()) {
+        result.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
+        return result;
+    }
+    result.opened = true;
+
+    const Entries entries = listEntries(*chm.get());
+    sayDamage(chmPath, opened.census, entries.listed, result);
+    Extraction extraction{sys, *chmd, limits, static_cast<std::uint64_t>(opened.size)};
+    const std::vector<bool> firstWritten = extraction.writeFiles(entries, result);
+    result.moved = sys.moved;
+    extraction.compareCopies(entries, firstWritten, result);
     return result;
 }
 
