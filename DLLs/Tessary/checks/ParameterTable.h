@@ -15,6 +15,8 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace skelder {
@@ -74,6 +76,7 @@ private:
     std::optional<QStringList>* (*m_files)(Target&) = nullptr;
 };
 
+/** One parameter: a row of its program's table. */
 template <typename Target> struct Parameter
 {
     const char* name = nullptr;
@@ -109,8 +112,8 @@ public:
     }
 
     /**
-     * The usage text's lines of the parameters: "  NAME=value", the description from the 25th
-     * column, its further lines indented as far.
+     * The usage text's lines of the parameters: "  NAME=value", the description after the first
+     * 25 columns, its further lines indented as far.
      */
     QString Usage() const
     {
