@@ -51,7 +51,7 @@ template <typename Target> class ParameterSetting
 {
 public:
     // Not defaulted: GCC 12 stops with an internal error on a table's rows otherwise.
-    ParameterSetting() {} // NOLINT(modernize-use-equals-default)
+    ParameterSetting() {}
     ParameterSetting(QString* (*path)(Target&)) : m_path(path) {}
     ParameterSetting(std::optional<QString>* (*folder)(Target&)) : m_folder(folder) {}
     ParameterSetting(bool* (*flag)(Target&)) : m_flag(flag) {}
