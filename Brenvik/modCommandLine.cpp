@@ -85,7 +85,7 @@ skelder::RunOutputs check(BatchRequest& request)
  * which an earlier run of the same command left there; an output that would replace another
  * file of the folder, or one named to be merged, is a mistake to say.
  */
-void select(BatchRequest& request, const skelder::RunOutputs& outputs)
+void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
 {
     MergeEngine& engine = request.program.Engine;
     const std::optional<QStringList>& listed = request.tavFiles;
@@ -126,7 +126,7 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (const auto iniFilePass = parse(request, commandLine, nested))
             return *iniFilePass;
         const skelder::RunOutputs outputs = check(request);
-        select(request, outputs);
+        selectFiles(request, outputs);
         run(program);
         return true;
     } catch (const ParameterFailure& failure) {

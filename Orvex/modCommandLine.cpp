@@ -103,7 +103,7 @@ skelder::RunOutputs check(BatchRequest& request)
  * which an earlier run of the same command left there; a CHM file an output names, or one named
  * to be checked, is a mistake to say.
  */
-void select(BatchRequest& request, const skelder::RunOutputs& outputs)
+void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
 {
     LinkAnalysis& engine = request.program.Engine;
     const std::optional<QStringList>& listed = request.chmFiles;
@@ -141,7 +141,7 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         if (const auto iniFilePass = parse(request, commandLine, nested))
             return *iniFilePass;
         const skelder::RunOutputs outputs = check(request);
-        select(request, outputs);
+        selectFiles(request, outputs);
         run(program);
         return true;
     } catch (const ParameterFailure& failure) {
