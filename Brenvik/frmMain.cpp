@@ -46,7 +46,14 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Brenvik"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/brenvik.png")));
+    createControls();
+    arrangeControls();
+    connectControls();
+    skelder::ResizeToDesign(*this, 7890, 5595);
+}
 
+void frmMain::createControls()
+{
     using skelder::Named;
     MainFrame = Named(new QFrame(this), "MainFrame");
     MainFrame->setFrameShape(QFrame::NoFrame);
@@ -73,29 +80,22 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     cmdCancel = Named(new QPushButton(skelder::captions::kCancel, this), "cmdCancel");
     cmdStart = Named(new QPushButton(skelder::captions::kStart, this), "cmdStart");
     cmdStart->setDefault(true);
+}
 
+void frmMain::arrangeControls()
+{
     // The arrangement: a folder row, the two lists with the move buttons between them, the
     // destination and report rows, the progress, and the buttons at the foot.
     auto* inputs = new QGridLayout(MainFrame);
     inputs->setContentsMargins(0, 0, 0, 0);
     m_files->AddTo(*inputs);
-    skelder::AddPathRow(*inputs, 3, destination);
-    skelder::AddPathRow(*inputs, 5, report);
+    skelder::AddPathRow(*inputs, 3,
+                        {lblDestTavFilePath, txtDestTavFilePath, cmdBrowseDestTavFilePath});
+    skelder::AddPathRow(*inputs, 5, {lblReportPath, txtReportPath, cmdBrowseReportPath});
     inputs->setColumnStretch(0, 1);
 
     auto* window = new QVBoxLayout(this);
-    // Help > About: the version, where the settings are, where batch mode is described.
-    auto* menus = Named(new QMenuBar(this), "mnuBar");
-    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout = Named(help->addAction(QStringLiteral("&About Brenvik")), "mnuAbout");
-    connect(mnuAbout, &QAction::triggered, this, [] {
-        skelder::ShowAbout(QStringLiteral("Brenvik"), QStringLiteral("brenvik"),
-                           QStringLiteral("Checks the event-map (Tav) files of a folder for IDs "
-                                          "used more than once and combines them into one."),
-                           QString::fromLatin1(kSettingsKey));
-    });
-    window->setMenuBar(menus);
+    window->setMenuBar(createMenus());
     window->addWidget(MainFrame, 1);
     window->addWidget(lblPBar);
     window->addWidget(PBar);
@@ -106,7 +106,26 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     tabOrder.insert(tabOrder.end(), {txtDestTavFilePath, cmdBrowseDestTavFilePath, txtReportPath,
                                      cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
     skelder::ChainTabOrder(tabOrder);
+}
 
+QMenuBar* frmMain::createMenus()
+{
+    // Help > About: the version, where the settings are, where batch mode is described.
+    auto* menus = skelder::Named(new QMenuBar(this), "mnuBar");
+    QMenu* help = menus->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    mnuAbout = skelder::Named(help->addAction(QStringLiteral("&About Brenvik")), "mnuAbout");
+    connect(mnuAbout, &QAction::triggered, this, [] {
+        skelder::ShowAbout(QStringLiteral("Brenvik"), QStringLiteral("brenvik"),
+                           QStringLiteral("Checks the event-map (Tav) files of a folder for IDs "
+                                          "used more than once and combines them into one."),
+                           QString::fromLatin1(kSettingsKey));
+    });
+    return menus;
+}
+
+void frmMain::connectControls()
+{
     connect(m_files, &skelder::FileSelection::folderTextChanged, this, [this] { ModeCheck(); });
     connect(m_files, &skelder::FileSelection::selectionChanged, this, [this] { ModeCheck(); });
     connect(m_files, &skelder::FileSelection::folderListed, this, &frmMain::folderListed);
@@ -130,8 +149,6 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::Start);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMain::Cancel);
     connect(cmdReport, &QPushButton::clicked, this, &frmMain::ShowReport);
-
-    skelder::ResizeToDesign(*this, 7890, 5595);
 }
 
 void frmMain::Load(Program& program)

@@ -13,6 +13,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QProgressBar;
 class QPushButton;
 
@@ -55,6 +56,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    /** The window's controls, each named as the tests and the settings know it. */
+    void createControls();
+    /** The rows of the inputs, the progress, the buttons at the foot and the tab order. */
+    void arrangeControls();
+    /** The menu bar: Help > About. */
+    QMenuBar* createMenus();
+    /** What each control does. */
+    void connectControls();
     void reportPathChanged();
     void destTavFileChanged();
     void folderListed(const std::optional<QString>& folder);

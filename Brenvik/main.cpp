@@ -1,5 +1,6 @@
 // Brenvik's start-up: batch mode from parameters or an ini file, or the main window.
 
+#include "Brenvik/Parameters.h"
 #include "Brenvik/frmMain.h"
 #include "Brenvik/modCommandLine.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
@@ -10,6 +11,7 @@
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 
 #include <memory>
@@ -17,7 +19,8 @@
 
 namespace {
 
-const char* const kUsage =
+// The usage text: what comes before the parameters' lines, and what comes after them.
+const char* const kUsageHead =
     "Usage: brenvik [PARAMETER=VALUE ...]\n"
     "       brenvik INIFILE=path\n"
     "\n"
@@ -26,17 +29,8 @@ const char* const kUsage =
     "Without parameters the main window opens; with parameters Brenvik runs in batch mode,\n"
     "shows no window and logs its messages (syslog and standard error).\n"
     "\n"
-    "Parameters (names in any letter case; values separated by \";\"):\n"
-    "  TAVDIR=folder          the folder of the Tav files (required)\n"
-    "  REPORTFILE=path        the XML report to write (required)\n"
-    "  DESTTAVFILE=path       the combined Tav file to write (required)\n"
-    "  TAVFILES=a.tav;b.tav   only these files of TAVDIR, in this order (default: every file\n"
-    "                         but the run's own report, destination, JUnit and HTML file)\n"
-    "  JUNITFILE=path         also write a JUnit XML file, for CI systems: a test case per Tav\n"
-    "                         file checked, a failure per format error or duplicate ID in it\n"
-    "  HTMLFILE=path          also write the report's page, as Show Report shows it: the XML\n"
-    "                         report shows blank in a browser, this page does not\n"
-    "  INIFILE=path           read the parameters from this file, one or more per line\n"
+    "Parameters (names in any letter case; values separated by \";\"):\n";
+const char* const kUsageTail =
     "\n"
     "A report, destination, JUnit or HTML file that is another of them, or that would replace\n"
     "another file of TAVDIR than this command's own earlier output, is refused. SIGINT or\n"
@@ -50,8 +44,10 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
+    const QByteArray usage = QByteArray(kUsageHead) + brenvik::BatchParameters().Usage().toUtf8() +
+                             QByteArray(kUsageTail);
     if (const auto status =
-            skelder::AnswerHelpOrVersion(argc, argv, kUsage, "brenvik", SKELDER_VERSION))
+            skelder::AnswerHelpOrVersion(argc, argv, usage.constData(), "brenvik", SKELDER_VERSION))
         return *status;
 
     const QString commandLine = skelder::JoinArguments(argc, argv);

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+class QDateTime;
 class QLockFile;
 
 #include <memory>
@@ -124,6 +125,27 @@ public:
     const RunFigures& LastRunFigures() const { return m_figures; }
 
 private:
+    /** How the stages of a run went: what the result and the report are made from. */
+    struct StagesOutcome
+    {
+        bool failed = false;
+        bool loaded = false;
+        int checkResult = 0;
+        int duplicateResult = -1;
+    };
+
+    /** A new report and figures, nothing written yet. */
+    void startRun();
+    /** Says why the outputs and the selection cannot make a run; true when they cannot. */
+    bool refused();
+    /** Opens the user's private scratch folder anew; false (said) when it is not private. */
+    bool openScratchFolder();
+    /** The check, load, duplicate search and combine, each only after the last passed. */
+    StagesOutcome runStages();
+    /** The report's header and its files with their counts of events; the run's figures. */
+    void fillReport(const QDateTime& start, const QDateTime& end, const StagesOutcome& stages);
+    /** The report and the JUnit file, each whole or not at all, and why one is not. */
+    void writeReportFiles();
     bool cancelled();
     /** Opens (or makes) the user's private scratch folder; throws when it is not private. */
     const skelder::PrivateFolder& scratchFolder();

@@ -75,28 +75,9 @@ int MergeEngine::RunMerge()
     // Whole seconds of the wall clock, so that a run across midnight still counts forward.
     const QDateTime start = QDateTime::currentDateTime();
     const skelder::CancelOnSignals signals; // so that a signalled run still cleans up
-    m_reportWritten = false;
-    m_junitWritten = true;
-    m_figures = RunFigures{};
-    MergeReport = TavReportObjects::CreateTavReport();
-    // Refused before anything is read: a report written over the destination, or a run that
-    // reads its own outputs.
-    if (const auto refusal =
-            MergeRefusal(MergeOutputs(ReportFilePath, TavDest, JUnitFilePath), SelectedFiles)) {
-        skelder::ShowError(*refusal, skelder::vbExclamation,
-                           QStringLiteral("Error while running Brenvik"));
+    startRun();
+    if (refused() || !openScratchFolder())
         return -1;
-    }
-    // The scratch database lives in a folder of the user's own, looked at anew for every run,
-    // so that no other user can read it, replace it or block it; refused before anything is
-    // read when that folder is not the user's alone.
-    m_scratch = skelder::PrivateFolder();
-    try {
-        scratchFolder();
-    } catch (const SkError& e) {
-        ShowStageFailure(e, QStringLiteral("Error while creating database or table"));
-        return -1;
-    }
     // It has one name there: one run of the user at a time uses it.
     QLockFile lock(QDir(m_scratch.path).filePath(QLatin1String(kDatabaseFileName)) +
                    QStringLiteral(".lock"));
@@ -106,103 +87,148 @@ int MergeEngine::RunMerge()
     // lock lets the next run in.
     const auto removeDatabase = qScopeGuard([this]() { removeScratchDatabase(); });
 
-    bool failed = false;
-    bool loaded = false;
-    int checkResult = 0;
-    int duplicateResult = -1;
-    checkResult = CheckTavFiles();
-    failed = checkResult != 1;
-    if (!failed)
-        failed = CreateEventTable() == -1;
-    if (!failed)
-        failed = ConnectEventDatabase() == -1;
-    if (!failed) {
-        const int load = LoadTavFiles();
-        failed = load == -1;
-        loaded = load == 1;
-    }
-    if (!failed) {
-        duplicateResult = FindDuplicateIDs();
-        failed = duplicateResult == -1;
-    }
-    // Whether to replace an earlier destination is asked only now that it is about to be
-    // written: a run that found duplicates or a format error writes none. A No ends the run as
-    // a cancel does, with nothing written.
-    if (!failed && duplicateResult == 1)
-        failed = !VerifyDestTavFile() || CombineTavFiles() == -1;
+    const StagesOutcome stages = runStages();
     const QDateTime end = QDateTime::currentDateTime();
-
-    int result = !failed ? duplicateResult : (checkResult == 0 ? 2 : -1);
-    if (!failed || checkResult == 0) {
+    int result = !stages.failed ? stages.duplicateResult : (stages.checkResult == 0 ? 2 : -1);
+    if (!stages.failed || stages.checkResult == 0) {
         try {
-            MergeReport->setNoOfFiles(static_cast<std::int32_t>(SelectedFiles.size()));
-            MergeReport->setDuration(FormatDuration(start.secsTo(end)));
-            const QDateTime now = QDateTime::currentDateTime();
-            MergeReport->setReportDate(
-                QLocale::system().toString(now.date(), QLocale::ShortFormat));
-            // The locale's long time format without its time zone.
-            QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
-            timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
-            MergeReport->setReportTime(QLocale::system().toString(now.time(), timeFormat));
-            std::unique_ptr<SqliteStatement> count;
-            if (loaded && EventConnection) {
-                // Without it every file's count would read the whole table once more. File
-                // names sort ignoring case but are counted exactly: "a.tav" is not "A.tav".
-                EventConnection->Execute(
-                    QStringLiteral("CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table "
-                                   "(FileName COLLATE BINARY)"));
-                count = std::make_unique<SqliteStatement>(
-                    *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE "
-                                                     "FileName = ? COLLATE BINARY"));
-            }
-            for (const skelder::FileHandle& file : SelectedFiles) {
-                std::int32_t entries = 0;
-                if (count) {
-                    count->Reset();
-                    count->Bind(1, file.Name);
-                    if (count->Step())
-                        entries = static_cast<std::int32_t>(count->Integer(0));
-                }
-                MergeReport->Files()->Add(file.Name, entries);
-                m_figures.events += entries;
-            }
-            m_figures.files = static_cast<int>(SelectedFiles.size());
-            m_figures.duplicateIds = static_cast<int>(MergeReport->Errors()->Count());
-            m_figures.formatError = checkResult == 0;
-            m_reportWritten = MergeReport->OpenReport(ReportFilePath);
-            if (m_reportWritten)
-                MergeReport->WriteReport();
-            else
-                skelder::ShowError(
-                    QStringLiteral("There was an error while generating the report : ") +
-                        NamedReason(ReportFilePath, TavReportObjects::LastReportFailure()),
-                    skelder::vbExclamation, QStringLiteral("Error"));
-            // Closing the report clears its model, which the JUnit file is written from.
-            if (!JUnitFilePath.isEmpty()) {
-                const QString junit = TavReportObjects::WriteTavJUnit(*MergeReport, JUnitFilePath);
-                m_junitWritten = junit.isEmpty();
-                if (!m_junitWritten)
-                    skelder::ShowError(
-                        QStringLiteral("There was an error while writing the JUnit file : ") +
-                            NamedReason(JUnitFilePath, junit),
-                        skelder::vbExclamation, QStringLiteral("Error"));
-            }
-            MergeReport->CloseReport();
-            // The report is put in place only when written whole; say why it is not.
-            const QString failure = TavReportObjects::LastReportFailure();
-            if (m_reportWritten && !failure.isEmpty()) {
-                m_reportWritten = false;
-                ShowStageFailure(
-                    skelder::errors::DeviceIOError(QStringLiteral("TavReportObjects"),
-                                                   NamedReason(ReportFilePath, failure)),
-                    QStringLiteral("Error while writing report : ") + ReportFilePath);
-            }
+            fillReport(start, end, stages);
+            writeReportFiles();
         } catch (const SkError& e) {
             ShowStageFailure(e, QStringLiteral("Error while running Brenvik"));
             result = -1;
         }
     }
     return result;
+}
+
+void MergeEngine::startRun()
+{
+    m_reportWritten = false;
+    m_junitWritten = true;
+    m_figures = RunFigures{};
+    MergeReport = TavReportObjects::CreateTavReport();
+}
+
+bool MergeEngine::refused()
+{
+    // Refused before anything is read: a report written over the destination, or a run that
+    // reads its own outputs.
+    const auto refusal =
+        MergeRefusal(MergeOutputs(ReportFilePath, TavDest, JUnitFilePath), SelectedFiles);
+    if (refusal)
+        skelder::ShowError(*refusal, skelder::vbExclamation,
+                           QStringLiteral("Error while running Brenvik"));
+    return refusal.has_value();
+}
+
+bool MergeEngine::openScratchFolder()
+{
+    // The scratch database lives in a folder of the user's own, looked at anew for every run,
+    // so that no other user can read it, replace it or block it; refused before anything is
+    // read when that folder is not the user's alone.
+    m_scratch = skelder::PrivateFolder();
+    try {
+        scratchFolder();
+    } catch (const SkError& e) {
+        ShowStageFailure(e, QStringLiteral("Error while creating database or table"));
+        return false;
+    }
+    return true;
+}
+
+MergeEngine::StagesOutcome MergeEngine::runStages()
+{
+    StagesOutcome stages;
+    stages.checkResult = CheckTavFiles();
+    stages.failed = stages.checkResult != 1;
+    if (!stages.failed)
+        stages.failed = CreateEventTable() == -1;
+    if (!stages.failed)
+        stages.failed = ConnectEventDatabase() == -1;
+    if (!stages.failed) {
+        const int load = LoadTavFiles();
+        stages.failed = load == -1;
+        stages.loaded = load == 1;
+    }
+    if (!stages.failed) {
+        stages.duplicateResult = FindDuplicateIDs();
+        stages.failed = stages.duplicateResult == -1;
+    }
+    // Whether to replace an earlier destination is asked only now that it is about to be
+    // written: a run that found duplicates or a format error writes none. A No ends the run as
+    // a cancel does, with nothing written.
+    if (!stages.failed && stages.duplicateResult == 1)
+        stages.failed = !VerifyDestTavFile() || CombineTavFiles() == -1;
+    return stages;
+}
+
+void MergeEngine::fillReport(const QDateTime& start, const QDateTime& end,
+                             const StagesOutcome& stages)
+{
+    MergeReport->setNoOfFiles(static_cast<std::int32_t>(SelectedFiles.size()));
+    MergeReport->setDuration(FormatDuration(start.secsTo(end)));
+    const QDateTime now = QDateTime::currentDateTime();
+    MergeReport->setReportDate(QLocale::system().toString(now.date(), QLocale::ShortFormat));
+    // The locale's long time format without its time zone.
+    QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    MergeReport->setReportTime(QLocale::system().toString(now.time(), timeFormat));
+    std::unique_ptr<SqliteStatement> count;
+    if (stages.loaded && EventConnection) {
+        // Without it every file's count would read the whole table once more. File names sort
+        // ignoring case but are counted exactly: "a.tav" is not "A.tav".
+        EventConnection->Execute(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table "
+                           "(FileName COLLATE BINARY)"));
+        count = std::make_unique<SqliteStatement>(
+            *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE "
+                                             "FileName = ? COLLATE BINARY"));
+    }
+    for (const skelder::FileHandle& file : SelectedFiles) {
+        std::int32_t entries = 0;
+        if (count) {
+            count->Reset();
+            count->Bind(1, file.Name);
+            if (count->Step())
+                entries = static_cast<std::int32_t>(count->Integer(0));
+        }
+        MergeReport->Files()->Add(file.Name, entries);
+        m_figures.events += entries;
+    }
+    m_figures.files = static_cast<int>(SelectedFiles.size());
+    m_figures.duplicateIds = static_cast<int>(MergeReport->Errors()->Count());
+    m_figures.formatError = stages.checkResult == 0;
+}
+
+void MergeEngine::writeReportFiles()
+{
+    m_reportWritten = MergeReport->OpenReport(ReportFilePath);
+    if (m_reportWritten)
+        MergeReport->WriteReport();
+    else
+        skelder::ShowError(QStringLiteral("There was an error while generating the report : ") +
+                               NamedReason(ReportFilePath, TavReportObjects::LastReportFailure()),
+                           skelder::vbExclamation, QStringLiteral("Error"));
+    // Closing the report clears its model, which the JUnit file is written from.
+    if (!JUnitFilePath.isEmpty()) {
+        const QString junit = TavReportObjects::WriteTavJUnit(*MergeReport, JUnitFilePath);
+        m_junitWritten = junit.isEmpty();
+        if (!m_junitWritten)
+            skelder::ShowError(
+                QStringLiteral("There was an error while writing the JUnit file : ") +
+                    NamedReason(JUnitFilePath, junit),
+                skelder::vbExclamation, QStringLiteral("Error"));
+    }
+    MergeReport->CloseReport();
+    // The report is put in place only when written whole; say why it is not.
+    const QString failure = TavReportObjects::LastReportFailure();
+    if (m_reportWritten && !failure.isEmpty()) {
+        m_reportWritten = false;
+        ShowStageFailure(skelder::errors::DeviceIOError(QStringLiteral("TavReportObjects"),
+                                                        NamedReason(ReportFilePath, failure)),
+                         QStringLiteral("Error while writing report : ") + ReportFilePath);
+    }
 }
 
 void MergeEngine::removeScratchDatabase()

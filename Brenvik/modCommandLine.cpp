@@ -1,6 +1,7 @@
 #include "Brenvik/modCommandLine.h"
 
 #include "Brenvik/MergeOutputs.h"
+#include "Brenvik/Parameters.h"
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "common/FolderListing.h"
@@ -8,14 +9,107 @@
 #include "common/ShowError.h"
 #include "common/SkError.h"
 
-#include <QFileInfo>
-
 namespace brenvik {
-namespace {
 
 using skelder::ParameterFailure;
 using skelder::SilentParameterFailure;
-using skelder::SingleValue;
+
+const skelder::ParameterTable<BatchRequest>& BatchParameters()
+{
+    using Kind = skelder::ParameterKind;
+    using R = BatchRequest;
+    static const skelder::ParameterTable<BatchRequest> table(
+        skelder::ParameterNames::AnyCase,
+        {
+            {"TAVDIR", Kind::Folder, "folder", "No Tav directory specified",
+             "the folder of the Tav files (required)", +[](R& r) { return &r.program.TavFolder; }},
+            {"REPORTFILE", Kind::Path, "path", "No report path specified",
+             "the XML report to write (required)",
+             +[](R& r) { return &r.program.Engine.ReportFilePath; }},
+            {"DESTTAVFILE", Kind::Path, "path", "No destination Tav file specified",
+             "the combined Tav file to write (required)",
+             +[](R& r) { return &r.program.Engine.TavDest; }},
+            {"TAVFILES", Kind::FileList, "a.tav;b.tav", nullptr,
+             "only these files of TAVDIR, in this order (default: every file\n"
+             "but the run's own report, destination, JUnit and HTML file)",
+             +[](R& r) { return &r.tavFiles; }},
+            {"JUNITFILE", Kind::Path, "path", nullptr,
+             "also write a JUnit XML file, for CI systems: a test case per Tav\n"
+             "file checked, a failure per format error or duplicate ID in it",
+             +[](R& r) { return &r.program.Engine.JUnitFilePath; }},
+            {"HTMLFILE", Kind::Path, "path", nullptr,
+             "also write the report's page, as Show Report shows it: the XML\n"
+             "report shows blank in a browser, this page does not",
+             +[](R& r) { return &r.program.ReportPage.Path; }},
+            {"INIFILE", Kind::IniFile, "path", nullptr,
+             "read the parameters from this file, one or more per line"},
+        });
+    return table;
+}
+
+namespace {
+
+/**
+ * Reads the parameters into the request, in their order; an INIFILE hands the rest of the
+ * processing to a pass over its file. True when that pass took place, with its result.
+ */
+std::optional<bool> parse(BatchRequest& request, const QString& commandLine, bool nested)
+{
+    auto parsed = Tessary::CreateKpCommandLine();
+    parsed->setCommandLineString(commandLine);
+    skelder::SetBatchMode(true);
+    skelder::StartEventLog();
+    if (const auto iniFile = BatchParameters().Apply(*parsed->Parameters(), request, nested))
+        return ProcessCommandLine(request.program, skelder::ReadIniFile(*iniFile));
+    return std::nullopt;
+}
+
+/**
+ * The required parameters, and outputs refused before anything is read: a report written over
+ * the destination (or a JUnit file over either) would be the run's only result.
+ */
+skelder::RunOutputs check(BatchRequest& request)
+{
+    BatchParameters().CheckRequired(request);
+    const Program& program = request.program;
+    const skelder::RunOutputs outputs =
+        MergeOutputs(program.Engine.ReportFilePath, program.Engine.TavDest,
+                     program.Engine.JUnitFilePath, program.ReportPage.Path);
+    if (const auto conflict = outputs.Conflict())
+        throw ParameterFailure{*conflict};
+    return outputs;
+}
+
+/**
+ * The Tav files to merge: those listed, or every file of the folder but the run's own outputs,
+ * which an earlier run of the same command left there; an output that would replace another
+ * file of the folder, or one named to be merged, is a mistake to say.
+ */
+void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
+{
+    MergeEngine& engine = request.program.Engine;
+    const std::optional<QStringList>& listed = request.tavFiles;
+    if (const auto failure =
+            skelder::SelectFolderFiles(*request.program.TavFolder, listed, engine.SelectedFiles))
+        throw ParameterFailure{*failure, skelder::MissingListedFileHint(
+                                             listed ? listed->join(QLatin1Char(';')) : QString())};
+    if (!listed) {
+        if (const auto refusal =
+                LeaveOutEarlierOutputs(outputs, engine.ReportFilePath, engine.SelectedFiles))
+            throw ParameterFailure{*refusal};
+    } else if (const auto named = MergeRefusal(outputs, engine.SelectedFiles)) {
+        throw ParameterFailure{*named};
+    }
+}
+
+/** The merge, then the report's page when one is asked for. */
+void run(Program& program)
+{
+    // An empty selection is still run, with its report, but is no pass.
+    program.NothingSelected = program.Engine.SelectedFiles.empty();
+    program.MergeResult = program.Engine.RunMerge();
+    program.ReportPage.Write(program.Engine.ReportFilePath, program.Engine.ReportWritten());
+}
 
 } // namespace
 
@@ -28,83 +122,12 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         return false;
     }
     try {
-        auto parsed = Tessary::CreateKpCommandLine();
-        parsed->setCommandLineString(commandLine);
-        skelder::SetBatchMode(true);
-        skelder::StartEventLog();
-
-        std::optional<QStringList> tavFiles;
-        for (const auto& parameter : parsed->Parameters()->NewEnum()) {
-            const QString name = parameter->ParamName().toUpper();
-            if (name == QLatin1String("INIFILE")) {
-                const QString path = SingleValue(*parameter, "INIFILE");
-                if (nested)
-                    throw ParameterFailure{
-                        QStringLiteral("INIFILE parameter not valid in inifile")};
-                return ProcessCommandLine(program, skelder::ReadIniFile(path));
-            } else if (name == QLatin1String("TAVDIR")) {
-                const QString folder = SingleValue(*parameter, "TAVDIR");
-                if (!QFileInfo(folder).isDir())
-                    throw SilentParameterFailure{skelder::FolderProblem(folder)};
-                // Stored as a setting too, so it must not depend on where Brenvik was started.
-                program.TavFolder = skelder::AbsoluteFolderPath(folder);
-            } else if (name == QLatin1String("REPORTFILE")) {
-                program.Engine.ReportFilePath = SingleValue(*parameter, "REPORTFILE");
-            } else if (name == QLatin1String("DESTTAVFILE")) {
-                program.Engine.TavDest = SingleValue(*parameter, "DESTTAVFILE");
-            } else if (name == QLatin1String("JUNITFILE")) {
-                program.Engine.JUnitFilePath = SingleValue(*parameter, "JUNITFILE");
-            } else if (name == QLatin1String("HTMLFILE")) {
-                program.ReportPage.Path = SingleValue(*parameter, "HTMLFILE");
-            } else if (name == QLatin1String("TAVFILES")) {
-                QStringList names;
-                for (const auto& value : parameter->Values()->NewEnum())
-                    names << value->ValueString();
-                tavFiles = names;
-            } else {
-                throw ParameterFailure{
-                    QLatin1Char('"') + parameter->ParamName() +
-                        QStringLiteral("\" is not a valid parameter"),
-                    skelder::UnknownParameterHint(
-                        parameter->ParamName(), {"TAVDIR", "REPORTFILE", "DESTTAVFILE", "TAVFILES",
-                                                 "INIFILE", "JUNITFILE", "HTMLFILE"})};
-            }
-        }
-
-        if (program.Engine.ReportFilePath.isEmpty())
-            throw ParameterFailure{QStringLiteral("No report path specified")};
-        if (program.Engine.TavDest.isEmpty())
-            throw ParameterFailure{QStringLiteral("No destination Tav file specified")};
-        if (!program.TavFolder)
-            throw ParameterFailure{QStringLiteral("No Tav directory specified")};
-
-        // Refused before anything is read: a report written over the destination (or a JUnit
-        // file over either) would be the run's only result.
-        const skelder::RunOutputs outputs =
-            MergeOutputs(program.Engine.ReportFilePath, program.Engine.TavDest,
-                         program.Engine.JUnitFilePath, program.ReportPage.Path);
-        if (const auto conflict = outputs.Conflict())
-            throw ParameterFailure{*conflict};
-
-        if (const auto failure = skelder::SelectFolderFiles(*program.TavFolder, tavFiles,
-                                                            program.Engine.SelectedFiles))
-            throw ParameterFailure{*failure,
-                                   skelder::MissingListedFileHint(
-                                       tavFiles ? tavFiles->join(QLatin1Char(';')) : QString())};
-        // Every file of the folder means every file but the run's own outputs, which an earlier
-        // run of the same command left there; an output that would replace another file of the
-        // folder, or one named to be merged, is a mistake to say.
-        if (!tavFiles) {
-            if (const auto refusal = LeaveOutEarlierOutputs(outputs, program.Engine.ReportFilePath,
-                                                            program.Engine.SelectedFiles))
-                throw ParameterFailure{*refusal};
-        } else if (const auto named = MergeRefusal(outputs, program.Engine.SelectedFiles)) {
-            throw ParameterFailure{*named};
-        }
-        // An empty selection is still run, with its report, but is no pass.
-        program.NothingSelected = program.Engine.SelectedFiles.empty();
-        program.MergeResult = program.Engine.RunMerge();
-        program.ReportPage.Write(program.Engine.ReportFilePath, program.Engine.ReportWritten());
+        BatchRequest request{program};
+        if (const auto iniFilePass = parse(request, commandLine, nested))
+            return *iniFilePass;
+        const skelder::RunOutputs outputs = check(request);
+        selectFiles(request, outputs);
+        run(program);
         return true;
     } catch (const ParameterFailure& failure) {
         skelder::ShowApplicationError(failure.message);

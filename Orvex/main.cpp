@@ -2,6 +2,7 @@
 
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "Orvex/AnalysisView.h"
+#include "Orvex/Parameters.h"
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/modSyncShell.h"
 #include "Orvex/frmMain.h"
@@ -13,6 +14,7 @@
 #include "common/gui/QtMessageBox.h"
 #include "common/gui/StartUp.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -23,7 +25,8 @@
 
 namespace {
 
-const char* const kUsage =
+// The usage text: what comes before the parameters' lines, and what comes after them.
+const char* const kUsageHead =
     "Usage: orvex [PARAMETER=VALUE ...]\n"
     "       orvex INIFILE=path\n"
     "\n"
@@ -32,22 +35,8 @@ const char* const kUsage =
     "Without parameters the main window opens; with parameters Orvex runs in batch mode, shows\n"
     "no window and logs its messages (syslog and standard error).\n"
     "\n"
-    "Parameters (names in capitals, as written here; values separated by \";\"):\n"
-    "  CHMDIR=folder          the folder of the CHM files (required)\n"
-    "  REPORTFILE=path        the XML report to write (required)\n"
-    "  VORNFILE=path          the VORN object-name file with the heading templates (required)\n"
-    "  NAMECHECK=TRUE|FALSE   compare link texts with the headings of their targets\n"
-    "  ALLTOPICS=TRUE|FALSE   check the whole help set: every topic in every folder, what it\n"
-    "                         loads, the contents and index entries, topics nothing reaches\n"
-    "  CHMFILES=a.chm;b.chm   only these files of CHMDIR, in this order (default: every file\n"
-    "                         but the run's own report, SARIF, JUnit and HTML file)\n"
-    "  SARIFFILE=path         also write the findings as a SARIF 2.1.0 log, for CI systems\n"
-    "  JUNITFILE=path         also write a JUnit XML file: a test suite per CHM file, a test\n"
-    "                         case per topic checked, a failure per finding\n"
-    "  HTMLFILE=path          also write the report's page, as Show Report shows it: the XML\n"
-    "                         report shows blank in a browser, this page does not\n"
-    "  QUIET=TRUE|FALSE       end with the summary alone (also --quiet)\n"
-    "  INIFILE=path           read the parameters from this file, one or more per line\n"
+    "Parameters (names in capitals, as written here; values separated by \";\"):\n";
+const char* const kUsageTail =
     "\n"
     "A batch run ends with a summary on standard error: how it went, what it checked and found,\n"
     "where the files are and what the exit status means; then, unless QUIET=TRUE, the remarks\n"
@@ -72,8 +61,10 @@ const char* const kUsage =
 
 int main(int argc, char** argv)
 {
+    const QByteArray usage =
+        QByteArray(kUsageHead) + orvex::BatchParameters().Usage().toUtf8() + QByteArray(kUsageTail);
     if (const auto status =
-            skelder::AnswerHelpOrVersion(argc, argv, kUsage, "orvex", SKELDER_VERSION))
+            skelder::AnswerHelpOrVersion(argc, argv, usage.constData(), "orvex", SKELDER_VERSION))
         return *status;
 
     // --quiet is an option, not a parameter: the parser never sees it.

@@ -1,6 +1,6 @@
 // Orvex's command-line processing: parameters or an ini file, checks, file selection, one run.
 
-#include "Orvex/modMain.h"
+#include "Orvex/Parameters.h"
 
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
@@ -10,37 +10,120 @@
 #include "common/ShowError.h"
 #include "common/SkError.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace orvex {
-namespace {
 
 using skelder::ParameterFailure;
 using skelder::SilentParameterFailure;
-using skelder::SingleValue;
+
+const skelder::ParameterTable<BatchRequest>& BatchParameters()
+{
+    using Kind = skelder::ParameterKind;
+    using R = BatchRequest;
+    // Names are compared exactly as the parser gives them.
+    static const skelder::ParameterTable<BatchRequest> table(
+        skelder::ParameterNames::Exact,
+        {
+            {"CHMDIR", Kind::Folder, "folder", "No CHM directory specified",
+             "the folder of the CHM files (required)",
+             +[](R& r) { return &r.program.Engine.CHMFolder; }},
+            {"REPORTFILE", Kind::Path, "path", "No report path specified",
+             "the XML report to write (required)",
+             +[](R& r) { return &r.program.Engine.ReportFilePath; }},
+            {"VORNFILE", Kind::Path, "path", "No VORN file specified",
+             "the VORN object-name file with the heading templates (required)",
+             +[](R& r) { return &r.program.Engine.VORNFilePath; }},
+            {"NAMECHECK", Kind::Switch, "TRUE|FALSE", nullptr,
+             "compare link texts with the headings of their targets",
+             +[](R& r) { return &r.program.Engine.CheckTitles; }},
+            {"ALLTOPICS", Kind::Switch, "TRUE|FALSE", nullptr,
+             "check the whole help set: every topic in every folder, what it\n"
+             "loads, the contents and index entries, topics nothing reaches",
+             +[](R& r) { return &r.program.Engine.CheckAllTopics; }},
+            {"CHMFILES", Kind::FileList, "a.chm;b.chm", nullptr,
+             "only these files of CHMDIR, in this order (default: every file\n"
+             "but the run's own report, SARIF, JUnit and HTML file)",
+             +[](R& r) { return &r.chmFiles; }},
+            {"SARIFFILE", Kind::Path, "path", nullptr,
+             "also write the findings as a SARIF 2.1.0 log, for CI systems",
+             +[](R& r) { return &r.program.Engine.SarifFilePath; }},
+            {"JUNITFILE", Kind::Path, "path", nullptr,
+             "also write a JUnit XML file: a test suite per CHM file, a test\n"
+             "case per topic checked, a failure per finding",
+             +[](R& r) { return &r.program.Engine.JUnitFilePath; }},
+            {"HTMLFILE", Kind::Path, "path", nullptr,
+             "also write the report's page, as Show Report shows it: the XML\n"
+             "report shows blank in a browser, this page does not",
+             +[](R& r) { return &r.program.ReportPage.Path; }},
+            {"QUIET", Kind::Switch, "TRUE|FALSE", nullptr,
+             "end with the summary alone (also --quiet)", +[](R& r) { return &r.program.Quiet; }},
+            {"INIFILE", Kind::IniFile, "path", nullptr,
+             "read the parameters from this file, one or more per line"},
+        });
+    return table;
+}
+
+namespace {
 
 /**
- * A TRUE or FALSE parameter: more than one value is reported and leaves the flag as it was;
- * another value ends the processing.
+ * Reads the parameters into the request, in their order; an INIFILE hands the rest of the
+ * processing to a pass over its file. True when that pass took place, with its result.
  */
-template <typename Parameter>
-void switchParameter(Parameter& parameter, const char* name, bool& flag)
+std::optional<bool> parse(BatchRequest& request, const QString& commandLine, bool nested)
 {
-    const QString shown = QString::fromLatin1(name);
-    if (parameter.Values()->Count() != 1) {
-        skelder::ShowApplicationError(shown + QStringLiteral(" takes only one value"));
-        return;
-    }
-    const QString value = parameter.Values()->Item(1)->ValueString();
-    if (value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        flag = true;
-    else if (value.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-        flag = false;
-    else
-        throw ParameterFailure{QLatin1Char('"') + value + QStringLiteral("\" is not valid for ") +
-                               shown + QStringLiteral(". Enter \"TRUE\" or \"FALSE\"")};
+    auto parsed = Tessary::CreateKpCommandLine();
+    parsed->setCommandLineString(commandLine);
+    skelder::SetBatchMode(true);
+    skelder::StartEventLog();
+    if (const auto iniFile = BatchParameters().Apply(*parsed->Parameters(), request, nested))
+        return ProcessCommandLine(request.program, skelder::ReadIniFile(*iniFile));
+    return std::nullopt;
+}
+
+/**
+ * The required parameters, and outputs that are refused before anything is read: one written
+ * over another, over the VORN file or over a CHM file would leave the run without its result or
+ * its input.
+ */
+skelder::RunOutputs check(BatchRequest& request)
+{
+    BatchParameters().CheckRequired(request);
+    const Program& program = request.program;
+    const LinkAnalysis& engine = program.Engine;
+    const skelder::RunOutputs outputs = AnalysisOutputs(
+        engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath, program.ReportPage.Path);
+    if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}))
+        throw ParameterFailure{*refusal};
+    return outputs;
+}
+
+/**
+ * The CHM files to check: those listed, or every file of the folder but the run's own outputs,
+ * which an earlier run of the same command left there; a CHM file an output names, or one named
+ * to be checked, is a mistake to say.
+ */
+void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
+{
+    LinkAnalysis& engine = request.program.Engine;
+    const std::optional<QStringList>& listed = request.chmFiles;
+    if (const auto failure =
+            skelder::SelectFolderFiles(*engine.CHMFolder, listed, engine.SelectedFiles))
+        throw ParameterFailure{*failure, skelder::MissingListedFileHint(
+                                             listed ? listed->join(QLatin1Char(';')) : QString())};
+    const auto refusal = listed
+                             ? AnalysisRefusal(outputs, engine.VORNFilePath, engine.SelectedFiles)
+                             : LeaveOutOutputs(outputs, engine.SelectedFiles);
+    if (refusal)
+        throw ParameterFailure{*refusal};
+}
+
+/** The analysis, then the report's page when one is asked for. */
+void run(Program& program)
+{
+    program.AnalysisRan = true;
+    program.Engine.RunAnalysis();
+    program.ReportPage.Write(program.Engine.ReportFile(), program.Engine.ReportWritten());
 }
 
 } // namespace
@@ -53,90 +136,13 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         skelder::SetBatchMode(false);
         return false;
     }
-    LinkAnalysis& engine = program.Engine;
     try {
-        auto parsed = Tessary::CreateKpCommandLine();
-        parsed->setCommandLineString(commandLine);
-        skelder::SetBatchMode(true);
-        skelder::StartEventLog();
-
-        std::optional<QStringList> chmFiles;
-        // Names are compared exactly as the parser gives them.
-        for (const auto& parameter : parsed->Parameters()->NewEnum()) {
-            const QString name = parameter->ParamName();
-            if (name == QLatin1String("INIFILE")) {
-                const QString path = SingleValue(*parameter, "INIFILE");
-                if (nested)
-                    throw ParameterFailure{
-                        QStringLiteral("INIFILE parameter not valid in inifile")};
-                return ProcessCommandLine(program, skelder::ReadIniFile(path));
-            } else if (name == QLatin1String("CHMDIR")) {
-                const QString folder = SingleValue(*parameter, "CHMDIR");
-                if (!QFileInfo(folder).isDir())
-                    throw SilentParameterFailure{skelder::FolderProblem(folder)};
-                // Stored as a setting too, so it must not depend on where Orvex was started.
-                engine.CHMFolder = skelder::AbsoluteFolderPath(folder);
-            } else if (name == QLatin1String("REPORTFILE")) {
-                engine.ReportFilePath = SingleValue(*parameter, "REPORTFILE");
-            } else if (name == QLatin1String("VORNFILE")) {
-                engine.VORNFilePath = SingleValue(*parameter, "VORNFILE");
-            } else if (name == QLatin1String("SARIFFILE")) {
-                engine.SarifFilePath = SingleValue(*parameter, "SARIFFILE");
-            } else if (name == QLatin1String("JUNITFILE")) {
-                engine.JUnitFilePath = SingleValue(*parameter, "JUNITFILE");
-            } else if (name == QLatin1String("HTMLFILE")) {
-                program.ReportPage.Path = SingleValue(*parameter, "HTMLFILE");
-            } else if (name == QLatin1String("NAMECHECK")) {
-                switchParameter(*parameter, "NAMECHECK", engine.CheckTitles);
-            } else if (name == QLatin1String("ALLTOPICS")) {
-                switchParameter(*parameter, "ALLTOPICS", engine.CheckAllTopics);
-            } else if (name == QLatin1String("QUIET")) {
-                switchParameter(*parameter, "QUIET", program.Quiet);
-            } else if (name == QLatin1String("CHMFILES")) {
-                QStringList names;
-                for (const auto& value : parameter->Values()->NewEnum())
-                    names << value->ValueString();
-                chmFiles = names;
-            } else {
-                throw ParameterFailure{
-                    QLatin1Char('"') + name + QStringLiteral("\" is not a valid parameter"),
-                    skelder::UnknownParameterHint(name,
-                                                  {"CHMDIR", "REPORTFILE", "VORNFILE", "NAMECHECK",
-                                                   "ALLTOPICS", "CHMFILES", "INIFILE", "SARIFFILE",
-                                                   "JUNITFILE", "HTMLFILE", "QUIET"})};
-            }
-        }
-
-        if (engine.ReportFilePath.isEmpty())
-            throw ParameterFailure{QStringLiteral("No report path specified")};
-        if (engine.VORNFilePath.isEmpty())
-            throw ParameterFailure{QStringLiteral("No VORN file specified")};
-        if (!engine.CHMFolder)
-            throw ParameterFailure{QStringLiteral("No CHM directory specified")};
-        // Refused before anything is read: an output written over another, over the VORN file
-        // or over a CHM file would leave the run without its result or its input.
-        const skelder::RunOutputs outputs =
-            AnalysisOutputs(engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath,
-                            program.ReportPage.Path);
-        if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}))
-            throw ParameterFailure{*refusal};
-
-        if (const auto failure =
-                skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles))
-            throw ParameterFailure{*failure,
-                                   skelder::MissingListedFileHint(
-                                       chmFiles ? chmFiles->join(QLatin1Char(';')) : QString())};
-        // Every file of the folder means every file but the run's own outputs, which an earlier
-        // run of the same command left there; a CHM file an output names, or one named to be
-        // checked, is a mistake to say.
-        const auto refusal =
-            chmFiles ? AnalysisRefusal(outputs, engine.VORNFilePath, engine.SelectedFiles)
-                     : LeaveOutOutputs(outputs, engine.SelectedFiles);
-        if (refusal)
-            throw ParameterFailure{*refusal};
-        program.AnalysisRan = true;
-        engine.RunAnalysis();
-        program.ReportPage.Write(engine.ReportFile(), engine.ReportWritten());
+        BatchRequest request{program};
+        if (const auto iniFilePass = parse(request, commandLine, nested))
+            return *iniFilePass;
+        const skelder::RunOutputs outputs = check(request);
+        selectFiles(request, outputs);
+        run(program);
         return true;
     } catch (const ParameterFailure& failure) {
         skelder::ShowApplicationError(failure.message);

@@ -9,8 +9,6 @@
 
 #include <QString>
 
-#include <initializer_list>
-
 namespace skelder {
 
 /**
@@ -56,25 +54,6 @@ inline QString SingleValue(const Tessary::KpParameter& parameter, const char* na
                        : QStringLiteral("\";\" separates values; ") + QLatin1String(name) +
                              QStringLiteral(" takes one (") + SeeHelp() + QLatin1Char(')')};
     return parameter.Values()->Item(1)->ValueString();
-}
-
-/** What to say of a parameter name the program does not know, given the names it knows. */
-inline QString UnknownParameterHint(const QString& name, std::initializer_list<const char*> known)
-{
-    QString bare = name;
-    while (bare.startsWith(QLatin1Char('-')))
-        bare.remove(0, 1);
-    for (const char* candidate : known) {
-        const QLatin1String known(candidate);
-        if (bare.compare(known, Qt::CaseInsensitive) != 0)
-            continue;
-        if (bare != name)
-            return QStringLiteral("parameters are written NAME=value, without dashes: ") + known +
-                   QStringLiteral("=... (") + SeeHelp() + QLatin1Char(')');
-        return QStringLiteral("parameter names are written in capitals: ") + known +
-               QStringLiteral(" (") + SeeHelp() + QLatin1Char(')');
-    }
-    return SeeHelp() + QStringLiteral(" for the parameters");
 }
 
 /** What to say of a file of a list that does not exist: a "," meant as ";" is a common slip. */

@@ -1,0 +1,147 @@
+// Every row of Brenvik's parameter table through the real program: its lines in --help, its
+// entry in the man page, a value the parser takes (on the command line and in an ini file, its
+// name in any letter case), and the hint a near miss of its name gets.
+#include "Brenvik/Parameters.h"
+#include "Brenvik/tests/BatchFolder.h"
+#include "common/testsupport/TestSupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace skelder {
+
+void PrintTo(const Parameter<brenvik::BatchRequest>& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+} // namespace skelder
+
+namespace {
+
+using brenvik::BatchParameters;
+using Row = skelder::Parameter<brenvik::BatchRequest>;
+using Kind = skelder::ParameterKind;
+namespace test = skelder::test;
+
+const char* const kRejected =
+    "brenvik: nothing was checked: the parameters were not accepted (see brenvik --help)";
+
+class BrenvikParameter : public brenvik::tests::BatchFolder,
+                         public ::testing::WithParamInterface<Row>
+{
+protected:
+    void SetUp() override
+    {
+        BatchFolder::SetUp();
+        ASSERT_TRUE(
+            QFile::copy(SKELDER_SOURCE_DIR "/examples/tav/help/Orders.tav", path("tav/a.tav")));
+    }
+
+    test::ProcessResult brenvik(const QStringList& args)
+    {
+        return test::Run(BRENVIK_BIN, args, m_env);
+    }
+
+    /** name=value with a value of the row's kind that its checks take. */
+    QString accepted(const Row& row, const QString& name)
+    {
+        switch (row.kind) {
+        case Kind::Folder:
+            return name + '=' + path("tav");
+        case Kind::Path:
+            return name + '=' + path("out/" + name.toLower() + ".out");
+        case Kind::Switch:
+            return name + "=TRUE";
+        case Kind::FileList:
+            return name + "=a.tav";
+        case Kind::IniFile:
+            test::WriteBytes(path("parameters.ini"), required(row).join("\r\n").toUtf8());
+            return name + '=' + path("parameters.ini");
+        }
+        return name;
+    }
+
+    /** The required parameters but the row's own, with accepted values. */
+    QStringList required(const Row& other)
+    {
+        QStringList args;
+        for (const Row& row : BatchParameters().Rows())
+            if (row.required && &row != &other)
+                args << accepted(row, row.name);
+        return args;
+    }
+};
+
+} // namespace
+
+TEST_P(BrenvikParameter, IsListedInTheUsageText)
+{
+    const Row& row = GetParam();
+    const auto r = brenvik({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split('\n');
+    const QString start = QStringLiteral("  ") + row.name + '=' + row.value + ' ';
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [&start](const QString& line) { return line.startsWith(start); });
+    ASSERT_NE(at, lines.end()) << r.out.toStdString();
+    const QStringList help = QString::fromLatin1(row.help).split('\n');
+    for (qsizetype i = 0; i < help.size(); ++i) {
+        ASSERT_LT(at + i, lines.end());
+        EXPECT_EQ(at[i].mid(25), help[i]);
+    }
+    EXPECT_EQ(QString(row.help).endsWith("(required)"), row.required != nullptr);
+}
+
+TEST_P(BrenvikParameter, HasAnEntryInTheManPage)
+{
+    const QString page =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/brenvik.1"));
+    const QRegularExpression entry("\\n\\.TP\\n\\.B[IR]? " + QString(GetParam().name) + "=");
+    EXPECT_TRUE(page.contains(entry)) << GetParam().name;
+}
+
+TEST_P(BrenvikParameter, IsAcceptedByTheParserInAnyLetterCase)
+{
+    const Row& row = GetParam();
+    const QString name = QString::fromLatin1(row.name);
+    for (const QString& written : {name, name.toLower()}) {
+        const auto r = brenvik(required(row) << accepted(row, written));
+        EXPECT_EQ(r.exitCode, 0) << written.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_FALSE(test::ErrorLines(r.err).contains(kRejected)) << r.err.toStdString();
+    }
+}
+
+TEST_P(BrenvikParameter, ANearMissOfItsNameGetsAHint)
+{
+    const QString name = QString::fromLatin1(GetParam().name);
+    const auto r = brenvik(QStringList{"--" + name.toLower() + "=x"} << required(GetParam()));
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = test::ErrorLines(r.err);
+    EXPECT_TRUE(lines.contains("brenvik: \"--" + name.toLower() + "\" is not a valid parameter"))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines.contains("brenvik: parameters are written NAME=value, without dashes: " +
+                               name + "=... (see brenvik --help)"))
+        << r.err.toStdString();
+    EXPECT_TRUE(lines.contains(kRejected)) << r.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BrenvikParameter, ::testing::ValuesIn(BatchParameters().Rows()),
+                         test::RowName());
+
+TEST(BrenvikManPage, DescribesNoParameterTheTableLacks)
+{
+    const QString page =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/brenvik.1"));
+    QStringList described;
+    for (const auto& entry : QRegularExpression("\\n\\.TP\\n\\.B[IR]? ([A-Z]+)=").globalMatch(page))
+        described << entry.captured(1);
+    EXPECT_FALSE(described.isEmpty());
+    for (const QString& name : described)
+        EXPECT_NE(BatchParameters().Find(name), nullptr) << name.toStdString();
+}

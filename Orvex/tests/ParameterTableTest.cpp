@@ -1,0 +1,143 @@
+// Every row of Orvex's parameter table through the real program: its lines in --help, its entry
+// in the man page, a value the parser takes (on the command line and in an ini file), and the
+// hint a near miss of its name gets.
+#include "Orvex/Parameters.h"
+#include "Orvex/tests/BatchFixture.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <ostream>
+
+namespace skelder {
+
+void PrintTo(const Parameter<orvex::BatchRequest>& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+} // namespace skelder
+
+namespace {
+
+using orvex::BatchParameters;
+using orvex::tests::OrvexBatch;
+using Row = skelder::Parameter<orvex::BatchRequest>;
+using Kind = skelder::ParameterKind;
+namespace test = skelder::test;
+
+const char* const kRejected =
+    "orvex: nothing was checked: the parameters were not accepted (see orvex --help)";
+
+class OrvexParameter : public OrvexBatch, public ::testing::WithParamInterface<Row>
+{
+protected:
+    /** NAME=value with a value of the row's kind that its checks take. */
+    QString accepted(const Row& row)
+    {
+        const QString name = QString::fromLatin1(row.name);
+        switch (row.kind) {
+        case Kind::Folder:
+            return name + '=' + path("chm");
+        case Kind::Path:
+            return name + '=' + path("out/" + name.toLower() + ".out");
+        case Kind::Switch:
+            return name + "=TRUE";
+        case Kind::FileList:
+            test::WriteBytes(path("chm/a.chm"), "not a CHM file");
+            return name + "=a.chm";
+        case Kind::IniFile:
+            test::WriteBytes(path("parameters.ini"), required(row).join("\r\n").toUtf8());
+            return name + '=' + path("parameters.ini");
+        }
+        return name;
+    }
+
+    /** The required parameters but the row's own, with accepted values. */
+    QStringList required(const Row& other)
+    {
+        QStringList args;
+        for (const Row& row : BatchParameters().Rows())
+            if (row.required && &row != &other)
+                args << accepted(row);
+        return args;
+    }
+};
+
+} // namespace
+
+TEST_P(OrvexParameter, IsListedInTheUsageText)
+{
+    const Row& row = GetParam();
+    const auto r = orvex({"--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(r.out).split('\n');
+    const QString start = QStringLiteral("  ") + row.name + '=' + row.value + ' ';
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [&start](const QString& line) { return line.startsWith(start); });
+    ASSERT_NE(at, lines.end()) << r.out.toStdString();
+    const QStringList help = QString::fromLatin1(row.help).split('\n');
+    for (qsizetype i = 0; i < help.size(); ++i) {
+        ASSERT_LT(at + i, lines.end());
+        EXPECT_EQ(at[i].mid(25), help[i]);
+    }
+    EXPECT_EQ(QString(row.help).endsWith("(required)"), row.required != nullptr);
+}
+
+TEST_P(OrvexParameter, HasAnEntryInTheManPage)
+{
+    const QString page =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/orvex.1"));
+    const QRegularExpression entry("\\n\\.TP\\n\\.B[IR]? " + QString(GetParam().name) + "=");
+    EXPECT_TRUE(page.contains(entry)) << GetParam().name;
+}
+
+TEST_P(OrvexParameter, IsAcceptedByTheParser)
+{
+    const Row& row = GetParam();
+    const QStringList args = required(row) << accepted(row);
+    const auto r = orvex(args);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_FALSE(test::ErrorLines(r.err).contains(kRejected)) << r.err.toStdString();
+}
+
+TEST_P(OrvexParameter, ANearMissOfItsNameGetsAHint)
+{
+    const QString name = QString::fromLatin1(GetParam().name);
+    struct NearMiss
+    {
+        QString written;
+        QString hint;
+    };
+    const NearMiss misses[] = {
+        {"--" + name + "=x", "orvex: parameters are written NAME=value, without dashes: " + name +
+                                 "=... (see orvex --help)"},
+        {name.toLower() + "=x",
+         "orvex: parameter names are written in capitals: " + name + " (see orvex --help)"},
+    };
+    for (const NearMiss& miss : misses) {
+        const auto r = orvex(QStringList{miss.written} << required(GetParam()));
+        EXPECT_EQ(r.exitCode, 1);
+        const QStringList lines = test::ErrorLines(r.err);
+        EXPECT_TRUE(lines.contains("orvex: \"" + miss.written.section('=', 0, 0) +
+                                   "\" is not a valid parameter"))
+            << r.err.toStdString();
+        EXPECT_TRUE(lines.contains(miss.hint)) << r.err.toStdString();
+        EXPECT_TRUE(lines.contains(kRejected)) << r.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OrvexParameter, ::testing::ValuesIn(BatchParameters().Rows()),
+                         skelder::test::RowName());
+
+TEST_F(OrvexBatch, TheManPageDescribesNoParameterTheTableLacks)
+{
+    const QString page =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/orvex.1"));
+    QStringList described;
+    for (const auto& entry : QRegularExpression("\\n\\.TP\\n\\.B[IR]? ([A-Z]+)=").globalMatch(page))
+        described << entry.captured(1);
+    EXPECT_FALSE(described.isEmpty());
+    for (const QString& name : described)
+        EXPECT_NE(BatchParameters().Find(name), nullptr) << name.toStdString();
+}
