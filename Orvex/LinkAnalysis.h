@@ -11,6 +11,7 @@
 #include "Orvex/described/DescribedLink.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/Component.h"
+#include "Orvex/engine/FindingSink.h"
 #include "Orvex/engine/FolderIndex.h"
 #include "Orvex/engine/TopicTree.h"
 #include "common/FileHandle.h"
@@ -67,23 +68,6 @@ struct TopicsLeftOut
     QString chm; // as the CHM file is named
     qint64 count = 0;
     QString remark; // the report's remark on them, without the CHM's name
-};
-
-/**
- * Where a finding is and why it was made, as the files are spelled, for the lines a batch run
- * ends with; the report has none of it.
- */
-struct FindingNote
-{
-    QString source;  // "Guide.chm::/html/a.htm"
-    QString target;  // as the finding names it, with the anchor not found
-    QString tallied; // the target in its CHM: "Guide.chm::/css/site.css"; empty: none
-    QString reason;  // "no such file in Guide.chm", "the file exists, no anchor #x", ...
-    /**
-     * The CHM the target is looked for in, where tallied is left to be made from it and the
-     * target; a source or target left empty is made from the report's names and arguments.
-     */
-    QString targetChm = {};
 };
 
 /** What a batch run shows of its findings: the most-broken targets and the first findings. */
@@ -233,7 +217,7 @@ public:
     /** A CHM that could not be decompiled (whole) or a folder whose analysis failed. */
     bool LastRunIncomplete() const { return m_incomplete; }
     /** The findings of the last run, of every type. */
-    int LastRunErrors() const { return m_errors; }
+    int LastRunErrors() const { return m_findings.Found(); }
     const RunFigures& LastRunFigures() const { return m_figures; }
     /** The CHM files whose topic files the last run left out in part. */
     const std::vector<TopicsLeftOut>& LastRunTopicsLeftOut() const { return m_leftOut; }
@@ -333,8 +317,6 @@ private:
     void writeCiFiles(const RvReportObjects::RvReportFindings& findings);
     /** The findings so far, on the terminal line with the files done. */
     void showFindings();
-    /** Keeps where a finding is and why it was made, beside the report. */
-    void note(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote note);
     /** The digest of the findings, from the report's model and the notes. */
     RunDigest digestOf(const RvReportObjects::RvReportFindings& findings) const;
     /** The question that ends a run in the window, with what it checked. */
@@ -382,13 +364,12 @@ private:
     bool m_nothingSelected = false;
     QStringList m_incompleteWhy;
     QStringList m_incompleteChm; // the CHM file of each, as spelled, where it names one
-    // The findings the report does not list (a file's past its bound), for the CI files.
-    std::shared_ptr<RvReportObjects::RvUnlistedFindings> m_unlisted;
+    // The findings: recorded into the report, counted, kept past its bound, with their notes.
+    FindingSink m_findings;
     QHash<QString, double> m_chmSeconds; // how long each CHM file's check took, by its name
     double m_runSeconds = 0;
     QStringList m_startProblems;
     QString m_failure;
-    int m_errors = 0;
     QString m_currentChmName;
     double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;
     std::unique_ptr<FolderIndexCache> m_indexes;
@@ -410,8 +391,6 @@ private:
     std::unique_ptr<WholeSet> m_whole; // the whole-set check's state, for the run
     RunFigures m_figures;
     std::vector<TopicsLeftOut> m_leftOut;
-    QHash<const RvReportObjects::RvError*, FindingNote> m_notes;
-    std::vector<std::shared_ptr<const RvReportObjects::RvError>> m_noted; // kept while noted
     RunDigest m_digest;
     bool m_couldNotStart = false;
 };

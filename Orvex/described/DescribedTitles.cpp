@@ -156,12 +156,8 @@ void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedTe
     if (!m_decompileRootPath.isEmpty() &&
         targetPath.startsWith(m_decompileRootPath + QLatin1Char('/')))
         folderName = targetPath.mid(m_decompileRootPath.size() + 1).section(QLatin1Char('/'), 0, 0);
-    const auto error = entry.Errors()->Add(QStringLiteral("LinkMismatch"));
-    error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
-    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
-    error->Arguments()->Add(QStringLiteral("TargetHeading"), heading);
-    error->Arguments()->Add(QStringLiteral("TargetProject"), ChmNameOfFolder(folderName));
-    ++m_errors;
+    m_findings.Record(entry, RvReportObjects::RvFindingType::LinkMismatch,
+                      {target.fileName(), link.LinkName, heading, ChmNameOfFolder(folderName)});
 }
 
 } // namespace orvex

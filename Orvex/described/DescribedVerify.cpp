@@ -16,18 +16,8 @@ void LinkAnalysis::recordBrokenLink(RvReportObjects::RvHTMFile& entry, const cls
                                     const QString& targetPath, const QString& targetProject,
                                     FindingNote why)
 {
-    const auto error = entry.Errors()->Add(QStringLiteral("BrokenLink"));
-    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
-    error->Arguments()->Add(QStringLiteral("TargetFile"), targetPath);
-    error->Arguments()->Add(QStringLiteral("TargetProject"), targetProject);
-    ++m_errors;
-    note(error, std::move(why));
-}
-
-void LinkAnalysis::note(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote why)
-{
-    m_notes.insert(finding.get(), std::move(why));
-    m_noted.push_back(finding);
+    m_findings.Record(entry, RvReportObjects::RvFindingType::BrokenLink,
+                      {link.LinkName, targetPath, targetProject}, std::move(why));
 }
 
 const FolderIndex& LinkAnalysis::indexOf(const QString& folder)
@@ -171,9 +161,10 @@ void LinkAnalysis::verifyLink(const PreparedLink& prepared, FolderState& state)
         CheckLinkTitle(link, prepared.comparedText, *targetFile, *state.htm);
         if (errors->Count() > before) {
             const auto mismatch = errors->Item(errors->Count());
-            note(mismatch, why(targetPath, targetChm,
-                               QStringLiteral("its heading is \"") +
-                                   ArgumentOf(*mismatch, "TargetHeading") + QLatin1Char('"')));
+            m_findings.Note(mismatch,
+                            why(targetPath, targetChm,
+                                QStringLiteral("its heading is \"") +
+                                    ArgumentOf(*mismatch, "TargetHeading") + QLatin1Char('"')));
         }
     }
 }

@@ -202,7 +202,7 @@ void LinkAnalysis::throwReplaced(const QString& path, bool file)
 
 LinkAnalysis::AnalysisStart LinkAnalysis::analysisStart() const
 {
-    return {m_errors, LinkReport->Comments()->Count(), m_incompleteWhy.size()};
+    return {m_findings.Found(), LinkReport->Comments()->Count(), m_incompleteWhy.size()};
 }
 
 void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
@@ -218,7 +218,7 @@ void LinkAnalysis::replacedDuringAnalysis(const QString& folder, const FolderRep
         folderFailed(folder, e); // replaced before anything was found
         return;
     }
-    m_errors = start.errors;
+    m_findings.Rewind(start.errors);
     const auto files = chm->HTMFiles();
     for (int n = files->Count(); n > 0; --n)
         files->Remove(n);
