@@ -47,7 +47,7 @@ struct RvFindingRow
     const char* description = nullptr;
     /** What it means and what to do about it. */
     const char* fullDescription = nullptr;
-    /** "error" for what is broken or missing, "warning" for what is suspect. */
+    /** "error" for what is broken or missing, "warning" for what may be wrong. */
     const char* level = nullptr;
     /** What is wrong, in the terminal digest's line of the finding. */
     const char* digest = nullptr;

@@ -221,8 +221,9 @@ struct LinkAnalysis::WholeFolder
     std::vector<qsizetype> numbers; // of each topic, in the index
     std::vector<qsizetype> orderOf; // of each file in the index: its topic's place, or -1
     std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
-    std::vector<QString> entryNames;          // as the files are spelled
-    FindingSink::Held findings{a.m_findings}; // until the folder's end, each file's by line
+    std::vector<QString> entryNames; // as the files are spelled
+    // Kept until the folder's end, so that each file's are recorded in the order of its lines.
+    FindingSink::Held findings{a.m_findings};
     qsizetype order = 0;
     qsizetype current = -1; // the topic being checked
     std::unordered_map<qsizetype, std::vector<Check>> waiting;
