@@ -103,12 +103,6 @@ QString LinkAnalysis::NormalizeSpaces(const QString& text)
     return orvex::NormalizeSpaces(text);
 }
 
-void LinkAnalysis::Noted(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote note)
-{
-    m_notes.insert(finding.get(), std::move(note));
-    m_noted.push_back(finding);
-}
-
 void LinkAnalysis::RemarkIncomplete(const QString& text, const QString& chm)
 {
     m_incomplete = true;
@@ -127,7 +121,7 @@ void LinkAnalysis::LeftOut(const QString& chm, qint64 count, const QString& rema
 
 AnalysisStart LinkAnalysis::Start() const
 {
-    return {m_errors, LinkReport->Comments()->Count(), m_incompleteWhy.size()};
+    return {m_findings.Found(), LinkReport->Comments()->Count(), m_incompleteWhy.size()};
 }
 
 void LinkAnalysis::ReplacedDuringAnalysis(const QString& folder, const FolderReplaced& e,
@@ -143,7 +137,7 @@ void LinkAnalysis::ReplacedDuringAnalysis(const QString& folder, const FolderRep
         FolderFailed(folder, e); // replaced before anything was found
         return;
     }
-    m_errors = start.errors;
+    m_findings.Rewind(start.errors);
     const auto files = chm->HTMFiles();
     for (int n = files->Count(); n > 0; --n)
         files->Remove(n);

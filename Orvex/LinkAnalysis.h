@@ -8,6 +8,7 @@
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/AnalysisEvents.h"
+#include "Orvex/engine/FindingSink.h"
 #include "Orvex/engine/RunResult.h"
 #include "Orvex/engine/RunSink.h"
 #include "Orvex/engine/TitleRule.h"
@@ -155,7 +156,7 @@ public:
     /** A CHM that could not be decompiled (whole) or a folder whose analysis failed. */
     bool LastRunIncomplete() const { return m_incomplete; }
     /** The findings of the last run, of every type. */
-    int LastRunErrors() const { return m_errors; }
+    int LastRunErrors() const { return m_findings.Found(); }
     const RunFigures& LastRunFigures() const { return m_figures; }
     /** The CHM files whose topic files the last run left out in part. */
     const std::vector<TopicsLeftOut>& LastRunTopicsLeftOut() const { return m_leftOut; }
@@ -179,9 +180,6 @@ public:
 
 private:
     // What the CHM set and the checks report.
-    void Counted(int findings) override { m_errors += findings; }
-    void Noted(const std::shared_ptr<RvReportObjects::RvError>& finding, FindingNote note) override;
-    RvReportObjects::RvUnlistedFindings& Unlisted() override { return *m_unlisted; }
     void Remark(const QString& text) override { comment(text); }
     void RemarkIncomplete(const QString& text, const QString& chm) override;
     void LeftOut(const QString& chm, qint64 count, const QString& remark) override;
@@ -231,20 +229,17 @@ private:
     bool m_nothingSelected = false;
     QStringList m_incompleteWhy;
     QStringList m_incompleteChm; // the CHM file of each, as spelled, where it names one
-    // The findings the report does not list (a file's past its bound), for the CI files.
-    std::shared_ptr<RvReportObjects::RvUnlistedFindings> m_unlisted;
+    // The findings: recorded into the report, counted, kept past its bound, with their notes.
+    FindingSink m_findings;
     QHash<QString, double> m_chmSeconds; // how long each CHM file's check took, by its name
     double m_runSeconds = 0;
     QStringList m_startProblems;
     QString m_failure;
-    int m_errors = 0;
     QString m_currentChmName;
     double m_fileMax = 1, m_fileValue = 0, m_totalMax = 1, m_totalValue = 0;
     std::optional<skelder::SkError> m_decompileFailure;
     RunFigures m_figures;
     std::vector<TopicsLeftOut> m_leftOut;
-    QHash<const RvReportObjects::RvError*, FindingNote> m_notes;
-    std::vector<std::shared_ptr<const RvReportObjects::RvError>> m_noted; // kept while noted
     RunDigest m_digest;
     bool m_couldNotStart = false;
 };

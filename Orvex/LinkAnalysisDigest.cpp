@@ -28,26 +28,14 @@ QString quoted(const QString& text)
 }
 
 // "broken link "Setup"", "missing file of img src": what is wrong, with what the topic wrote.
-QString whatOf(const RvReportObjects::RvError& error)
+QString whatOf(const RvReportObjects::RvError& error, const RvReportObjects::RvFindingRow* row)
 {
-    const QString type = error.ErrType();
-    if (type == QLatin1String("BrokenLink"))
-        return QStringLiteral("broken link ") + quoted(ArgumentOf(error, "LinkText"));
-    if (type == QLatin1String("BrokenEntry"))
-        return QStringLiteral("broken entry ") + quoted(ArgumentOf(error, "EntryName"));
-    if (type == QLatin1String("MissingFile"))
-        return QStringLiteral("missing file of ") + ArgumentOf(error, "Element");
-    if (type == QLatin1String("LinkMismatch"))
-        return QStringLiteral("title mismatch ") + quoted(ArgumentOf(error, "LinkText"));
-    if (type == QLatin1String("UnreferencedTopic"))
-        return QStringLiteral("unreferenced topic");
-    return type;
-}
-
-bool isBroken(const QString& type)
-{
-    return type == QLatin1String("BrokenLink") || type == QLatin1String("BrokenEntry") ||
-           type == QLatin1String("MissingFile");
+    if (!row)
+        return error.ErrType();
+    return RvReportObjects::FilledIn(row->digest, [&error](QLatin1String name, bool inQuotes) {
+        const QString value = ArgumentOf(error, name);
+        return inQuotes ? quoted(value) : value;
+    });
 }
 
 } // namespace
@@ -66,7 +54,7 @@ RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findin
         for (const auto& htm : chm->HTMFiles()->NewEnum())
             for (const auto& error : htm->Errors()->NewEnum()) {
                 // A finding made without a note is shown by the names the report gives it.
-                FindingNote note = m_notes.value(error.get());
+                FindingNote note = m_findings.NoteOf(*error);
                 if (note.source.isEmpty())
                     note.source = chm->SpelledName() + QStringLiteral("::/") + htm->SpelledName();
                 if (note.target.isEmpty()) {
@@ -76,8 +64,8 @@ RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findin
                 }
                 if (note.tallied.isEmpty() && !note.targetChm.isEmpty())
                     note.tallied = note.targetChm + QStringLiteral("::/") + note.target;
-                const QString type = error->ErrType();
-                if (isBroken(type) && !note.tallied.isEmpty()) {
+                const auto* row = RvReportObjects::RowNamed(error->ErrType());
+                if (row && row->brokenTarget && !note.tallied.isEmpty()) {
                     Tally& tally = tallies[note.tallied.toLower()];
                     if (tally.shown.isEmpty())
                         tally.shown = note.tallied;
@@ -89,8 +77,8 @@ RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findin
                 const QString line = ArgumentOf(*error, "Line");
                 QString text = note.source +
                                (line.isEmpty() ? QString() : QLatin1Char(':') + line) +
-                               QStringLiteral(": ") + whatOf(*error);
-                if (type != QLatin1String("UnreferencedTopic") && !note.target.isEmpty())
+                               QStringLiteral(": ") + whatOf(*error, row);
+                if ((!row || row->digestTarget) && !note.target.isEmpty())
                     text += QStringLiteral(" -> ") + note.target;
                 if (!note.reason.isEmpty())
                     text += QStringLiteral(" (") + note.reason + QLatin1Char(')');

@@ -58,23 +58,10 @@ using skelder::Counted;
 
 QString FindingsText(const QMap<QString, int>& findings)
 {
-    struct Kind
-    {
-        const char* type;
-        const char* one;
-        const char* many;
-    };
-    static constexpr Kind kinds[] = {
-        {"BrokenLink", "broken link", "broken links"},
-        {"LinkMismatch", "title mismatch", "title mismatches"},
-        {"MissingFile", "missing file", "missing files"},
-        {"BrokenEntry", "broken contents or index entry", "broken contents or index entries"},
-        {"UnreferencedTopic", "unreferenced topic", "unreferenced topics"},
-    };
     QStringList parts;
-    for (const Kind& kind : kinds)
-        if (const int n = findings.value(QLatin1String(kind.type)); n > 0)
-            parts << Counted(n, kind.one, kind.many);
+    for (const auto& row : RvReportObjects::kRvFindingCatalogue)
+        if (const int n = findings.value(RvReportObjects::NameOf(row.type)); n > 0)
+            parts << Counted(n, row.one, row.many);
     return parts.isEmpty() ? QStringLiteral("no findings") : parts.join(QStringLiteral(", "));
 }
 
@@ -156,7 +143,7 @@ RunFigures FiguresOf(const RvReportObjects::RvReport& report, int chmFiles,
 
 RunProgress LinkAnalysis::progress() const
 {
-    return {m_currentChmName, m_fileMax, m_fileValue, m_totalMax, m_totalValue, m_errors};
+    return {m_currentChmName, m_fileMax, m_fileValue, m_totalMax, m_totalValue, m_findings.Found()};
 }
 
 void LinkAnalysis::ResetFileProgress(int files)
@@ -270,12 +257,12 @@ void LinkAnalysis::showFindings()
 
 void LinkAnalysis::writeReport(bool reportOpen)
 {
-    m_figures = FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()), m_unlisted.get());
+    m_figures =
+        FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()), m_findings.Unlisted().get());
     for (const TopicsLeftOut& left : m_leftOut)
         m_figures.topicsLeftOut += left.count;
     m_digest = digestOf(*LinkReport);
-    m_notes.clear();
-    m_noted.clear();
+    m_findings.ForgetNotes();
     bool writeFailed = false;
     try {
         LinkReport->WriteReport();
@@ -288,7 +275,7 @@ void LinkAnalysis::writeReport(bool reportOpen)
     // Closing the report clears its model: the CI files are written from its findings kept
     // here, after the close, so that they know whether the report is in place.
     RvReportObjects::RvReportFindings findings(*LinkReport);
-    findings.unlisted = m_unlisted;
+    findings.unlisted = m_findings.Unlisted();
     LinkReport->CloseReport();
     const QString failure = RvReportObjects::LastReportFailure();
     m_reportWritten = reportOpen && failure.isEmpty();
@@ -350,12 +337,12 @@ void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& finding
                               "SARIF file", SarifFilePath);
     }
     // Findings past both bounds are counted in the summary but in neither file.
-    if (m_unlisted && m_unlisted->NotKept() > 0 &&
+    if (m_findings.Unlisted() && m_findings.Unlisted()->NotKept() > 0 &&
         (!JUnitFilePath.isEmpty() || !SarifFilePath.isEmpty()))
         m_view->Say(QStringLiteral("orvex: the SARIF and JUnit files give the first ") +
-                    skelder::Figure(m_unlisted->Bound()) +
+                    skelder::Figure(m_findings.Unlisted()->Bound()) +
                     QStringLiteral(" findings the report does not list; ") +
-                    skelder::Figure(m_unlisted->NotKept()) +
+                    skelder::Figure(m_findings.Unlisted()->NotKept()) +
                     QStringLiteral(" more are counted in the summary only"));
 }
 
@@ -426,7 +413,10 @@ void LinkAnalysis::resetRun()
     m_fileMax = m_totalMax = 1;
     m_fileValue = m_totalValue = 0;
     m_currentChmName.clear();
-    m_errors = 0;
+    // Kept only for the CI files; the summary needs their counts alone.
+    m_findings.Start(SarifFilePath.isEmpty() && JUnitFilePath.isEmpty()
+                         ? 0
+                         : RvReportObjects::RvUnlistedFindings::kDefaultBound);
     m_view->RunStarted(progress());
     CancelRequested = false;
     m_set->Reset(CHMFolder, DecompilerPath);
@@ -435,11 +425,6 @@ void LinkAnalysis::resetRun()
     m_incomplete = false;
     m_incompleteWhy.clear();
     m_incompleteChm.clear();
-    // Kept only for the CI files; the summary needs their counts alone.
-    m_unlisted = std::make_shared<RvReportObjects::RvUnlistedFindings>(
-        SarifFilePath.isEmpty() && JUnitFilePath.isEmpty()
-            ? 0
-            : RvReportObjects::RvUnlistedFindings::kDefaultBound);
     m_chmSeconds.clear();
     m_runSeconds = 0;
     m_startProblems.clear();
@@ -450,13 +435,12 @@ void LinkAnalysis::resetRun()
     m_sarifWritten = m_junitWritten = true;
     m_figures = RunFigures();
     m_leftOut.clear();
-    m_notes.clear();
-    m_noted.clear();
     m_digest = RunDigest();
     m_described = std::make_unique<DescribedCheck>(
-        *m_set, static_cast<RunSink&>(*this), *LinkReport,
+        *m_set, static_cast<RunSink&>(*this), m_findings, *LinkReport,
         DescribedOptions{CheckTitles, &HeadingTemplates, &CancelRequested});
-    m_whole = std::make_unique<WholeSetCheck>(*m_set, static_cast<RunSink&>(*this), *LinkReport,
+    m_whole = std::make_unique<WholeSetCheck>(*m_set, static_cast<RunSink&>(*this), m_findings,
+                                              *LinkReport,
                                               WholeSetOptions{CheckTitles, &HeadingTemplates});
 }
 

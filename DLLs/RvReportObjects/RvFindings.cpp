@@ -7,6 +7,14 @@ namespace RvReportObjects {
 
 namespace {
 
+QString argumentOf(const RvFinding& finding, QLatin1String name)
+{
+    for (const auto& [argument, value] : finding.arguments)
+        if (argument == name)
+            return value;
+    return QString();
+}
+
 // Line breaks and tabs (a heading across lines, say) as single blanks.
 QString oneLine(const QString& text)
 {
@@ -48,18 +56,18 @@ RvFinding FindingOf(const RvError& error)
 
 QString ArgumentOf(const RvFinding& finding, const char* name)
 {
-    const QLatin1String wanted(name);
-    for (const auto& [argument, value] : finding.arguments)
-        if (argument == wanted)
-            return value;
-    return QString();
+    return argumentOf(finding, QLatin1String(name));
 }
 
 QString ArgumentOf(const RvError& error, const char* name)
 {
-    const QLatin1String wanted(name);
+    return ArgumentOf(error, QLatin1String(name));
+}
+
+QString ArgumentOf(const RvError& error, QLatin1String name)
+{
     for (const auto& argument : error.Arguments()->NewEnum())
-        if (argument->ArgName() == wanted)
+        if (argument->ArgName() == name)
             return argument->ArgValue();
     return QString();
 }
@@ -67,33 +75,24 @@ QString ArgumentOf(const RvError& error, const char* name)
 int LineOf(const RvFinding& finding)
 {
     bool numeric = false;
-    const int line = ArgumentOf(finding, "Line").toInt(&numeric);
+    const int line = ArgumentOf(finding, RvLineArgument).toInt(&numeric);
     return numeric && line > 0 ? line : 0;
 }
 
 QString FindingSummary(const RvFinding& error)
 {
-    const QString type = error.type;
-    if (type == QLatin1String("BrokenLink"))
-        return QStringLiteral("Broken link ") + quoted(ArgumentOf(error, "LinkText")) +
-               QStringLiteral(": ") + target(error) + QStringLiteral(" is not there");
-    if (type == QLatin1String("BrokenEntry"))
-        return QStringLiteral("Broken entry ") + quoted(ArgumentOf(error, "EntryName")) +
-               QStringLiteral(": ") + target(error) + QStringLiteral(" is not there");
-    if (type == QLatin1String("MissingFile"))
-        return QStringLiteral("Missing file of ") + oneLine(ArgumentOf(error, "Element")) +
-               QStringLiteral(": ") + target(error) + QStringLiteral(" is not there");
-    if (type == QLatin1String("LinkMismatch"))
-        return QStringLiteral("Link text ") + quoted(ArgumentOf(error, "LinkText")) +
-               QStringLiteral(" differs from the heading ") +
-               quoted(ArgumentOf(error, "TargetHeading")) + QStringLiteral(" of ") + target(error);
-    if (type == QLatin1String("UnreferencedTopic"))
-        return QStringLiteral("Unreferenced topic: nothing reaches ") +
-               oneLine(ArgumentOf(error, "TargetFile"));
+    if (const RvFindingRow* row = RowNamed(error.type))
+        return FilledIn(row->summary, [&error](QLatin1String name, bool inQuotes) {
+            if (name == QLatin1String("target"))
+                return target(error);
+            const QString value = argumentOf(error, name);
+            return inQuotes ? quoted(value) : oneLine(value);
+        });
     // A type of its own: its name and arguments as they are.
     QStringList parts;
     for (const auto& [name, value] : error.arguments)
         parts << name + QLatin1Char('=') + oneLine(value);
+    const QString& type = error.type;
     return parts.isEmpty() ? type : type + QStringLiteral(": ") + parts.join(QStringLiteral(", "));
 }
 

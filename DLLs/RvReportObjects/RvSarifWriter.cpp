@@ -30,9 +30,9 @@ class Rules
 public:
     explicit Rules(const QString& helpUri) : m_helpUri(helpUri)
     {
-        for (const RvFindingKind& kind : kRvFindingKinds)
-            add(QLatin1String(kind.type), QLatin1String(kind.description),
-                QLatin1String(kind.fullDescription), QLatin1String(kind.level));
+        for (const RvFindingRow& row : kRvFindingCatalogue)
+            add(NameOf(row.type), QLatin1String(row.description),
+                QLatin1String(row.fullDescription), QLatin1String(row.level));
     }
 
     int IndexOf(const QString& type)

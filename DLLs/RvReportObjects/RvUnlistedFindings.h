@@ -23,7 +23,7 @@ struct RvFinding
     std::vector<std::pair<QString, QString>> arguments;
 };
 
-/** Findings by type: "BrokenLink" -> 3. */
+/** Findings by the name of their type, which counts them. */
 using RvFindingCounts = QMap<QString, int>;
 
 /**

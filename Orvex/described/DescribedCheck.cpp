@@ -71,9 +71,9 @@ struct DescribedCheck::FolderState
     QSet<QString> usedFolders;
 };
 
-DescribedCheck::DescribedCheck(ChmSet& set, RunSink& sink, RvReportObjects::RvReport& report,
-                               DescribedOptions options)
-    : m_set(set), m_sink(sink), m_report(report), m_options(options),
+DescribedCheck::DescribedCheck(ChmSet& set, RunSink& sink, FindingSink& findings,
+                               RvReportObjects::RvReport& report, DescribedOptions options)
+    : m_set(set), m_sink(sink), m_findings(findings), m_report(report), m_options(options),
       m_facts(std::make_unique<TopicFactsCache>(
           TopicFactsCache::kCapacity, [this](const QString& path) { return readFacts(path); }))
 {
@@ -180,12 +180,8 @@ void DescribedCheck::recordBrokenLink(RvReportObjects::RvHTMFile& entry, const c
                                       const QString& targetPath, const QString& targetProject,
                                       FindingNote why)
 {
-    const auto error = entry.Errors()->Add(QStringLiteral("BrokenLink"));
-    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
-    error->Arguments()->Add(QStringLiteral("TargetFile"), targetPath);
-    error->Arguments()->Add(QStringLiteral("TargetProject"), targetProject);
-    m_sink.Counted(1);
-    m_sink.Noted(error, std::move(why));
+    m_findings.Record(entry, RvReportObjects::RvFindingType::BrokenLink,
+                      {link.LinkName, targetPath, targetProject}, std::move(why));
 }
 
 void DescribedCheck::verifyLink(const PreparedLink& prepared, FolderState& state)
@@ -271,10 +267,10 @@ void DescribedCheck::verifyLink(const PreparedLink& prepared, FolderState& state
     if (m_options.checkTitles && !pageTop) {
         if (const auto mismatch =
                 CheckLinkTitle(link, prepared.comparedText, *targetFile, *state.htm))
-            m_sink.Noted(mismatch,
-                         why(targetPath, targetChm,
-                             QStringLiteral("its heading is \"") +
-                                 ArgumentOf(*mismatch, "TargetHeading") + QLatin1Char('"')));
+            m_findings.Note(mismatch,
+                            why(targetPath, targetChm,
+                                QStringLiteral("its heading is \"") +
+                                    ArgumentOf(*mismatch, "TargetHeading") + QLatin1Char('"')));
     }
 }
 
@@ -303,13 +299,9 @@ DescribedCheck::CheckLinkTitle(const clsHREF& link, const QString& comparedText,
         targetPath.startsWith(m_set.DecompileRootPath() + QLatin1Char('/')))
         folderName =
             targetPath.mid(m_set.DecompileRootPath().size() + 1).section(QLatin1Char('/'), 0, 0);
-    const auto error = entry.Errors()->Add(QStringLiteral("LinkMismatch"));
-    error->Arguments()->Add(QStringLiteral("TargetFile"), target.fileName());
-    error->Arguments()->Add(QStringLiteral("LinkText"), link.LinkName);
-    error->Arguments()->Add(QStringLiteral("TargetHeading"), heading);
-    error->Arguments()->Add(QStringLiteral("TargetProject"), ChmNameOfFolder(folderName));
-    m_sink.Counted(1);
-    return error;
+    return m_findings.Record(
+        entry, RvReportObjects::RvFindingType::LinkMismatch,
+        {target.fileName(), link.LinkName, heading, ChmNameOfFolder(folderName)});
 }
 
 } // namespace orvex

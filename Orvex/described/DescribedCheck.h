@@ -8,6 +8,7 @@
 #include "Orvex/described/DescribedFacts.h"
 #include "Orvex/described/clsHREF.h"
 #include "Orvex/engine/ChmSet.h"
+#include "Orvex/engine/FindingSink.h"
 #include "Orvex/engine/RunSink.h"
 #include "Orvex/engine/TitleRule.h"
 
@@ -41,8 +42,8 @@ std::optional<std::vector<clsHREF>> ParseTopicLinks(const QByteArray& bytes, con
 class DescribedCheck
 {
 public:
-    DescribedCheck(ChmSet& set, RunSink& sink, RvReportObjects::RvReport& report,
-                   DescribedOptions options);
+    DescribedCheck(ChmSet& set, RunSink& sink, FindingSink& findings,
+                   RvReportObjects::RvReport& report, DescribedOptions options);
     ~DescribedCheck();
 
     /** Checks the files directly in one decompile folder; a failure is said and kept. */
@@ -68,6 +69,7 @@ private:
 
     ChmSet& m_set;
     RunSink& m_sink;
+    FindingSink& m_findings;
     RvReportObjects::RvReport& m_report;
     DescribedOptions m_options;
     std::unique_ptr<TopicFactsCache> m_facts;

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the CHM set and the two checks tell the run that uses them, and ask it: findings with why
-// they were made, remarks, progress, whether to stop. The run keeps the counts and the lines.
+// What the CHM set and the two checks tell the run that uses them, and ask it: remarks, progress,
+// whether to stop, a folder's findings dropped. Their findings go to a FindingSink.
 
 #include "DLLs/RvReportObjects/RvReportObjects.h"
-#include "DLLs/RvReportObjects/RvUnlistedFindings.h"
 #include "common/SkError.h"
 
 #include <QString>
@@ -14,23 +13,6 @@
 namespace orvex {
 
 class AnalysisView;
-
-/**
- * Where a finding is and why it was made, as the files are spelled, for the lines a batch run
- * ends with; the report has none of it.
- */
-struct FindingNote
-{
-    QString source;  // "Guide.chm::/html/a.htm"
-    QString target;  // as the finding names it, with the anchor not found
-    QString tallied; // the target in its CHM: "Guide.chm::/css/site.css"; empty: none
-    QString reason;  // "no such file in Guide.chm", "the file exists, no anchor #x", ...
-    /**
-     * The CHM the target is looked for in, where tallied is left to be made from it and the
-     * target; a source or target left empty is made from the report's names and arguments.
-     */
-    QString targetChm = {};
-};
 
 /** A folder (or a file) found replaced while a folder's analysis read what is below it. */
 struct FolderReplaced : skelder::SkError
@@ -52,13 +34,6 @@ class RunSink
 public:
     virtual ~RunSink() = default;
 
-    /** Findings made, counted as they are found (whether the report lists them or not). */
-    virtual void Counted(int findings) = 0;
-    /** A finding put into the report, with why it was made. */
-    virtual void Noted(const std::shared_ptr<RvReportObjects::RvError>& finding,
-                       FindingNote note) = 0;
-    /** Where the findings past the report's bound of their file are kept, for the CI files. */
-    virtual RvReportObjects::RvUnlistedFindings& Unlisted() = 0;
     /** A remark of the report. */
     virtual void Remark(const QString& text) = 0;
     /** A remark on what made the run check only part of what it was given: that CHM file. */

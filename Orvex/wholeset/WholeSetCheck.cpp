@@ -80,16 +80,6 @@ bool holdsAnchor(const FileFacts& facts, const QString& anchor)
     return decoded != anchor && facts.anchors.Holds(decoded.toLower());
 }
 
-/** One finding, kept until the folder's end so that each file's are reported in their order. */
-struct Finding
-{
-    qsizetype source = 0; // the report entry
-    qsizetype order = 0;
-    QString type;
-    std::vector<std::pair<QString, QString>> arguments;
-    FindingNote note;
-};
-
 /**
  * A topic as the readers leave it: its facts and references, each resolved. A value written
  * several times is resolved once, and its references share one text.
@@ -283,17 +273,8 @@ struct WholeSetCheck::Folder
     std::vector<qsizetype> orderOf; // of each file in the index: its topic's place, or -1
     std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
     std::vector<QString> entryNames; // as the files are spelled
-    std::vector<Finding> findings;
-    static constexpr int kFindingsPerFile = 1000;
-    /** A report entry's findings, and of those past both bounds how many of each type. */
-    struct Tally
-    {
-        int found = 0;
-        std::array<int, 3> onlyCounted{}; // by kOnlyCountedTypes
-    };
-    static constexpr std::array<const char*, 3> kOnlyCountedTypes = {"BrokenEntry", "BrokenLink",
-                                                                     "MissingFile"};
-    std::map<qsizetype, Tally> findingsOf; // by report entry
+    // Kept until the folder's end, so that each file's are recorded in the order of its lines.
+    FindingSink::Held findings{a.m_findings};
     qsizetype order = 0;
     qsizetype current = -1; // the topic being checked
     std::unordered_map<qsizetype, std::vector<Check>> waiting;
@@ -326,21 +307,11 @@ struct WholeSetCheck::Folder
         return systemSource;
     }
 
-    void find(qsizetype source, qsizetype at, const QString& type,
-              std::vector<std::pair<QString, QString>> arguments, int line, FindingNote note)
+    void find(qsizetype source, qsizetype at, RvReportObjects::RvFindingType type,
+              std::initializer_list<QString> values, int line, FindingNote note)
     {
-        sink.Counted(1);
-        if (line > 0)
-            arguments.emplace_back(QStringLiteral("Line"), QString::number(line));
-        // A file with thousands of findings has one fault repeated: the report lists the first
-        // ones and a remark counts the rest by type, so that it stays readable; the CI files
-        // carry the rest too, kept compact beside the report (up to a bound of their own).
-        if (++findingsOf[source].found > kFindingsPerFile) {
-            sink.Unlisted().Add(*entries[static_cast<std::size_t>(source)],
-                                {type, std::move(arguments)});
-            return;
-        }
-        findings.push_back({source, at, type, std::move(arguments), std::move(note)});
+        findings.Take(*entries[static_cast<std::size_t>(source)], source, at, type,
+                      FindingSink::ArgumentsOf(type, values, line), std::move(note));
     }
 
     /** The CHM a check's target is looked for in, as it is named: made for a finding kept. */
@@ -370,38 +341,22 @@ struct WholeSetCheck::Folder
 
     void broken(const Check& check)
     {
-        // Past the report's bound of its file and past the CI files' bound: only counted, as
-        // a topic at the bound of its references may be broken a quarter of a million times.
-        // They are tallied here and handed over with the report: this is the path of millions.
-        if (!sink.Unlisted().HasRoom()) {
-            Tally& tally = findingsOf[check.source];
-            if (tally.found >= kFindingsPerFile) {
-                ++tally.found;
-                sink.Counted(1);
-                ++tally.onlyCounted[check.entry ? 0 : isLink(check.element) ? 1 : 2];
-                return;
-            }
-        }
+        using Type = RvReportObjects::RvFindingType;
+        const Type type = check.entry             ? Type::BrokenEntry
+                          : isLink(check.element) ? Type::BrokenLink
+                                                  : Type::MissingFile;
+        // Past both bounds only counted: this is the path of millions.
+        if (findings.OnlyCounted(check.source, type))
+            return;
         const FindingNote note = noteOf(check);
-        if (check.entry)
-            find(check.source, check.order, QStringLiteral("BrokenEntry"),
-                 {{QStringLiteral("EntryName"), check.element},
-                  {QStringLiteral("TargetFile"), check.target},
-                  {QStringLiteral("TargetProject"), check.project},
-                  {QStringLiteral("Anchor"), check.anchor}},
-                 check.line, note);
-        else if (isLink(check.element))
-            find(check.source, check.order, QStringLiteral("BrokenLink"),
-                 {{QStringLiteral("LinkText"), check.text},
-                  {QStringLiteral("TargetFile"), check.target},
-                  {QStringLiteral("TargetProject"), check.project},
-                  {QStringLiteral("Anchor"), check.anchor}},
-                 check.line, note);
+        if (type == Type::BrokenEntry)
+            find(check.source, check.order, type,
+                 {check.element, check.target, check.project, check.anchor}, check.line, note);
+        else if (type == Type::BrokenLink)
+            find(check.source, check.order, type,
+                 {check.text, check.target, check.project, check.anchor}, check.line, note);
         else
-            find(check.source, check.order, QStringLiteral("MissingFile"),
-                 {{QStringLiteral("Element"), check.element},
-                  {QStringLiteral("TargetFile"), check.target},
-                  {QStringLiteral("TargetProject"), check.project}},
+            find(check.source, check.order, type, {check.element, check.target, check.project},
                  check.line, note);
     }
 
@@ -487,12 +442,8 @@ struct WholeSetCheck::Folder
                                                      ObjectTypeOfFile(targetName));
         FindingNote note;
         note.reason = QStringLiteral("its heading is \"") + heading + QLatin1Char('"');
-        find(check.source, check.order, QStringLiteral("LinkMismatch"),
-             {{QStringLiteral("TargetFile"), check.target},
-              {QStringLiteral("LinkText"), check.text},
-              {QStringLiteral("TargetHeading"), heading},
-              {QStringLiteral("TargetProject"), check.project}},
-             check.line, std::move(note));
+        find(check.source, check.order, RvReportObjects::RvFindingType::LinkMismatch,
+             {check.target, check.text, heading, check.project}, check.line, std::move(note));
     }
 
     /** Verifies one reference of a topic (entry: of the contents, index or system header). */
@@ -720,13 +671,7 @@ struct WholeSetCheck::Folder
     }
 
     /** Forgets the findings gathered: they were read through a folder found replaced. */
-    void dropFindings()
-    {
-        findings.clear();
-        findingsOf.clear();
-        for (const auto& entry : entries)
-            sink.Unlisted().Forget(*entry);
-    }
+    void dropFindings() { findings.Drop(); }
 
     /** Lists the folder's topics and opens its report entry; throws when it cannot be read. */
     void open()
@@ -877,37 +822,20 @@ struct WholeSetCheck::Folder
     /** The findings, each file's in the order of its lines, into the report. */
     void report()
     {
-        for (const auto& [source, tally] : findingsOf) {
-            const auto& entry = *entries[static_cast<std::size_t>(source)];
-            for (std::size_t type = 0; type < kOnlyCountedTypes.size(); ++type)
-                if (tally.onlyCounted[type] > 0)
-                    sink.Unlisted().Count(entry, QLatin1String(kOnlyCountedTypes[type]),
-                                          tally.onlyCounted[type]);
-            if (tally.found > kFindingsPerFile)
-                remark(entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
-                       skelder::Counted(tally.found - kFindingsPerFile, "more finding not listed",
-                                        "more findings not listed") +
-                       QStringLiteral(" (the first ") + skelder::Figure(kFindingsPerFile) +
-                       QStringLiteral(" are): ") + FindingsText(sink.Unlisted().CountsOf(entry)));
-        }
-        findingsOf.clear();
-        std::stable_sort(findings.begin(), findings.end(), [](const Finding& x, const Finding& y) {
-            return x.source != y.source ? x.source < y.source : x.order < y.order;
+        findings.Record([this](qsizetype source, int notListed,
+                               const RvReportObjects::RvFindingCounts& counts) {
+            remark(
+                entryNames[static_cast<std::size_t>(source)] + QStringLiteral(": ") +
+                skelder::Counted(notListed, "more finding not listed", "more findings not listed") +
+                QStringLiteral(" (the first ") + skelder::Figure(FindingSink::kListedPerFile) +
+                QStringLiteral(" are): ") + FindingsText(counts));
         });
-        for (const Finding& finding : findings) {
-            const auto error =
-                entries[static_cast<std::size_t>(finding.source)]->Errors()->Add(finding.type);
-            for (const auto& [name, value] : finding.arguments)
-                error->Arguments()->Add(name, value);
-            sink.Noted(error, finding.note);
-        }
-        findings.clear();
     }
 };
 
-WholeSetCheck::WholeSetCheck(ChmSet& set, RunSink& sink, RvReportObjects::RvReport& report,
-                             WholeSetOptions options)
-    : m_set(set), m_sink(sink), m_report(report), m_options(options),
+WholeSetCheck::WholeSetCheck(ChmSet& set, RunSink& sink, FindingSink& findings,
+                             RvReportObjects::RvReport& report, WholeSetOptions options)
+    : m_set(set), m_sink(sink), m_findings(findings), m_report(report), m_options(options),
       m_state(std::make_unique<State>())
 {
 }
@@ -963,14 +891,13 @@ void WholeSetCheck::ListUnreferencedTopics()
             const qsizetype number = checked.numbers[i];
             if (number < 0 || facts.reached[static_cast<std::size_t>(number)])
                 continue;
-            const auto error =
-                checked.entries[i]->Errors()->Add(QStringLiteral("UnreferencedTopic"));
-            error->Arguments()->Add(QStringLiteral("TargetFile"), checked.tree->topics[i].relative);
-            m_sink.Counted(1);
-            m_sink.Noted(error, {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
-                                     checked.tree->topics[i].relative,
-                                 QString(), QString(),
-                                 QStringLiteral("no link, contents or index entry reaches it")});
+            m_findings.Record(*checked.entries[i],
+                              RvReportObjects::RvFindingType::UnreferencedTopic,
+                              {checked.tree->topics[i].relative},
+                              {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
+                                   checked.tree->topics[i].relative,
+                               QString(), QString(),
+                               QStringLiteral("no link, contents or index entry reaches it")});
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "Orvex/engine/ChmSet.h"
+#include "Orvex/engine/FindingSink.h"
 #include "Orvex/engine/RunSink.h"
 #include "Orvex/engine/TitleRule.h"
 
@@ -25,8 +26,8 @@ struct WholeSetOptions
 class WholeSetCheck
 {
 public:
-    WholeSetCheck(ChmSet& set, RunSink& sink, RvReportObjects::RvReport& report,
-                  WholeSetOptions options);
+    WholeSetCheck(ChmSet& set, RunSink& sink, FindingSink& findings,
+                  RvReportObjects::RvReport& report, WholeSetOptions options);
     ~WholeSetCheck();
 
     /** Checks every topic of one decompile folder, its contents, index and default topic. */
@@ -40,6 +41,7 @@ private:
 
     ChmSet& m_set;
     RunSink& m_sink;
+    FindingSink& m_findings;
     RvReportObjects::RvReport& m_report;
     WholeSetOptions m_options;
     std::unique_ptr<State> m_state; // the facts and reach of every folder, for the run
