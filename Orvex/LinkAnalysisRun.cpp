@@ -244,7 +244,7 @@ void LinkAnalysis::analyzeAll()
     LinkReport->setNoOfFiles(QString::number(folders->size()));
     for (std::size_t i = 0; i < folders->size(); ++i) {
         if ((*folders)[i])
-            m_projectFolders.insert(SelectedFiles[i].Name.toLower(), *(*folders)[i]);
+            m_projectFolders.insert(FoldedName(SelectedFiles[i].Name), *(*folders)[i]);
     }
     // The whole-set check counts the topics of every folder, the default check the files.
     const auto filesToCount = [this](const QString& folder) {

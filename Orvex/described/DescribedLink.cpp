@@ -1,7 +1,6 @@
 #include "Orvex/described/DescribedLink.h"
 
 #include "Orvex/engine/CharacterReferences.h"
-#include "common/TextCodec.h"
 
 namespace orvex {
 
@@ -26,30 +25,6 @@ LinkTarget SplitLinkTarget(const QString& linkText)
         where.target.truncate(hash);
     }
     return where;
-}
-
-QString ComparedLinkText(const QString& linkName)
-{
-    return NormalizeSpaces(skelder::TrimBlanks(linkName));
-}
-
-QString NormalizeSpaces(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    bool afterSpace = true;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            continue;
-        if (c != QLatin1Char(' ')) {
-            result += c;
-            afterSpace = false;
-        } else if (!afterSpace) {
-            result += c;
-            afterSpace = true;
-        }
-    }
-    return result;
 }
 
 } // namespace orvex

@@ -3,6 +3,7 @@
 // Where a link points, and what of a link can be worked out before its verification.
 
 #include "Orvex/described/clsHREF.h"
+#include "Orvex/engine/TopicText.h"
 
 #include <QString>
 
@@ -36,11 +37,5 @@ struct PreparedLink
     /** The link's text as the title check compares it. */
     QString comparedText;
 };
-
-/** A link's text as the title check compares it: trimmed, runs of blanks as one. */
-QString ComparedLinkText(const QString& linkName);
-
-/** A text without line breaks, runs of blanks as one, none at the start. */
-QString NormalizeSpaces(const QString& text);
 
 } // namespace orvex

@@ -144,9 +144,9 @@ void LinkAnalysis::CheckLinkTitle(const clsHREF& link, const QString& comparedTe
     const QString targetName = targetPath.mid(targetPath.lastIndexOf(QLatin1Char('/')) + 1);
     // The heading without its template, worked out once per target and run.
     if (!facts.comparedHeading)
-        facts.comparedHeading = NormalizeSpaces(skelder::TrimBlanks(
-            StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName))));
-    if (comparedText.compare(*facts.comparedHeading, Qt::CaseInsensitive) == 0)
+        facts.comparedHeading =
+            ComparedHeading(StripHeadingTemplate(*facts.heading, ObjectTypeOfFile(targetName)));
+    if (TitleMatches(comparedText, *facts.comparedHeading))
         return;
     const QFileInfo target(targetPath);
     const QString heading =

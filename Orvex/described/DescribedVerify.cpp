@@ -46,7 +46,7 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
 {
     // A decompile folder of this run, or one an earlier run left, is used as it is: a CHM file
     // is decompiled at most once per run.
-    const QString key = chmName.toLower();
+    const QString key = FoldedName(chmName);
     if (const auto known = m_projectFolders.constFind(key); known != m_projectFolders.constEnd())
         return known.value();
     if (m_leftoverFolders.isEmpty()) {
@@ -59,7 +59,7 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
             const QString name = skelder::DecodeFileName(entry.name.data(),
                                                          static_cast<qsizetype>(entry.name.size()));
             if (entry.kind == skelder::EntryKind::Folder && IsDecompileFolderName(name))
-                m_leftoverFolders.insert(ChmNameOfFolder(name).toLower(),
+                m_leftoverFolders.insert(FoldedName(ChmNameOfFolder(name)),
                                          m_decompileRootPath + QLatin1Char('/') + name);
         }
         m_leftoverFolders.insert(QString(), QString()); // listed

@@ -54,10 +54,10 @@ void keep(FileFacts& facts, HtmlDocument& document)
 
 bool holdsAnchor(const FileFacts& facts, const QString& anchor)
 {
-    if (facts.anchors.Holds(anchor.toLower()))
+    if (facts.anchors.Holds(FoldedName(anchor)))
         return true;
     const QString decoded = QUrl::fromPercentEncoding(anchor.toUtf8());
-    return decoded != anchor && facts.anchors.Holds(decoded.toLower());
+    return decoded != anchor && facts.anchors.Holds(FoldedName(decoded));
 }
 
 /** One finding, kept until the folder's end so that each file's are reported in their order. */
@@ -358,7 +358,7 @@ struct LinkAnalysis::WholeFolder
     {
         if (project.isEmpty())
             return {true, folder, chm->FileName(), index, facts};
-        const QString key = project.toLower();
+        const QString key = FoldedName(project);
         if (const auto known = projects.constFind(key); known != projects.constEnd())
             return known.value();
         Where found;
@@ -427,9 +427,9 @@ struct LinkAnalysis::WholeFolder
             return;
         const int objectType = ObjectTypeOfFile(fileNameOf(check.target));
         if (!target.comparedHeading)
-            target.comparedHeading = NormalizeSpaces(
-                skelder::TrimBlanks(a.StripHeadingTemplate(target.heading, objectType)));
-        if (ComparedLinkText(check.text).compare(*target.comparedHeading, Qt::CaseInsensitive) == 0)
+            target.comparedHeading =
+                ComparedHeading(a.StripHeadingTemplate(target.heading, objectType));
+        if (TitleMatches(ComparedLinkText(check.text), *target.comparedHeading))
             return;
         const QString heading = a.StripHeadingTemplate(target.heading, objectType);
         FindingNote note;
