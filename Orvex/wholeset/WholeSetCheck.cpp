@@ -146,9 +146,7 @@ SystemInfo parseSystemInfo(const QByteArray& output)
             continue;
         const QByteArray key = line.left(equals);
         const QByteArray bytes = line.mid(equals + 1);
-        const QString value = skelder::IsValidUtf8(bytes)
-                                  ? QString::fromUtf8(bytes)
-                                  : skelder::DecodeText(bytes, skelder::TextEncoding::Windows1252);
+        const QString value = skelder::DecodeAuto(bytes);
         if (key == "Contents")
             info.contents = value;
         else if (key == "Index")
