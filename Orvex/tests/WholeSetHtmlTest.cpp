@@ -200,9 +200,11 @@ TEST(HtmlFacts, LateWindows1252IsReadAgainFromTheStart)
     const auto object = [&](const QByteArray& name, const char* local) {
         return QByteArray(entry).replace("%1", name).replace("%2", local);
     };
-    const QByteArray bytes = "<HTML><BODY><UL>\n" + object("Start", "a") +
-                             object("Caf\xC3\xA9", "b") + QByteArray(70 << 10, ' ') +
-                             object("Th\xE9", "c") + "</UL><h1>Caf\xC3\xA9</h1></BODY></HTML>\n";
+    // An ASCII first piece, whose entry is handed on at once; UTF-8 in the second, then the byte.
+    const QByteArray padding(70 << 10, ' ');
+    const QByteArray bytes = "<HTML><BODY><UL>\n" + object("Start", "a") + padding +
+                             object("Caf\xC3\xA9", "b") + padding + object("Th\xE9", "c") +
+                             "</UL><h1>Caf\xC3\xA9</h1></BODY></HTML>\n";
     const QStringList expected{"Start a.htm", QString::fromUtf8("CafÃ© b.htm"),
                                QString::fromUtf8("Thé c.htm")};
     QTemporaryDir dir;
