@@ -102,7 +102,7 @@ int MergeEngine::CombineTavFiles()
         Destination destination(TavDest);
         skelder::TextEncoding encoding = skelder::TextEncoding::Utf8;
         if (!SelectedFiles.empty()) {
-            const auto first = skelder::DetectFileEncoding(SelectedFiles.front().Path);
+            const auto first = skelder::TextDecoder::EncodingOfFile(SelectedFiles.front().Path);
             if (!first)
                 throw skelder::errors::FileNotFound(kComponent, SelectedFiles.front().Path);
             encoding = *first;

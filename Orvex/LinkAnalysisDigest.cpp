@@ -2,6 +2,7 @@
 // the first findings in a line each, with why each was made.
 
 #include "Orvex/LinkAnalysis.h"
+#include "Orvex/engine/TopicText.h"
 
 #include "DLLs/RvReportObjects/RvFindings.h"
 
@@ -66,11 +67,11 @@ RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findin
                     note.tallied = note.targetChm + QStringLiteral("::/") + note.target;
                 const auto* row = RvReportObjects::RowNamed(error->ErrType());
                 if (row && row->brokenTarget && !note.tallied.isEmpty()) {
-                    Tally& tally = tallies[note.tallied.toLower()];
+                    Tally& tally = tallies[FoldedName(note.tallied)];
                     if (tally.shown.isEmpty())
                         tally.shown = note.tallied;
                     ++tally.references;
-                    tally.files.insert(note.source.toLower());
+                    tally.files.insert(FoldedName(note.source));
                 }
                 if (digest.findings.size() >= kFindingsShown)
                     continue;

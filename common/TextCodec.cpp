@@ -2,9 +2,11 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace skelder {
 namespace {
@@ -48,7 +50,9 @@ QByteArray encode1252(const QString& text)
     return out;
 }
 
-std::optional<TextEncoding> bomEncoding(const QByteArray& head)
+/** What the start of a text decides: a mark, or UTF-16 without one; none: UTF-8 is to be checked.
+ */
+std::optional<TextEncoding> startEncoding(QByteArrayView head)
 {
     if (head.startsWith("\xEF\xBB\xBF"))
         return TextEncoding::Utf8Bom;
@@ -56,6 +60,19 @@ std::optional<TextEncoding> bomEncoding(const QByteArray& head)
         return TextEncoding::Utf16LE;
     if (head.startsWith("\xFE\xFF"))
         return TextEncoding::Utf16BE;
+    // UTF-16 without a mark: markup is ASCII, so every other byte is zero.
+    const auto* b = reinterpret_cast<const unsigned char*>(head.data());
+    qsizetype evenZeros = 0, oddZeros = 0;
+    const qsizetype sample = std::min<qsizetype>(head.size() & ~qsizetype(1), TextDecoder::kSniff);
+    for (qsizetype i = 0; i < sample; i += 2) {
+        evenZeros += b[i] == 0;
+        oddZeros += b[i + 1] == 0;
+    }
+    const qsizetype pairs = sample / 2;
+    if (pairs >= 2 && oddZeros * 10 >= pairs * 7 && evenZeros * 10 <= pairs)
+        return TextEncoding::Utf16LENoMark;
+    if (pairs >= 2 && evenZeros * 10 >= pairs * 7 && oddZeros * 10 <= pairs)
+        return TextEncoding::Utf16BENoMark;
     return std::nullopt;
 }
 
@@ -63,8 +80,10 @@ QStringConverter::Encoding qtEncoding(TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16LENoMark:
         return QStringConverter::Utf16LE;
     case TextEncoding::Utf16BE:
+    case TextEncoding::Utf16BENoMark:
         return QStringConverter::Utf16BE;
     default:
         return QStringConverter::Utf8;
@@ -86,8 +105,6 @@ QByteArray ByteOrderMark(TextEncoding encoding)
         return QByteArray();
     }
 }
-
-namespace {
 
 /** A UTF-8 check that can be fed in chunks. */
 class Utf8Validator
@@ -112,6 +129,7 @@ public:
                 const unsigned char b = *p++;
                 if (b < 0x80)
                     continue;
+                m_length = 1;
                 m_lo = 0x80;
                 m_hi = 0xBF;
                 if (b >= 0xC2 && b <= 0xDF) {
@@ -141,19 +159,29 @@ public:
                     return m_ok = false;
                 m_lo = 0x80;
                 m_hi = 0xBF;
-                --m_need;
+                ++m_length;
+                if (--m_need == 0)
+                    m_beyondAscii = true;
             }
         }
         return m_ok;
     }
     bool Finish() const { return m_ok && m_need == 0; }
+    /** The bytes of a sequence begun and not yet complete. */
+    int Pending() const { return m_need == 0 ? 0 : m_length; }
+    /** Whether a sequence past ASCII was completed. */
+    bool BeyondAscii() const { return m_beyondAscii; }
 
 private:
     int m_need = 0;
+    int m_length = 0;
+    bool m_beyondAscii = false;
     unsigned char m_lo = 0x80;
     unsigned char m_hi = 0xBF;
     bool m_ok = true;
 };
+
+namespace {
 
 void append1252AsUtf8(QByteArray& out, QByteArrayView bytes)
 {
@@ -178,40 +206,11 @@ void append1252AsUtf8(QByteArray& out, QByteArrayView bytes)
 
 } // namespace
 
-TextEncoding DetectEncoding(const QByteArray& bytes)
-{
-    if (const auto bom = bomEncoding(bytes))
-        return *bom;
-    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
-}
-
 bool IsValidUtf8(QByteArrayView bytes)
 {
     Utf8Validator validator;
     validator.Feed(bytes);
     return validator.Finish();
-}
-
-std::optional<TextEncoding> DetectFileEncoding(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray head = file.peek(3);
-    if (const auto bom = bomEncoding(head))
-        return *bom;
-    Utf8Validator validator;
-    QByteArray chunk(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        if (!validator.Feed(QByteArrayView(chunk.constData(), got)))
-            return TextEncoding::Windows1252;
-    }
-    return validator.Finish() ? TextEncoding::Utf8 : TextEncoding::Windows1252;
 }
 
 qsizetype IndexOfUpper(QByteArrayView line, QByteArrayView upperNeedle)
@@ -290,7 +289,155 @@ QByteArray EncodeText(const QString& text, TextEncoding encoding)
 
 QString DecodeAuto(const QByteArray& bytes)
 {
-    return DecodeText(bytes, DetectEncoding(bytes));
+    return DecodeText(bytes, TextDecoder::EncodingOf(bytes));
+}
+
+TextDecoder::TextDecoder() = default;
+
+TextDecoder::TextDecoder(TextEncoding encoding) : m_decided(true), m_encoding(encoding)
+{
+    if (encoding != TextEncoding::Utf8 && encoding != TextEncoding::Utf8Bom &&
+        encoding != TextEncoding::Windows1252)
+        m_utf16 = std::make_unique<QStringDecoder>(qtEncoding(encoding));
+}
+
+TextDecoder::~TextDecoder() = default;
+
+bool TextDecoder::MayRestart() const
+{
+    return !m_finished && m_utf8 && m_utf8->BeyondAscii();
+}
+
+TextDecoder::Step TextDecoder::decide(QByteArray* out)
+{
+    m_decided = true;
+    m_encoding = startEncoding(m_head).value_or(TextEncoding::Utf8);
+    if (m_encoding == TextEncoding::Utf8)
+        m_utf8 = std::make_unique<Utf8Validator>();
+    else if (m_encoding != TextEncoding::Utf8Bom)
+        m_utf16 = std::make_unique<QStringDecoder>(qtEncoding(m_encoding));
+    const QByteArray head = std::exchange(m_head, QByteArray());
+    const qsizetype mark = ByteOrderMark(m_encoding).size();
+    return decode(QByteArrayView(head).sliced(std::min(mark, head.size())), out);
+}
+
+TextDecoder::Step TextDecoder::notUtf8(bool givenOut, QByteArrayView bytes, QByteArray* out)
+{
+    // Only ASCII given out so far: it reads the same in Windows-1252, which goes on from here.
+    m_utf8.reset();
+    m_encoding = TextEncoding::Windows1252;
+    const QByteArray held = std::exchange(m_held, QByteArray());
+    if (givenOut)
+        return Step::Restart;
+    if (out) {
+        append1252AsUtf8(*out, held);
+        append1252AsUtf8(*out, bytes);
+    }
+    return Step::Decoded;
+}
+
+TextDecoder::Step TextDecoder::decode(QByteArrayView bytes, QByteArray* out)
+{
+    if (m_utf8) {
+        const bool before = m_utf8->BeyondAscii();
+        if (!m_utf8->Feed(bytes))
+            return notUtf8(before, bytes, out); // of this piece, nothing was given out
+
+        if (!out)
+            return Step::Decoded;
+        // A sequence cut at the piece's end is held back until it is whole.
+        const qsizetype pending = m_utf8->Pending();
+        if (m_held.isEmpty()) {
+            out->append(bytes.first(bytes.size() - pending));
+            m_held = bytes.last(pending).toByteArray();
+        } else {
+            QByteArray all = m_held;
+            all.append(bytes);
+            out->append(QByteArrayView(all).first(all.size() - pending));
+            m_held = all.right(pending);
+        }
+        return Step::Decoded;
+    }
+    switch (m_encoding) {
+    case TextEncoding::Utf8:
+    case TextEncoding::Utf8Bom:
+        if (out)
+            out->append(bytes);
+        return Step::Decoded;
+    case TextEncoding::Windows1252:
+        if (out)
+            append1252AsUtf8(*out, bytes);
+        return Step::Decoded;
+    default:
+        if (out)
+            out->append(QString(m_utf16->decode(bytes)).toUtf8());
+        return Step::Decoded;
+    }
+}
+
+TextDecoder::Step TextDecoder::feed(QByteArrayView piece, QByteArray* out)
+{
+    if (m_decided)
+        return decode(piece, out);
+    // The start is gathered until it decides; what is past it is fed as it comes.
+    const qsizetype taken = std::min(piece.size(), kSniff - m_head.size());
+    m_head.append(piece.first(taken));
+    if (m_head.size() < kSniff)
+        return Step::Decoded;
+    if (decide(out) == Step::Restart)
+        return Step::Restart;
+    return decode(piece.sliced(taken), out);
+}
+
+TextDecoder::Step TextDecoder::finish(QByteArray* out)
+{
+    if (!m_decided && decide(out) == Step::Restart)
+        return Step::Restart;
+    m_finished = true;
+    // A sequence the bytes end inside of is no UTF-8.
+    if (m_utf8 && !m_utf8->Finish())
+        return notUtf8(m_utf8->BeyondAscii(), QByteArrayView(), out);
+    return Step::Decoded;
+}
+
+TextDecoder::Step TextDecoder::Feed(QByteArrayView piece, QByteArray& out)
+{
+    return feed(piece, &out);
+}
+
+TextDecoder::Step TextDecoder::Finish(QByteArray& out)
+{
+    return finish(&out);
+}
+
+TextEncoding TextDecoder::EncodingOf(QByteArrayView bytes)
+{
+    TextDecoder decoder;
+    decoder.feed(bytes, nullptr);
+    decoder.finish(nullptr);
+    return decoder.Encoding();
+}
+
+std::optional<TextEncoding> TextDecoder::EncodingOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    TextDecoder decoder;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(chunk.data(), chunk.size());
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        decoder.feed(QByteArrayView(chunk.constData(), got), nullptr);
+        // Decided for good: nothing further changes it.
+        if (decoder.m_decided && !decoder.m_utf8)
+            return decoder.Encoding();
+    }
+    decoder.finish(nullptr);
+    return decoder.Encoding();
 }
 
 QString UpperAscii(const QString& text)
@@ -327,7 +474,7 @@ bool LineReader::Open(const QString& path)
         m_errorString = m_file.errorString();
         return false;
     }
-    const auto encoding = DetectFileEncoding(path);
+    const auto encoding = TextDecoder::EncodingOfFile(path);
     if (!encoding) {
         m_error = true;
         m_errorString = QStringLiteral("The file cannot be read");
@@ -338,8 +485,7 @@ bool LineReader::Open(const QString& path)
     const QByteArray bom = ByteOrderMark(m_encoding);
     if (!bom.isEmpty())
         m_file.read(bom.size());
-    if (m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE)
-        m_decoder = std::make_unique<QStringDecoder>(qtEncoding(m_encoding));
+    m_decoder = std::make_unique<TextDecoder>(m_encoding);
     m_eof = false;
     return true;
 }
@@ -358,17 +504,11 @@ bool LineReader::fill()
             m_errorString = m_file.errorString();
         }
         m_eof = true;
-        if (m_decoder)
-            m_buffer += QString(m_decoder->decode(QByteArray())).toUtf8();
+        m_decoder->Finish(m_buffer);
         return false;
     }
-    chunk.truncate(got);
-    if (m_encoding == TextEncoding::Utf8 || m_encoding == TextEncoding::Utf8Bom)
-        m_buffer += chunk; // already checked to be valid UTF-8
-    else if (m_encoding == TextEncoding::Windows1252)
-        append1252AsUtf8(m_buffer, chunk);
-    else
-        m_buffer += QString(m_decoder->decode(chunk)).toUtf8();
+    // In the encoding the whole file was found to have: nothing is taken back.
+    m_decoder->Feed(QByteArrayView(chunk.constData(), got), m_buffer);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Orvex/described/DescribedFacts.h"
 #include "Orvex/engine/Component.h"
+#include "Orvex/engine/TopicText.h"
 #include "common/Errors.h"
 
 namespace orvex {
@@ -12,7 +13,7 @@ bool Bookmark::BookmarkFound() const
     if (!facts.readable)
         throw skelder::errors::FileNotFound(kComponent,
                                             HTMFilePath + QStringLiteral(": ") + facts.error);
-    return facts.anchors.contains(bkmVal.toLower());
+    return facts.anchors.contains(FoldedName(bkmVal));
 }
 
 } // namespace orvex

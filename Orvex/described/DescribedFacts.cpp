@@ -73,8 +73,8 @@ TopicFacts factsOfRead(skelder::FileBytes read)
         facts.inTheWay = read.error->inTheWay;
         return facts;
     }
-    const QByteArray bytes = ScannableBytes(t_raw);
-    return FactsOfBytes(bytes, IsUtf8Topic(bytes));
+    const ScannableTopic topic = ScannableText(t_raw);
+    return FactsOfBytes(topic.bytes, topic.utf8);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "Orvex/described/DescribedLink.h"
 
 #include "Orvex/engine/CharacterReferences.h"
-#include "common/TextCodec.h"
 
 namespace orvex {
 

@@ -3,6 +3,7 @@
 // Where a link points, and what of a link can be worked out before its verification.
 
 #include "Orvex/described/clsHREF.h"
+#include "Orvex/engine/TopicText.h"
 
 #include <QString>
 

@@ -56,8 +56,9 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
         return topic;
     }
     topic.readable = true;
-    const QByteArray bytes = ScannableBytes(raw);
-    const bool utf8 = IsUtf8Topic(bytes);
+    const ScannableTopic scannable = ScannableText(raw);
+    const QByteArray& bytes = scannable.bytes;
+    const bool utf8 = scannable.utf8;
     const std::optional<FolderIndex::File> self = folder.Locate(file.Name);
     if (!self || claims.Claim(self->number))
         topic.facts = FactsOfBytes(bytes, utf8);

@@ -5,7 +5,6 @@
 #include "Orvex/engine/CharacterReferences.h"
 #include "Orvex/engine/Component.h"
 #include "common/Errors.h"
-#include "common/TextCodec.h"
 
 #include <cstring>
 
@@ -129,26 +128,6 @@ std::vector<clsHREF> ScanLinks(const QByteArray& bytes, const QString& path, boo
     return links;
 }
 
-QByteArray ScannableBytes(const QByteArray& bytes)
-{
-    const skelder::TextEncoding encoding = skelder::DetectEncoding(bytes);
-    if (encoding == skelder::TextEncoding::Utf16LE || encoding == skelder::TextEncoding::Utf16BE)
-        return skelder::DecodeText(bytes, encoding).toUtf8();
-    return bytes;
-}
-
-bool IsUtf8Topic(const QByteArray& bytes)
-{
-    return skelder::IsValidUtf8(bytes);
-}
-
-QString TopicText(QByteArrayView bytes, bool utf8)
-{
-    if (utf8)
-        return QString::fromUtf8(bytes);
-    return skelder::DecodeText(bytes.toByteArray(), skelder::TextEncoding::Windows1252);
-}
-
 QSet<QString> FindAnchors(const QByteArray& bytes)
 {
     return FindAnchors(bytes, IsUtf8Topic(bytes));
@@ -218,10 +197,8 @@ QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8)
                 return true;
             };
             if (is("id", 2) || (isAnchorTag && is("name", 4)))
-                anchors.insert(
-                    DecodeCharacterReferences(
-                        TopicText(QByteArrayView(b + valueStart, valueEnd - valueStart), utf8))
-                        .toLower());
+                anchors.insert(FoldedName(DecodeCharacterReferences(
+                    TopicText(QByteArrayView(b + valueStart, valueEnd - valueStart), utf8))));
         }
     }
     return anchors;

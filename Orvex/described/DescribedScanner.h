@@ -4,6 +4,7 @@
 // as the help viewer's own scanner finds them.
 
 #include "Orvex/described/clsHREF.h"
+#include "Orvex/engine/TopicText.h"
 #include "common/SkError.h"
 
 #include <QByteArray>
@@ -58,12 +59,5 @@ std::optional<QString> FirstHeading(const QByteArray& bytes, bool utf8);
  */
 QSet<QString> FindAnchors(const QByteArray& bytes);
 QSet<QString> FindAnchors(const QByteArray& bytes, bool utf8);
-
-/** A topic's bytes made readable by the byte scanners: UTF-16 becomes UTF-8. */
-QByteArray ScannableBytes(const QByteArray& bytes);
-/** Text taken from a topic's bytes, in the topic's encoding (UTF-8, else Windows-1252). */
-QString TopicText(QByteArrayView bytes, bool utf8);
-/** Whether a topic's scannable bytes are UTF-8. */
-bool IsUtf8Topic(const QByteArray& bytes);
 
 } // namespace orvex

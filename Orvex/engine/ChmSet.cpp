@@ -7,6 +7,7 @@
 #include "Orvex/engine/AnalysisEvents.h"
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/TopicText.h"
 #include "common/ChildProcess.h"
 #include "common/Errors.h"
 #include "common/FileNames.h"
@@ -217,7 +218,7 @@ void ChmSet::remarkDecompiled(const skelder::FileHandle& chm, const QString& fol
 
 void ChmSet::Adopt(const QString& chmName, const QString& folder)
 {
-    m_projectFolders.insert(chmName.toLower(), folder);
+    m_projectFolders.insert(FoldedName(chmName), folder);
 }
 
 void ChmSet::listLeftoverFolders()
@@ -233,7 +234,7 @@ void ChmSet::listLeftoverFolders()
         const QString name =
             skelder::DecodeFileName(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
         if (entry.kind == skelder::EntryKind::Folder && IsDecompileFolderName(name))
-            m_leftoverFolders.insert(ChmNameOfFolder(name).toLower(),
+            m_leftoverFolders.insert(FoldedName(ChmNameOfFolder(name)),
                                      m_decompileRootPath + QLatin1Char('/') + name);
     }
     m_leftoverFolders.insert(QString(), QString()); // listed
@@ -243,7 +244,7 @@ std::optional<QString> ChmSet::TargetFolderFor(const QString& chmName)
 {
     // A decompile folder of this run, or one an earlier run left, is used as it is: a CHM file
     // is decompiled at most once per run.
-    const QString key = chmName.toLower();
+    const QString key = FoldedName(chmName);
     if (const auto known = m_projectFolders.constFind(key); known != m_projectFolders.constEnd())
         return known.value();
     listLeftoverFolders();

@@ -1,5 +1,6 @@
 #include "Orvex/engine/FolderIndex.h"
 
+#include "Orvex/engine/TopicText.h"
 #include "common/FileNames.h"
 #include "common/Folder.h"
 
@@ -67,8 +68,8 @@ void FolderIndex::add(const QString& relative)
     File file{m_folder + QLatin1Char('/') + relative, m_count++};
     // A name that is not UTF-8 is also found as a topic in Windows-1252 spells it.
     if (skelder::HoldsRawBytes(relative))
-        addKey(skelder::Windows1252Name(relative).toLower(), file);
-    addKey(relative.toLower(), std::move(file));
+        addKey(FoldedName(skelder::Windows1252Name(relative)), file);
+    addKey(FoldedName(relative), std::move(file));
 }
 
 void FolderIndex::addKey(QString key, File file)
@@ -106,7 +107,7 @@ qsizetype FolderIndex::entryOf(QStringView path) const
     if (m_slots.empty())
         return -1;
     const bool ascii = isAscii(path);
-    const QString lowered = ascii ? QString() : path.toString().toLower();
+    const QString lowered = ascii ? QString() : FoldedName(path.toString());
     const std::uint32_t hash = foldedHash(ascii ? path : QStringView(lowered));
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask; m_slots[i].entry != 0; i = (i + 1) & mask) {

@@ -1,5 +1,4 @@
-// The title check's rule: the heading templates of the VORN object-name file, the object type
-// of a topic, and how a heading and a link's text are compared.
+// The heading templates of the VORN object-name file and the object type of a topic.
 
 #include "Orvex/engine/TitleRule.h"
 
@@ -119,40 +118,10 @@ QString StripHeadingTemplate(const HeadingTemplateTable& table, const QString& h
     return heading.mid(row.prefix.size(), heading.size() - row.prefix.size() - row.suffix.size());
 }
 
-QString ComparedLinkText(const QString& linkName)
-{
-    return NormalizeSpaces(skelder::TrimBlanks(linkName));
-}
-
-QString NormalizeSpaces(const QString& text)
-{
-    QString result;
-    result.reserve(text.size());
-    bool afterSpace = true;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            continue;
-        if (c != QLatin1Char(' ')) {
-            result += c;
-            afterSpace = false;
-        } else if (!afterSpace) {
-            result += c;
-            afterSpace = true;
-        }
-    }
-    return result;
-}
-
 QString ComparedHeading(const HeadingTemplateTable& table, const QString& heading,
                         const QString& targetFileName)
 {
-    return NormalizeSpaces(skelder::TrimBlanks(
-        StripHeadingTemplate(table, heading, ObjectTypeOfFile(targetFileName))));
-}
-
-bool TitleMatches(const QString& comparedText, const QString& comparedHeading)
-{
-    return comparedText.compare(comparedHeading, Qt::CaseInsensitive) == 0;
+    return ComparedHeading(StripHeadingTemplate(table, heading, ObjectTypeOfFile(targetFileName)));
 }
 
 } // namespace orvex

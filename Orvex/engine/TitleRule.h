@@ -1,8 +1,10 @@
 #pragma once
 
-// The title check's rule, for both checks: a link's text against its target's first heading,
-// without the decoration the VORN object-name file gives each kind of object's headings, blanks
-// folded, letter case ignored.
+// The heading templates of the title check, for both checks: the decoration the VORN
+// object-name file gives each kind of object's headings, taken off before a heading is compared
+// with a link's text (TopicText).
+
+#include "Orvex/engine/TopicText.h"
 
 #include <QString>
 
@@ -30,17 +32,8 @@ int ObjectTypeOfFile(const QString& fileName);
 QString StripHeadingTemplate(const HeadingTemplateTable& table, const QString& heading,
                              int objectType);
 
-/** A link's text as the title check compares it: trimmed, runs of blanks as one. */
-QString ComparedLinkText(const QString& linkName);
-
-/** A text without line breaks, runs of blanks as one, none at the start. */
-QString NormalizeSpaces(const QString& text);
-
-/** A heading as the title check compares it: without its template, trimmed, blanks folded. */
+/** A heading as the title check compares it, its object type's template taken off first. */
 QString ComparedHeading(const HeadingTemplateTable& table, const QString& heading,
                         const QString& targetFileName);
-
-/** Whether a link's compared text names its target's compared heading: letter case ignored. */
-bool TitleMatches(const QString& comparedText, const QString& comparedHeading);
 
 } // namespace orvex

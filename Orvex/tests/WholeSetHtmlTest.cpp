@@ -158,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoded{"Utf16LEMark", utf16(kAccented, false, true)},
                       Encoded{"Utf16LE", utf16(kAccented, false, false)},
                       Encoded{"Utf16BEMark", utf16(kAccented, true, true)},
-                      Encoded{"Utf16BE", utf16(kAccented, true, false)}),
+                      Encoded{"Utf16BE", utf16(kAccented, true, false)},
+                      // Past the first piece the reader takes, as a whole-file decode reads it.
+                      Encoded{"Windows1252AfterTheFirstPiece",
+                              "<p>" + QByteArray(70 << 10, 'a') +
+                                  "</p><h1>Caf\xE9 \x93no\x94</h1><a href=\"caf\xE9.htm\">x</a>"}),
     [](const ::testing::TestParamInfo<Encoded>& info) { return info.param.name; });
 
 TEST(HtmlFacts, SiteMapEntries)
@@ -184,6 +188,44 @@ TEST(HtmlFacts, SiteMapEntries)
     EXPECT_EQ(document.entries[2].name, QStringLiteral("keyword"));
     EXPECT_EQ(document.entries[2].local, QStringLiteral("c.htm"));
     EXPECT_EQ(document.entries[2].line, 5);
+}
+
+// A file that is UTF-8 past ASCII until a Windows-1252 byte after the first piece: read from
+// files and bytes, with and without a sink, it gives what a whole-file decode gives, each entry
+// once (those handed on before the parse is read again are not handed on twice).
+TEST(HtmlFacts, LateWindows1252IsReadAgainFromTheStart)
+{
+    const QByteArray entry = "<LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"%1\">"
+                             "<param name=\"Local\" value=\"%2.htm\"></OBJECT>\n";
+    const auto object = [&](const QByteArray& name, const char* local) {
+        return QByteArray(entry).replace("%1", name).replace("%2", local);
+    };
+    // An ASCII first piece, whose entry is handed on at once; UTF-8 in the second, then the byte.
+    const QByteArray padding(70 << 10, ' ');
+    const QByteArray bytes = "<HTML><BODY><UL>\n" + object("Start", "a") + padding +
+                             object("Caf\xC3\xA9", "b") + padding + object("Th\xE9", "c") +
+                             "</UL><h1>Caf\xC3\xA9</h1></BODY></HTML>\n";
+    const QStringList expected{"Start a.htm", QString::fromUtf8("CafÃ© b.htm"),
+                               QString::fromUtf8("Thé c.htm")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("index.hhk");
+    test::WriteBytes(path, bytes);
+    const auto names = [](const std::vector<SiteMapEntry>& entries) {
+        QStringList found;
+        for (const SiteMapEntry& e : entries)
+            found << e.name + QLatin1Char(' ') + e.local;
+        return found;
+    };
+    std::vector<SiteMapEntry> sunk;
+    const HtmlDocument streamed =
+        ReadSiteMap(path, [&](const SiteMapEntry& e) { sunk.push_back(e); });
+    EXPECT_TRUE(streamed.readable);
+    EXPECT_EQ(names(sunk), expected);
+    EXPECT_EQ(names(ParseSiteMap(bytes).entries), expected);
+    EXPECT_EQ(sunk.back().line, 4); // the lines are those of the file
+    const HtmlDocument topic = ReadHtmlFile(path);
+    EXPECT_TRUE(topic.readable);
+    EXPECT_EQ(topic.heading, QString::fromUtf8("CafÃ©"));
 }
 
 TEST(HtmlFacts, UnreadableFileSaysWhy)

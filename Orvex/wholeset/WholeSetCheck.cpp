@@ -74,10 +74,10 @@ void keep(FileFacts& facts, HtmlDocument& document)
 
 bool holdsAnchor(const FileFacts& facts, const QString& anchor)
 {
-    if (facts.anchors.Holds(anchor.toLower()))
+    if (facts.anchors.Holds(FoldedName(anchor)))
         return true;
     const QString decoded = QUrl::fromPercentEncoding(anchor.toUtf8());
-    return decoded != anchor && facts.anchors.Holds(decoded.toLower());
+    return decoded != anchor && facts.anchors.Holds(FoldedName(decoded));
 }
 
 /**
@@ -156,9 +156,7 @@ SystemInfo parseSystemInfo(const QByteArray& output)
             continue;
         const QByteArray key = line.left(equals);
         const QByteArray bytes = line.mid(equals + 1);
-        const QString value = skelder::IsValidUtf8(bytes)
-                                  ? QString::fromUtf8(bytes)
-                                  : skelder::DecodeText(bytes, skelder::TextEncoding::Windows1252);
+        const QString value = skelder::DecodeAuto(bytes);
         if (key == "Contents")
             info.contents = value;
         else if (key == "Index")
@@ -364,7 +362,7 @@ struct WholeSetCheck::Folder
     {
         if (project.isEmpty())
             return {true, folder, chm->FileName(), index, facts};
-        const QString key = project.toLower();
+        const QString key = FoldedName(project);
         if (const auto known = projects.constFind(key); known != projects.constEnd())
             return known.value();
         Where found;

@@ -3,6 +3,8 @@
 
 #include "Orvex/wholeset/WholeSetHtml.h"
 
+#include "Orvex/engine/TopicText.h"
+
 #include "common/ReadFile.h"
 #include "common/Termination.h"
 #include "common/TextCodec.h"
@@ -10,7 +12,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 
-#include <QStringDecoder>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,8 +28,6 @@ namespace {
 constexpr qint64 kStallLimit = 4 << 20;
 constexpr qsizetype kPiece = 64 << 10;
 constexpr qsizetype kTextLimit = 4096; // of a link's text or a heading
-
-enum class Decoding { Utf8, Windows1252, Utf16LE, Utf16BE };
 
 /** An element with a reference: the attribute that is one, and the reference's name. */
 struct Referring
@@ -289,14 +289,23 @@ using Source = std::function<qint64(char*, qint64)>;
 class Scan
 {
 public:
-    Scan(Source source, HtmlDocument& document, bool siteMap, const SiteMapSink* sink = nullptr,
-         const std::atomic<bool>* stop = nullptr)
+    /** again: a second parse, in Windows-1252, after the first handed on entries to the sink. */
+    Scan(Source source, HtmlDocument& document, bool siteMap, const SiteMapSink* sink,
+         const std::atomic<bool>* stop, std::optional<qsizetype> again = std::nullopt)
         : m_source(std::move(source)), m_document(document), m_siteMap(siteMap), m_sink(sink),
-          m_stop(stop)
+          m_stop(stop),
+          m_decoder(again
+                        ? std::make_unique<skelder::TextDecoder>(skelder::TextEncoding::Windows1252)
+                        : std::make_unique<skelder::TextDecoder>()),
+          m_skip(again.value_or(0))
     {
     }
 
     void Run();
+    /** The file turned out Windows-1252 after UTF-8 was parsed: it is to be parsed again. */
+    bool Restarts() const { return m_restart; }
+    /** The entries handed to the sink, which a second parse does not hand on again. */
+    qsizetype Sent() const { return m_sent; }
 
     static int Read(void* context, char* buffer, int length)
     {
@@ -323,7 +332,9 @@ private:
 
     int read(char* buffer, int length);
     bool fill();
-    void decodePiece(QByteArrayView piece);
+    /** The parser's bytes of the next piece, or of the end with none; false: restart. */
+    bool decodePiece(const QByteArray* piece);
+    void entryFound(SiteMapEntry entry);
     int line() const { return m_context && m_context->input ? m_context->input->line : 0; }
 
     Source m_source;
@@ -338,8 +349,12 @@ private:
     htmlParserCtxtPtr m_context = nullptr;
     bool m_started = false;
     bool m_ended = false;
-    Decoding m_decoding = Decoding::Utf8;
-    std::optional<QStringDecoder> m_utf16;
+    bool m_restart = false;
+    std::unique_ptr<skelder::TextDecoder> m_decoder;
+    // Entries found while the text given to the parser may yet be taken back, held until the end.
+    std::vector<SiteMapEntry> m_held;
+    qsizetype m_sent = 0;
+    qsizetype m_skip = 0; // entries a first parse sent already
     QByteArray m_raw;
     QByteArray m_out; // UTF-8 for the parser
     qsizetype m_outAt = 0;
@@ -357,54 +372,11 @@ private:
 
 thread_local Scan* Scan::t_current = nullptr;
 
-Decoding detect(QByteArray& raw)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(raw.constData());
-    const qsizetype n = raw.size();
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        raw.remove(0, 3);
-        return Decoding::Utf8;
-    }
-    if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        raw.remove(0, 2);
-        return Decoding::Utf16LE;
-    }
-    if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        raw.remove(0, 2);
-        return Decoding::Utf16BE;
-    }
-    // UTF-16 without a mark: markup is ASCII, so every other byte is zero.
-    qsizetype evenZeros = 0, oddZeros = 0;
-    const qsizetype sample = std::min<qsizetype>(n & ~qsizetype(1), 1024);
-    for (qsizetype i = 0; i < sample; i += 2) {
-        evenZeros += b[i] == 0;
-        oddZeros += b[i + 1] == 0;
-    }
-    const qsizetype pairs = sample / 2;
-    if (pairs >= 2 && oddZeros * 10 >= pairs * 7 && evenZeros * 10 <= pairs)
-        return Decoding::Utf16LE;
-    if (pairs >= 2 && evenZeros * 10 >= pairs * 7 && oddZeros * 10 <= pairs)
-        return Decoding::Utf16BE;
-    // UTF-8 when the first piece is (a character cut at its end allowed), else Windows-1252.
-    qsizetype checked = n;
-    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
-        const unsigned char c = b[n - back];
-        if ((c & 0xC0) == 0xC0) {
-            checked = n - back;
-            break;
-        }
-        if ((c & 0xC0) != 0x80)
-            break;
-    }
-    return skelder::IsValidUtf8(QByteArrayView(raw.constData(), checked)) ? Decoding::Utf8
-                                                                          : Decoding::Windows1252;
-}
-
 bool Scan::fill()
 {
     m_raw.resize(kPiece);
     qint64 got = 0;
-    // The first piece decides the encoding: it is read whole unless the file is smaller.
+    // The first piece is read whole unless the file is smaller: its start decides the encoding.
     while (got < kPiece) {
         const qint64 n = m_source(m_raw.data() + got, kPiece - got);
         if (n < 0) {
@@ -419,48 +391,53 @@ bool Scan::fill()
             break;
     }
     m_raw.truncate(got);
-    if (!m_started) {
-        m_started = true;
-        m_decoding = detect(m_raw);
-        if (m_decoding == Decoding::Utf16LE)
-            m_utf16.emplace(QStringConverter::Utf16LE);
-        else if (m_decoding == Decoding::Utf16BE)
-            m_utf16.emplace(QStringConverter::Utf16BE);
-    }
+    m_started = true;
     if (got == 0) {
+        // What the decoder held back, a sequence cut at the end, comes now.
         m_ended = true;
+        return decodePiece(nullptr) && !m_out.isEmpty();
+    }
+    return decodePiece(&m_raw);
+}
+
+bool Scan::decodePiece(const QByteArray* piece)
+{
+    m_outAt = 0;
+    QByteArray text;
+    const auto step = piece ? m_decoder->Feed(*piece, text) : m_decoder->Finish(text);
+    if (step == skelder::TextDecoder::Step::Restart) {
+        m_restart = true;
+        m_ended = true;
+        m_out.clear();
         return false;
     }
-    decodePiece(m_raw);
+    if (text.contains('\0')) {
+        m_document.holdsNul = true;
+        text.replace('\0', ' ');
+    }
+    m_out = m_tags.Filter(text);
     return true;
 }
 
-void Scan::decodePiece(QByteArrayView piece)
+void Scan::entryFound(SiteMapEntry entry)
 {
-    m_outAt = 0;
-    switch (m_decoding) {
-    case Decoding::Utf8:
-        m_out = piece.toByteArray();
-        m_document.holdsNul = m_document.holdsNul || m_out.contains('\0');
-        m_out.replace('\0', ' ');
-        break;
-    case Decoding::Windows1252: {
-        QByteArray bytes = piece.toByteArray();
-        m_document.holdsNul = m_document.holdsNul || bytes.contains('\0');
-        bytes.replace('\0', ' ');
-        m_out = skelder::DecodeText(bytes, skelder::TextEncoding::Windows1252).toUtf8();
-        break;
+    if (m_restart)
+        return; // the parse is read again
+    if (m_skip > 0) {
+        --m_skip;
+        return;
     }
-    case Decoding::Utf16LE:
-    case Decoding::Utf16BE: {
-        QString text = m_utf16->decode(piece);
-        m_document.holdsNul = m_document.holdsNul || text.contains(QChar(u'\0'));
-        text.replace(QChar(u'\0'), QChar(u' '));
-        m_out = text.toUtf8();
-        break;
+    if (!m_sink) {
+        m_document.entries.push_back(std::move(entry));
+    } else if (m_decoder->MayRestart()) {
+        m_held.push_back(std::move(entry));
+    } else {
+        for (const SiteMapEntry& held : m_held)
+            (*m_sink)(held);
+        m_sent += static_cast<qsizetype>(m_held.size()) + 1;
+        m_held.clear();
+        (*m_sink)(entry);
     }
-    }
-    m_out = m_tags.Filter(m_out);
 }
 
 int Scan::read(char* buffer, int length)
@@ -517,7 +494,7 @@ void Scan::element(const char* element, const xmlChar** attributes)
         if (std::strcmp(attribute, "id") == 0 || std::strcmp(attribute, "name") == 0) {
             const QString anchor = fromUtf8(at[1]);
             if (!anchor.isEmpty())
-                document.anchors.Add(anchor.toLower());
+                document.anchors.Add(FoldedName(anchor));
         } else if (area && std::strcmp(attribute, "alt") == 0) {
             alt = fromUtf8(at[1]);
         }
@@ -568,12 +545,8 @@ void Scan::siteMapElement(const char* element, const xmlChar** attributes)
         if (!m_objectName)
             m_objectName = value("value").value_or(QString());
     } else if (name.compare(QLatin1String("Local"), Qt::CaseInsensitive) == 0) {
-        SiteMapEntry entry{m_objectName.value_or(QString()), value("value").value_or(QString()),
-                           m_lastLine};
-        if (m_sink)
-            (*m_sink)(entry);
-        else
-            m_document.entries.push_back(std::move(entry));
+        entryFound(
+            {m_objectName.value_or(QString()), value("value").value_or(QString()), m_lastLine});
     }
 }
 
@@ -644,6 +617,12 @@ void Scan::Run()
         xmlFreeDoc(tree);
     htmlFreeParserCtxt(m_context);
     m_context = nullptr;
+    if (m_restart)
+        return;
+    if (m_sink)
+        for (const SiteMapEntry& held : m_held)
+            (*m_sink)(held);
+    m_held.clear();
     m_document.heading = m_document.heading.simplified();
     m_document.anchors.Finish();
     m_document.attributesLeftOut = m_tags.LeftOut();
@@ -659,6 +638,26 @@ void PrepareHtmlParser()
 
 namespace {
 
+/**
+ * Parses what a source gives. A file found Windows-1252 only after UTF-8 past ASCII went to the
+ * parser is parsed again from its start (rewind: false when it cannot go back), as Windows-1252.
+ */
+void parse(const Source& source, const std::function<bool()>& rewind, HtmlDocument& document,
+           bool siteMap, const SiteMapSink* sink, const std::atomic<bool>* stop)
+{
+    Scan scan(source, document, siteMap, sink, stop);
+    scan.Run();
+    if (!scan.Restarts() || document.interrupted)
+        return;
+    document = HtmlDocument();
+    if (!rewind()) {
+        document.error = QStringLiteral("the file could not be read again from its start");
+        return;
+    }
+    Scan again(source, document, siteMap, sink, stop, scan.Sent());
+    again.Run();
+}
+
 // Reads what was opened; a file that could not be opened gives its reason.
 HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError error, bool siteMap,
                       const SiteMapSink* sink, const std::atomic<bool>* stop)
@@ -670,27 +669,29 @@ HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError er
         document.inTheWay = error.inTheWay;
         return document;
     }
-    Scan scan([&](char* into, qint64 most) { return skelder::ReadSome(file, into, most, error); },
-              document, siteMap, sink, stop);
-    scan.Run();
+    parse([&](char* into, qint64 most) { return skelder::ReadSome(file, into, most, error); },
+          [&] { return ::lseek(file.Get(), 0, SEEK_SET) == 0; }, document, siteMap, sink, stop);
     if (!document.readable && document.error.isEmpty())
         document.error = error.message;
     return document;
 }
 
+// Pieces that cannot be given again: a file found Windows-1252 late is not read again.
 HtmlDocument parseSource(const Source& source, bool siteMap)
 {
     PrepareHtmlParser();
     HtmlDocument document;
-    Scan scan(source, document, siteMap);
-    scan.Run();
+    parse(
+        source, [] { return false; }, document, siteMap, nullptr, nullptr);
     return document;
 }
 
 HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
 {
+    PrepareHtmlParser();
+    HtmlDocument document;
     qsizetype at = 0;
-    return parseSource(
+    parse(
         [&](char* into, qint64 most) {
             const qint64 n = std::min<qint64>(most, bytes.size() - at);
             if (n > 0)
@@ -698,7 +699,12 @@ HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
             at += n;
             return n;
         },
-        siteMap);
+        [&] {
+            at = 0;
+            return true;
+        },
+        document, siteMap, nullptr, nullptr);
+    return document;
 }
 
 HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr,

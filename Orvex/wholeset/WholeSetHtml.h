@@ -75,9 +75,10 @@ inline constexpr qsizetype kReferenceLimit = 250000;
 inline constexpr qsizetype kAttributeLimit = 1000;
 
 /**
- * Reads an HTML file in pieces: its memory stays bounded whatever its size. UTF-16 (with or
- * without a byte-order mark) and Windows-1252 are read as such; NUL bytes count as spaces. A
- * construct that holds more than a few megabytes without giving anything (an unclosed comment)
+ * Reads an HTML file in pieces: its memory stays bounded whatever its size. Its text is what a
+ * whole-file decode gives (skelder::TextDecoder: a mark, UTF-16 without one, UTF-8 to the last
+ * byte, else Windows-1252; a file found no UTF-8 late is parsed again); NUL bytes count as spaces.
+ * A construct that holds more than a few megabytes without giving anything (an unclosed comment)
  * ends the reading there, with stoppedAt and stopReason. Reading also ends, interrupted, soon
  * after stop turns true or a signal arrives (CancelOnSignals).
  */

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace skelder;
@@ -64,26 +66,74 @@ std::vector<QString> readAll(const QString& path, TextEncoding* encoding = nullp
     return lines;
 }
 
+/**
+ * The text of bytes fed to a TextDecoder in pieces of a size, read again as Windows-1252 when
+ * the decoder asks for it, as the whole-set reader does; the encoding it ended with.
+ */
+QString decodeInPieces(const QByteArray& bytes, qsizetype size, TextEncoding& encoding)
+{
+    for (const bool again : {false, true}) {
+        auto decoder = again ? std::make_unique<TextDecoder>(TextEncoding::Windows1252)
+                             : std::make_unique<TextDecoder>();
+        QByteArray out;
+        bool restart = false;
+        for (qsizetype at = 0; at < bytes.size() && !restart; at += size)
+            restart = decoder->Feed(
+                          QByteArrayView(bytes).sliced(at).first(std::min(size, bytes.size() - at)),
+                          out) == TextDecoder::Step::Restart;
+        if (!restart)
+            restart = decoder->Finish(out) == TextDecoder::Step::Restart;
+        EXPECT_FALSE(again && restart);
+        if (!restart) {
+            encoding = decoder->Encoding();
+            return QString::fromUtf8(out);
+        }
+    }
+    return QString();
+}
+
+const QByteArray kLongAscii((70 << 10), 'a'); // past the first piece the whole-set reader takes
+
+QByteArray utf16(const char16_t* text, bool bigEndian)
+{
+    QByteArray out;
+    for (const char16_t* c = text; *c; ++c) {
+        const char high = static_cast<char>(*c >> 8);
+        const char low = static_cast<char>(*c & 0xFF);
+        out.append(bigEndian ? high : low);
+        out.append(bigEndian ? low : high);
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_P(TextCodecRows, DetectsAndDecodesEachEncoding)
 {
     const CodecRow& row = GetParam();
-    EXPECT_EQ(DetectEncoding(row.bytes), row.encoding);
+    EXPECT_EQ(TextDecoder::EncodingOf(row.bytes), row.encoding);
     EXPECT_EQ(DecodeText(row.bytes, row.encoding), row.text);
+    EXPECT_EQ(DecodeAuto(row.bytes), row.text);
     // Encoding the text again gives the same bytes after the mark.
     EXPECT_EQ(ByteOrderMark(row.encoding) + EncodeText(row.text, row.encoding), row.bytes);
+    // In pieces of any size, cut inside a mark, a sequence or the start: the same text.
+    for (const qsizetype size : {1, 2, 3, 7, 1023, 1024, 1025, 64 << 10, 1 << 20}) {
+        TextEncoding encoding{};
+        EXPECT_EQ(decodeInPieces(row.bytes, size, encoding), row.text) << "pieces of " << size;
+        EXPECT_EQ(encoding, row.encoding) << "pieces of " << size;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, TextCodecRows,
     ::testing::Values(
+        CodecRow{{"Empty"}, "", TextEncoding::Utf8, ""},
         CodecRow{{"Ascii"}, "abc", TextEncoding::Utf8, "abc"},
         CodecRow{{"Utf8"},
                  "Gr\xC3\xBC\xC3\x9F"
-                 "e",
+                 "e \xE2\x82\xAC \xF0\x9F\x98\x80",
                  TextEncoding::Utf8,
-                 QString::fromUtf8("Grüße")},
+                 QString::fromUtf8("Grüße € 😀")},
         CodecRow{
             {"Utf8Bom"}, "\xEF\xBB\xBFx\xC3\xA9", TextEncoding::Utf8Bom, QString::fromUtf8("xé")},
         CodecRow{{"Cp1252"},
@@ -92,8 +142,35 @@ INSTANTIATE_TEST_SUITE_P(
                  QString::fromUtf8("café € –")},
         CodecRow{{"Utf16LE"}, QByteArray("\xFF\xFEh\0i\0", 6), TextEncoding::Utf16LE, "hi"},
         CodecRow{{"Utf16BE"}, QByteArray("\xFE\xFF\0h\0i", 6), TextEncoding::Utf16BE, "hi"},
+        CodecRow{{"Utf16LENoMark"},
+                 utf16(u"<p>caf\u00E9</p>", false),
+                 TextEncoding::Utf16LENoMark,
+                 QString::fromUtf8("<p>café</p>")},
+        CodecRow{{"Utf16BENoMark"},
+                 utf16(u"<p>caf\u00E9</p>", true),
+                 TextEncoding::Utf16BENoMark,
+                 QString::fromUtf8("<p>café</p>")},
+        CodecRow{{"Cp1252AfterTheFirstPiece"},
+                 kLongAscii + "caf\xE9",
+                 TextEncoding::Windows1252,
+                 QString::fromLatin1(kLongAscii) + QString::fromUtf8("café")},
+        // UTF-8 past ASCII before it: what was decoded as UTF-8 is Windows-1252 too.
+        CodecRow{{"Utf8ThenCp1252AfterTheFirstPiece"},
+                 "\xC3\xA9" + kLongAscii + "\xE9",
+                 TextEncoding::Windows1252,
+                 QString::fromUtf8("Ã©") + QString::fromLatin1(kLongAscii) +
+                     QString::fromUtf8("é")},
+        CodecRow{{"Utf8SequenceAcrossThePieceBoundary"},
+                 QByteArray((64 << 10) - 1, 'a') + "\xE2\x82\xAC",
+                 TextEncoding::Utf8,
+                 QString((64 << 10) - 1, QLatin1Char('a')) + QString::fromUtf8("€")},
         CodecRow{
-            {"CutUtf8Sequence"}, "ab\xC3", TextEncoding::Windows1252, QString::fromUtf8("abÃ")}),
+            {"CutUtf8Sequence"}, "ab\xC3", TextEncoding::Windows1252, QString::fromUtf8("abÃ")},
+        CodecRow{{"Utf8ThenCutSequence"},
+                 "\xC3\xA9" + kLongAscii + "\xC3",
+                 TextEncoding::Windows1252,
+                 QString::fromUtf8("Ã©") + QString::fromLatin1(kLongAscii) +
+                     QString::fromUtf8("Ã")}),
     test::RowName());
 
 TEST(TextCodec, UpperAsciiKeepsOtherLettersAndPositions)
@@ -152,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LinesRow{{"LfAndNoFinalEnd"}, "a\nb", {"a", "b"}},
                       LinesRow{{"OneEmptyLine"}, "\r\n", {""}},
                       LinesRow{{"BlankLinesKept"}, "a\n\n\nb\n", {"a", "", "", "b"}},
-                      LinesRow{{"LoneCrStaysInLine"}, "a\rb\n", {"a\rb"}}),
+                      LinesRow{{"LoneCrStaysInLine"}, "a\rb\n", {"a\rb"}},
+                      LinesRow{{"Cp1252AfterTheFirstChunk"},
+                               kLongAscii + "\r\ncaf\xE9\r\n",
+                               {QString::fromLatin1(kLongAscii), QString::fromUtf8("café")}}),
     test::RowName());
 
 TEST(LineReader, LongFilesAcrossChunksAndUtf16)
@@ -164,8 +244,8 @@ TEST(LineReader, LongFilesAcrossChunksAndUtf16)
         expected.push_back(QString::fromUtf8("Zeile %1 – äöü").arg(i));
         text += expected.back() + QStringLiteral("\r\n");
     }
-    for (const TextEncoding enc :
-         {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Windows1252}) {
+    for (const TextEncoding enc : {TextEncoding::Utf8, TextEncoding::Utf16LE,
+                                   TextEncoding::Utf16LENoMark, TextEncoding::Windows1252}) {
         const QString path = dir.filePath(QStringLiteral("long%1").arg(int(enc)));
         test::WriteBytes(path, ByteOrderMark(enc) + EncodeText(text, enc));
         TextEncoding seen{};
