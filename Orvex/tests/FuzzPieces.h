@@ -19,16 +19,13 @@ namespace orvex::tests {
 
 /**
  * The input's first kSizes bytes are the sizes of the pieces, taken in turn; the rest is the
- * document. The reader takes its first 64 KB whole, to tell the encoding: blanks fill them,
- * before the document, so that all of it is read in the pieces.
+ * document, as it is: any encoding, valid or not, decided by the reader as for a file read
+ * whole (a file found Windows-1252 late is read again from its start). Blanks fill the first
+ * 64 KB, before the document, so that what decides the encoding is read in the pieces.
  *
- * What is compared is what the reader adds to libxml2's parser, not the parser's own decisions:
- * the document is marked as UTF-8 and made valid UTF-8 (what is not becomes U+FFFD), so that its
- * bytes reach the parser as they are, and a piece is never shorter than kShortest, the bytes the
- * parser looks ahead on once it has asked for more. Below that, or on bytes that are no UTF-8,
- * the parser of libxml2 2.9 decides by what its buffer holds: an end tag cut between two pieces
- * is read as text. (The reader itself hands the parser the short end of each of its 64 KB
- * pieces; and a UTF-16 surrogate pair cut between two pieces does not survive its decoding.)
+ * A piece is never shorter than kShortest, the bytes libxml2's parser looks ahead on once it has
+ * asked for more: below that, the parser of libxml2 2.9 decides by what its buffer holds, and an
+ * end tag cut between two pieces is read as text. The reader's own pieces are 64 KB.
  */
 class PiecedInput
 {
@@ -44,27 +41,37 @@ public:
             m_sizes[i] = kShortest + (i < sizes ? data[i] : static_cast<int>(i) * 31) * 16;
         const QByteArray body(reinterpret_cast<const char*>(data + sizes),
                               static_cast<qsizetype>(size - sizes));
-        m_document = QByteArrayLiteral("\xEF\xBB\xBF") + QByteArray(kFirstPiece, ' ') +
-                     QString::fromUtf8(body).toUtf8();
+        m_document = QByteArray(kFirstPiece, ' ') + body;
     }
 
     const QByteArray& Document() const { return m_document; }
 
     /** The document in pieces of the input's sizes, in turn. */
-    HtmlSource Source() const
+    HtmlSource Source()
     {
-        return [this, at = qsizetype(0), turn = std::size_t(0)](char* into, qint64 most) mutable {
+        return [this](char* into, qint64 most) {
             const qint64 n = std::min<qint64>(
-                {most, m_sizes[turn++ % kSizes], static_cast<qint64>(m_document.size() - at)});
-            std::memcpy(into, m_document.constData() + at, static_cast<std::size_t>(n));
-            at += n;
+                {most, m_sizes[m_turn++ % kSizes], static_cast<qint64>(m_document.size() - m_at)});
+            std::memcpy(into, m_document.constData() + m_at, static_cast<std::size_t>(n));
+            m_at += n;
             return n;
+        };
+    }
+    /** Back to the document's first byte, the sizes from the first again. */
+    HtmlRewind Rewind()
+    {
+        return [this] {
+            m_at = 0;
+            m_turn = 0;
+            return true;
         };
     }
 
 private:
     int m_sizes[kSizes] = {};
     QByteArray m_document;
+    qsizetype m_at = 0;
+    std::size_t m_turn = 0;
 };
 
 /**

@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const orvex::tests::PiecedInput input(data, size);
+    orvex::tests::PiecedInput input(data, size);
     const orvex::HtmlDocument whole = orvex::ParseHtml(input.Document());
-    const orvex::HtmlDocument pieces = orvex::ParseHtmlPieces(input.Source());
+    const orvex::HtmlDocument pieces = orvex::ParseHtmlPieces(input.Source(), input.Rewind());
     orvex::tests::ExpectSame(whole, pieces);
     return 0;
 }

@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // In the test's work folder, removed when the run ends.
     static QTemporaryDir dir(QDir::current().filePath("sitemap-fuzz-XXXXXX"));
-    const orvex::tests::PiecedInput input(data, size);
+    orvex::tests::PiecedInput input(data, size);
     const orvex::HtmlDocument whole = orvex::ParseSiteMap(input.Document());
     if (!whole.references.empty() || whole.anchors.Count() != 0 || !whole.heading.isEmpty() ||
         (!whole.holdsObjects && !whole.entries.empty()))
         std::abort();
-    orvex::tests::ExpectSame(whole, orvex::ParseSiteMapPieces(input.Source()));
+    orvex::tests::ExpectSame(whole, orvex::ParseSiteMapPieces(input.Source(), input.Rewind()));
 
     const QString path = dir.filePath("fuzz.hhc");
     {

@@ -676,13 +676,13 @@ HtmlDocument readFile(const skelder::FileDescriptor& file, skelder::FileError er
     return document;
 }
 
-// Pieces that cannot be given again: a file found Windows-1252 late is not read again.
-HtmlDocument parseSource(const Source& source, bool siteMap)
+// Pieces from a source; a file found Windows-1252 late is read again where rewind can go back.
+HtmlDocument parseSource(const Source& source, const HtmlRewind& rewind, bool siteMap)
 {
     PrepareHtmlParser();
     HtmlDocument document;
-    parse(
-        source, [] { return false; }, document, siteMap, nullptr, nullptr);
+    const auto back = [&] { return rewind && rewind(); };
+    parse(source, back, document, siteMap, nullptr, nullptr);
     return document;
 }
 
@@ -746,14 +746,14 @@ HtmlDocument ParseSiteMap(QByteArrayView bytes)
     return parseBytes(bytes, true);
 }
 
-HtmlDocument ParseHtmlPieces(const HtmlSource& source)
+HtmlDocument ParseHtmlPieces(const HtmlSource& source, const HtmlRewind& rewind)
 {
-    return parseSource(source, false);
+    return parseSource(source, rewind, false);
 }
 
-HtmlDocument ParseSiteMapPieces(const HtmlSource& source)
+HtmlDocument ParseSiteMapPieces(const HtmlSource& source, const HtmlRewind& rewind)
 {
-    return parseSource(source, true);
+    return parseSource(source, rewind, true);
 }
 
 HtmlDocument ReadSiteMap(const QString& path, const SiteMapSink& sink,

@@ -91,8 +91,13 @@ HtmlDocument ParseHtml(QByteArrayView bytes);
 
 /** Where bytes come from: up to n of them into the buffer, 0 at the end, -1 on a failure. */
 using HtmlSource = std::function<qint64(char* buffer, qint64 n)>;
-/** The same for bytes handed over in pieces of whatever sizes the source gives. */
-HtmlDocument ParseHtmlPieces(const HtmlSource& source);
+/** Goes back to the source's first byte; false when it cannot. */
+using HtmlRewind = std::function<bool()>;
+/**
+ * The same for bytes handed over in pieces of whatever sizes the source gives; a file found
+ * Windows-1252 late is read again from its start where rewind can go back.
+ */
+HtmlDocument ParseHtmlPieces(const HtmlSource& source, const HtmlRewind& rewind = {});
 
 /**
  * Reads a contents (.hhc) or index (.hhk) file: the entries of its sitemap objects, one per
@@ -100,7 +105,7 @@ HtmlDocument ParseHtmlPieces(const HtmlSource& source);
  * entry per topic). Its references and anchors are left out. These are the bytes of one in memory.
  */
 HtmlDocument ParseSiteMap(QByteArrayView bytes);
-HtmlDocument ParseSiteMapPieces(const HtmlSource& source);
+HtmlDocument ParseSiteMapPieces(const HtmlSource& source, const HtmlRewind& rewind = {});
 /**
  * The same, each entry handed on as it is read rather than kept (an index holds tens of
  * thousands); entries stays empty.
