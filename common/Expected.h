@@ -82,6 +82,10 @@ public:
     {
         return has_value() ? value() : static_cast<T>(std::forward<U>(other));
     }
+    template <class U> T value_or(U&& other) &&
+    {
+        return has_value() ? std::move(value()) : static_cast<T>(std::forward<U>(other));
+    }
 
     const E& error() const&
     {

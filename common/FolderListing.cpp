@@ -15,12 +15,10 @@ namespace fs = std::filesystem;
 
 Expected<std::vector<FileHandle>> ListFolderFiles(const QString& folder)
 {
-    std::vector<FileHandle> files;
-    QString error;
-    const Folder open = Folder::Open(folder, &error);
-    if (!open.IsOpen() || !open.Files(folder, files, error))
-        return Fail(error, folder);
-    return files;
+    const auto open = Folder::Open(folder);
+    if (!open)
+        return Unexpected(open.error());
+    return open->Files(folder);
 }
 
 Expected<void> SelectFolderFiles(const QString& folder, const std::optional<QStringList>& names,

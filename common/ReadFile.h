@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Failure.h"
 #include "common/FileDescriptor.h"
 #include "common/SkelderCommonExport.h"
 
@@ -64,7 +65,7 @@ SKCOMMON_EXPORT FileBytes ReadWholeFile(const Folder& folder, const QString& rel
 SKCOMMON_EXPORT qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most,
                                 FileError& error);
 
-/** A file opened for reading; closed with its reason where it could not be opened. */
-SKCOMMON_EXPORT FileDescriptor OpenForReading(const QString& path, QString* error = nullptr);
+/** A file opened for reading, or the system's reason it could not be. */
+SKCOMMON_EXPORT Expected<FileDescriptor> OpenForReading(const QString& path);
 
 } // namespace skelder

@@ -22,11 +22,13 @@ FileError errorOf(int code)
 
 } // namespace
 
-FileDescriptor OpenForReading(const QString& path, QString* error)
+Expected<FileDescriptor> OpenForReading(const QString& path)
 {
     FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen() && error)
-        *error = errorOf(errno).message;
+    if (!fd.IsOpen()) {
+        const FileError error = errorOf(errno);
+        return Fail(error.message, path, error.code);
+    }
     return fd;
 }
 

@@ -40,16 +40,16 @@ protected:
         ASSERT_TRUE(QFile::link(path("outside"), path("held/link")));
         ASSERT_TRUE(QFile::link(path("outside/b/file.htm"), path("held/a/linked.htm")));
         ASSERT_EQ(::mkfifo(QFile::encodeName(path("held/a/pipe.htm")).constData(), 0644), 0);
-        m_held = skelder::Folder::Open(path("held"));
+        m_held = skelder::Folder::Open(path("held")).value_or(skelder::Folder());
         ASSERT_TRUE(m_held.IsOpen());
         // A chain of folders deeper than any path the system takes whole.
         const std::string name(200, 'd');
         skelder::Folder at = m_held.Subfolder("a");
         m_deep = QStringLiteral("a");
         while (m_deep.size() < 5000) {
-            QString error;
-            at = at.MakeSubfolder(name, error);
-            ASSERT_TRUE(at.IsOpen()) << error.toStdString();
+            auto made = at.MakeSubfolder(name);
+            ASSERT_TRUE(made) << made.error().message.toStdString();
+            at = std::move(*made);
             m_deep += QLatin1Char('/') + QString::fromStdString(name);
         }
         test::WriteBytes(path("deep-source.htm"), "deep");
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         if (m_held.IsOpen()) {
-            EXPECT_EQ(m_held.RemoveContents(), std::nullopt);
+            EXPECT_EQ(test::FailureOf(m_held.RemoveContents()), std::nullopt);
         }
     }
 
