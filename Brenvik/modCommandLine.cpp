@@ -45,7 +45,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else if (name == QLatin1String("TAVDIR")) {
                 const QString folder = SingleValue(*parameter, "TAVDIR");
                 if (!QFileInfo(folder).isDir())
-                    throw SilentParameterFailure{skelder::FolderProblem(folder)};
+                    if (const auto usable = skelder::CheckFolder(folder); !usable)
+                        throw SilentParameterFailure{usable.error().message};
                 // Stored as a setting too, so it must not depend on where Brenvik was started.
                 program.TavFolder = skelder::AbsoluteFolderPath(folder);
             } else if (name == QLatin1String("REPORTFILE")) {
@@ -83,12 +84,13 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         const skelder::RunOutputs outputs =
             MergeOutputs(program.Engine.ReportFilePath, program.Engine.TavDest,
                          program.Engine.JUnitFilePath, program.ReportPage.Path);
-        if (const auto conflict = outputs.Conflict())
-            throw ParameterFailure{*conflict};
+        if (const auto conflict = outputs.Conflict(); !conflict)
+            throw ParameterFailure{conflict.error().message};
 
-        if (const auto failure = skelder::SelectFolderFiles(*program.TavFolder, tavFiles,
-                                                            program.Engine.SelectedFiles))
-            throw ParameterFailure{*failure,
+        if (const auto selected = skelder::SelectFolderFiles(*program.TavFolder, tavFiles,
+                                                             program.Engine.SelectedFiles);
+            !selected)
+            throw ParameterFailure{selected.error().message,
                                    skelder::MissingListedFileHint(
                                        tavFiles ? tavFiles->join(QLatin1Char(';')) : QString())};
         // Every file of the folder means every file but the run's own outputs, which an earlier
@@ -96,10 +98,11 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         // folder, or one named to be merged, is a mistake to say.
         if (!tavFiles) {
             if (const auto refusal = LeaveOutEarlierOutputs(outputs, program.Engine.ReportFilePath,
-                                                            program.Engine.SelectedFiles))
-                throw ParameterFailure{*refusal};
-        } else if (const auto named = MergeRefusal(outputs, program.Engine.SelectedFiles)) {
-            throw ParameterFailure{*named};
+                                                            program.Engine.SelectedFiles);
+                !refusal)
+                throw ParameterFailure{refusal.error().message};
+        } else if (const auto named = MergeRefusal(outputs, program.Engine.SelectedFiles); !named) {
+            throw ParameterFailure{named.error().message};
         }
         // An empty selection is still run, with its report, but is no pass.
         program.NothingSelected = program.Engine.SelectedFiles.empty();
