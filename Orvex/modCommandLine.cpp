@@ -73,7 +73,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
             } else if (name == QLatin1String("CHMDIR")) {
                 const QString folder = SingleValue(*parameter, "CHMDIR");
                 if (!QFileInfo(folder).isDir())
-                    throw SilentParameterFailure{skelder::FolderProblem(folder)};
+                    if (const auto usable = skelder::CheckFolder(folder); !usable)
+                        throw SilentParameterFailure{usable.error().message};
                 // Stored as a setting too, so it must not depend on where Orvex was started.
                 engine.CHMFolder = skelder::AbsoluteFolderPath(folder);
             } else if (name == QLatin1String("REPORTFILE")) {
@@ -118,12 +119,13 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         const skelder::RunOutputs outputs =
             AnalysisOutputs(engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath,
                             program.ReportPage.Path);
-        if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}))
-            throw ParameterFailure{*refusal};
+        if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}); !refusal)
+            throw ParameterFailure{refusal.error().message};
 
-        if (const auto failure =
-                skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles))
-            throw ParameterFailure{*failure,
+        if (const auto selected =
+                skelder::SelectFolderFiles(*engine.CHMFolder, chmFiles, engine.SelectedFiles);
+            !selected)
+            throw ParameterFailure{selected.error().message,
                                    skelder::MissingListedFileHint(
                                        chmFiles ? chmFiles->join(QLatin1Char(';')) : QString())};
         // Every file of the folder means every file but the run's own outputs, which an earlier
@@ -132,8 +134,8 @@ bool ProcessCommandLine(Program& program, const std::optional<QString>& text)
         const auto refusal =
             chmFiles ? AnalysisRefusal(outputs, engine.VORNFilePath, engine.SelectedFiles)
                      : LeaveOutOutputs(outputs, engine.SelectedFiles);
-        if (refusal)
-            throw ParameterFailure{*refusal};
+        if (!refusal)
+            throw ParameterFailure{refusal.error().message};
         program.AnalysisRan = true;
         engine.RunAnalysis();
         program.ReportPage.Write(engine.ReportFile(), engine.ReportWritten());

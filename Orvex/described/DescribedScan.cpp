@@ -116,14 +116,9 @@ void LinkAnalysis::requireIntact(const QSet<QString>& used) const
         requireUnswapped(folder);
         // A folder below it renamed or swapped while it was read, also between two listings.
         if (const FolderIndex* index = m_indexes->Made(folder))
-            if (const auto changed = index->ChangedFolder())
-                throw FolderReplaced(skelder::errors::PathNotFound(
-                    kComponent,
-                    QStringLiteral("the folder ") +
-                        (*changed == QLatin1String(".") ? folder
-                                                        : folder + QLatin1Char('/') + *changed) +
-                        QStringLiteral(" changed while in use (an entry moved away, replaced or "
-                                       "added); nothing in its place was read or removed")));
+            if (const auto unchanged = index->CheckUnchanged(); !unchanged)
+                throw FolderReplaced(
+                    skelder::errors::PathNotFound(kComponent, unchanged.error().message));
     }
 }
 

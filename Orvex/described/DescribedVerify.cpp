@@ -52,9 +52,8 @@ std::optional<QString> LinkAnalysis::targetFolderFor(const QString& chmName)
     if (m_leftoverFolders.isEmpty()) {
         // Folders only: a link of such a name is not followed.
         std::vector<skelder::FolderEntry> entries;
-        QString ignored;
         if (decompileRoot().IsOpen())
-            decompileRoot().Entries(entries, ignored);
+            entries = decompileRoot().Entries().value_or(std::vector<skelder::FolderEntry>());
         for (const skelder::FolderEntry& entry : entries) {
             const QString name = skelder::DecodeFileName(entry.name.data(),
                                                          static_cast<qsizetype>(entry.name.size()));

@@ -26,13 +26,14 @@ const std::vector<skelder::FileHandle>& LinkAnalysis::filesOf(const QString& fol
 {
     auto it = m_listings.find(folder);
     if (it == m_listings.end()) {
-        std::vector<skelder::FileHandle> files;
-        QString error;
         // A folder this run made is listed through the folder it holds open.
         const MadeFolder* made = madeFolder(folder);
-        if (!(made ? made->folder.Files(folder, files, error)
-                   : skelder::ListFolderFiles(folder, files, error)))
-            m_listingErrors.insert(folder, error);
+        auto listed = made ? made->folder.Files(folder) : skelder::ListFolderFiles(folder);
+        std::vector<skelder::FileHandle> files;
+        if (listed)
+            files = std::move(*listed);
+        else
+            m_listingErrors.insert(folder, listed.error().message);
         it = m_listings.emplace(folder, std::move(files));
     }
     return it.value();
@@ -91,15 +92,16 @@ std::optional<QString> LinkAnalysis::DecompileCHM(const skelder::FileHandle& chm
     MadeFolder made;
     made.path = folder;
     made.name = skelder::EncodeFileName(name).toStdString();
-    if (const auto stale = root.RemoveFolderNamed(made.name))
+    if (const auto removed = root.RemoveFolderNamed(made.name); !removed)
+        throw skelder::errors::PathFileAccessError(kComponent, QStringLiteral("cannot remove ") +
+                                                                   folder + QStringLiteral(": ") +
+                                                                   removed.error().message);
+    auto subfolder = root.MakeSubfolder(made.name);
+    if (!subfolder)
         throw skelder::errors::PathFileAccessError(
-            kComponent, QStringLiteral("cannot remove ") + folder + QStringLiteral(": ") + *stale);
-    QString why;
-    made.folder = root.MakeSubfolder(made.name, why);
-    if (!made.folder.IsOpen())
-        throw skelder::errors::PathFileAccessError(kComponent,
-                                                   QStringLiteral("cannot create the folder ") +
-                                                       folder + QStringLiteral(": ") + why);
+            kComponent, QStringLiteral("cannot create the folder ") + folder +
+                            QStringLiteral(": ") + subfolder.error().message);
+    made.folder = std::move(*subfolder);
     m_madeFolders.push_back(std::move(made));
     const skelder::Folder& decompileFolder = m_madeFolders.back().folder;
 
@@ -262,9 +264,13 @@ bool LinkAnalysis::holdChmFolder()
     m_chmFolderError.clear();
     m_decompileElsewhere = false;
     m_decompileRootPath = CHMFolder.value_or(QString());
-    m_chmFolder = CHMFolder && !CHMFolder->isEmpty()
-                      ? skelder::Folder::Open(*CHMFolder, &m_chmFolderError)
-                      : skelder::Folder();
+    m_chmFolder = skelder::Folder();
+    if (CHMFolder && !CHMFolder->isEmpty()) {
+        if (auto opened = skelder::Folder::Open(*CHMFolder))
+            m_chmFolder = std::move(*opened);
+        else
+            m_chmFolderError = opened.error().message;
+    }
     if (!m_chmFolder.IsOpen())
         return true; // the decompilation says why it cannot make its folders
     // Runs that would use the same decompile folders take turns: the lock is the folder's own,
@@ -312,14 +318,23 @@ void LinkAnalysis::chooseDecompileRoot()
     const skelder::FileId id = m_chmFolder.Identity();
     m_privateRootName = "chm-" + std::to_string(id.device) + '-' + std::to_string(id.inode);
     QString error;
-    m_private = skelder::OpenPrivateFolder(QStringLiteral("orvex"), error,
-                                           skelder::PrivatePlace::Temporary);
+    if (auto opened =
+            skelder::OpenPrivateFolder(QStringLiteral("orvex"), skelder::PrivatePlace::Temporary)) {
+        m_private = std::move(*opened);
+    } else {
+        m_private = skelder::PrivateFolder();
+        error = opened.error().message;
+    }
     const QString path =
         m_private.path + QLatin1Char('/') + QString::fromStdString(m_privateRootName);
     if (m_private.folder.IsOpen()) {
         m_privateRoot = m_private.folder.Subfolder(m_privateRootName);
-        if (!m_privateRoot.IsOpen())
-            m_privateRoot = m_private.folder.MakeSubfolder(m_privateRootName, error);
+        if (!m_privateRoot.IsOpen()) {
+            if (auto made = m_private.folder.MakeSubfolder(m_privateRootName))
+                m_privateRoot = std::move(*made);
+            else
+                error = made.error().message;
+        }
     }
     if (!m_privateRoot.IsOpen()) {
         m_chmFolderError =
@@ -343,7 +358,7 @@ void LinkAnalysis::releaseDecompileRoot()
 {
     // Emptied by now; a decompile folder that could not be deleted was said already.
     if (m_decompileElsewhere && m_private.folder.Holds(m_privateRootName, m_privateRoot))
-        m_private.folder.RemoveSubfolder(m_privateRootName);
+        (void)m_private.folder.RemoveSubfolder(m_privateRootName);
     m_privateRoot = skelder::Folder();
     m_private = skelder::PrivateFolder();
 }
@@ -353,22 +368,22 @@ void LinkAnalysis::DeleteDecompileFolders()
     m_view->SetFileLabel(QStringLiteral("Deleting temporary files..."));
     m_view->RepaintLabels();
     for (const QString& folder : DecompileFolders) {
-        std::optional<QString> error;
+        skelder::Expected<void> deleted;
         if (const MadeFolder* made = madeFolder(folder)) {
             // Emptied through the folder held open; the name removed only while it is still
             // that folder.
-            error = made->folder.RemoveContents();
+            deleted = made->folder.RemoveContents();
             if (!FolderIntact(folder)) {
-                if (!error)
-                    error = replacedFolder(folder);
+                if (deleted)
+                    deleted = skelder::Fail(replacedFolder(folder), folder);
             } else if (auto removed = decompileRoot().RemoveSubfolder(made->name);
-                       removed && !error) {
-                error = removed;
+                       !removed && deleted) {
+                deleted = removed;
             }
         }
-        if (error) {
+        if (!deleted) {
             comment(QStringLiteral("One or more decompile folders could not be deleted. : ") +
-                    *error +
+                    deleted.error().message +
                     QStringLiteral("\r\nall decompile folder must be manually removed before "
                                    "next use of this tool"));
             skelder::ShowError(QStringLiteral("There was an error deleting some temporary files"),

@@ -714,12 +714,10 @@ const TopicTree& LinkAnalysis::treeOf(const QString& folder)
     if (const MadeFolder* made = madeFolder(folder)) {
         *tree = ListTopicTree(made->folder, folder);
     } else {
-        QString error;
-        const skelder::Folder open = skelder::Folder::Open(folder, &error);
-        if (open.IsOpen())
-            *tree = ListTopicTree(open, folder);
+        if (const auto open = skelder::Folder::Open(folder))
+            *tree = ListTopicTree(*open, folder);
         else
-            tree->unlisted.push_back(QStringLiteral(".: ") + error);
+            tree->listed = skelder::Unexpected(open.error());
     }
     m_whole->trees.insert(folder, tree);
     return *tree;
@@ -751,10 +749,10 @@ void LinkAnalysis::analyzeWholeFolder(const QString& folder)
         requireUnswapped(folder);
         treeOf(folder);
         run.tree = m_whole->trees.value(folder);
+        if (!run.tree->listed)
+            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
+                                                                run.tree->listed.error().message);
         for (const QString& unlisted : run.tree->unlisted) {
-            if (unlisted.startsWith(QLatin1String(".: ")))
-                throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
-                                                                    unlisted.mid(3));
             run.remark(QStringLiteral("the folder ") + unlisted +
                        QStringLiteral("; its files were not checked"));
         }
