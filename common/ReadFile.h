@@ -42,11 +42,14 @@ struct FileBytes
  */
 SKCOMMON_EXPORT FileBytes ReadWholeFile(const QString& path, QByteArray buffer = QByteArray());
 
+/** A file opened for reading in pieces, or why it is not (a FileError, which says more). */
+using OpenedFile = BasicExpected<FileDescriptor, FileError>;
+
 /**
  * A regular file opened for reading in pieces, refused as ReadWholeFile refuses it (a folder, a
- * pipe, a device); closed with the reason where it cannot be had.
+ * pipe, a device), with the reason where it cannot be had.
  */
-SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const QString& path, FileError& error);
+SKCOMMON_EXPORT OpenedFile OpenRegularFile(const QString& path);
 
 /**
  * The same for a file below a folder held open, by its path from there ("/" between folders):
@@ -55,8 +58,7 @@ SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const QString& path, FileError& e
  * a link or a non-folder on the way is refused with inTheWay. No length limit applies to the
  * path as a whole.
  */
-SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative,
-                                               FileError& error);
+SKCOMMON_EXPORT OpenedFile OpenRegularFile(const Folder& folder, const QString& relative);
 /** Reads a whole regular file below a folder held open, opened as OpenRegularFile does. */
 SKCOMMON_EXPORT FileBytes ReadWholeFile(const Folder& folder, const QString& relative,
                                         QByteArray buffer = QByteArray());

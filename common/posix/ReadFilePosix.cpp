@@ -143,7 +143,7 @@ void readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buff
 
 } // namespace
 
-FileDescriptor OpenRegularFile(const QString& path, FileError& error)
+OpenedFile OpenRegularFile(const QString& path)
 {
     struct stat info
     {
@@ -151,7 +151,7 @@ FileDescriptor OpenRegularFile(const QString& path, FileError& error)
     std::optional<FileError> failure;
     FileDescriptor fd = openRegular(path, info, failure);
     if (failure)
-        error = *failure;
+        return Unexpected(std::move(*failure));
     return fd;
 }
 
@@ -169,7 +169,7 @@ qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most, FileError& 
     }
 }
 
-FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative, FileError& error)
+OpenedFile OpenRegularFile(const Folder& folder, const QString& relative)
 {
     struct stat info
     {
@@ -177,7 +177,7 @@ FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative, Fi
     std::optional<FileError> failure;
     FileDescriptor fd = openRegularBelow(folder, relative, info, failure);
     if (failure)
-        error = *failure;
+        return Unexpected(std::move(*failure));
     return fd;
 }
 

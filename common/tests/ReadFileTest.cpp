@@ -80,14 +80,14 @@ TEST_P(ReadBelow, ReadsOnlyWhatIsThereItself)
     const QString relative = row.relative.isEmpty() ? m_deep : row.relative;
 
     const skelder::FileBytes whole = skelder::ReadWholeFile(m_held, relative);
-    skelder::FileError error;
-    const skelder::FileDescriptor open = skelder::OpenRegularFile(m_held, relative, error);
+    const skelder::OpenedFile open = skelder::OpenRegularFile(m_held, relative);
     if (!row.bytes.isEmpty()) {
         ASSERT_TRUE(whole.Ok()) << whole.error->message.toStdString();
         EXPECT_EQ(whole.bytes, row.bytes);
-        ASSERT_TRUE(open.IsOpen()) << error.message.toStdString();
+        ASSERT_TRUE(open) << open.error().message.toStdString();
         char piece[64];
-        const qint64 got = skelder::ReadSome(open, piece, sizeof piece, error);
+        skelder::FileError error;
+        const qint64 got = skelder::ReadSome(*open, piece, sizeof piece, error);
         EXPECT_EQ(QByteArray(piece, static_cast<qsizetype>(got)), row.bytes);
         return;
     }
@@ -95,7 +95,8 @@ TEST_P(ReadBelow, ReadsOnlyWhatIsThereItself)
     EXPECT_TRUE(whole.bytes.isEmpty());
     EXPECT_FALSE(whole.error->opened);
     EXPECT_EQ(whole.error->inTheWay, row.inTheWay);
-    EXPECT_FALSE(open.IsOpen());
+    ASSERT_FALSE(open);
+    const skelder::FileError& error = open.error();
     EXPECT_EQ(error.inTheWay, row.inTheWay);
     if (row.code != 0) {
         EXPECT_EQ(whole.error->code, row.code) << whole.error->message.toStdString();
