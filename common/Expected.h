@@ -37,16 +37,26 @@ inline void RequireState(bool held)
 }
 } // namespace detail
 
+template <class T, class E> class BasicExpected;
+
+namespace detail {
+/** Whether a U makes the value of a BasicExpected<T, E>: not another one, nor an error. */
+template <class U, class T, class E>
+inline constexpr bool kMakesValue = std::is_constructible_v<T, U&&> &&
+                                    !std::is_same_v<std::remove_cvref_t<U>, BasicExpected<T, E>> &&
+                                    !std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>>;
+} // namespace detail
+
 /** A value of T, or the error that says why there is none. */
 template <class T, class E> class BasicExpected
 {
 public:
-    BasicExpected() requires std::is_default_constructible_v<T> : m_state(std::in_place_index<0>) {}
-    template <class U = T>
-    requires std::is_constructible_v<T, U&&> &&
-        (!std::is_same_v<std::remove_cvref_t<U>, BasicExpected>)&&(
-            !std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>>)BasicExpected(U&& value)
-        : m_state(std::in_place_index<0>, std::forward<U>(value))
+    template <class U = T, std::enable_if_t<std::is_default_constructible_v<U>, int> = 0>
+    BasicExpected() : m_state(std::in_place_index<0>)
+    {
+    }
+    template <class U = T, std::enable_if_t<detail::kMakesValue<U, T, E>, int> = 0>
+    BasicExpected(U&& value) : m_state(std::in_place_index<0>, std::forward<U>(value))
     {
     }
     template <class G>
