@@ -28,12 +28,7 @@ struct FileError
 };
 
 /** A file's bytes, or why they could not be had. */
-struct FileBytes
-{
-    QByteArray bytes;
-    std::optional<FileError> error;
-    bool Ok() const { return !error; }
-};
+using FileBytes = BasicExpected<QByteArray, FileError>;
 
 /**
  * Reads a whole regular file with one open and as few reads as its size allows; a named pipe

@@ -113,8 +113,7 @@ FileDescriptor openRegularBelow(const Folder& folder, const QString& relative, s
 
 // Reads what is open to its end, straight into the buffer, sized by the file; a file that grows
 // meanwhile is read on.
-void readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buffer,
-              FileBytes& result)
+FileBytes readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buffer)
 {
     if (buffer.capacity() > (1 << 20))
         buffer = QByteArray();
@@ -129,16 +128,16 @@ void readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buff
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            result.error = errorOf(errno);
-            result.error->opened = true;
-            return;
+            FileError error = errorOf(errno);
+            error.opened = true;
+            return Unexpected(std::move(error));
         }
         if (got == 0)
             break;
         size += got;
     }
     buffer.truncate(size);
-    result.bytes = std::move(buffer);
+    return buffer;
 }
 
 } // namespace
@@ -183,26 +182,26 @@ OpenedFile OpenRegularFile(const Folder& folder, const QString& relative)
 
 FileBytes ReadWholeFile(const QString& path, QByteArray buffer)
 {
-    FileBytes result;
     struct stat info
     {
     };
-    const FileDescriptor fd = openRegular(path, info, result.error);
-    if (fd.IsOpen())
-        readOpen(fd, info, std::move(buffer), result);
-    return result;
+    std::optional<FileError> failure;
+    const FileDescriptor fd = openRegular(path, info, failure);
+    if (failure)
+        return Unexpected(std::move(*failure));
+    return readOpen(fd, info, std::move(buffer));
 }
 
 FileBytes ReadWholeFile(const Folder& folder, const QString& relative, QByteArray buffer)
 {
-    FileBytes result;
     struct stat info
     {
     };
-    const FileDescriptor fd = openRegularBelow(folder, relative, info, result.error);
-    if (fd.IsOpen())
-        readOpen(fd, info, std::move(buffer), result);
-    return result;
+    std::optional<FileError> failure;
+    const FileDescriptor fd = openRegularBelow(folder, relative, info, failure);
+    if (failure)
+        return Unexpected(std::move(*failure));
+    return readOpen(fd, info, std::move(buffer));
 }
 
 } // namespace skelder

@@ -82,8 +82,8 @@ TEST_P(ReadBelow, ReadsOnlyWhatIsThereItself)
     const skelder::FileBytes whole = skelder::ReadWholeFile(m_held, relative);
     const skelder::OpenedFile open = skelder::OpenRegularFile(m_held, relative);
     if (!row.bytes.isEmpty()) {
-        ASSERT_TRUE(whole.Ok()) << whole.error->message.toStdString();
-        EXPECT_EQ(whole.bytes, row.bytes);
+        ASSERT_TRUE(whole) << whole.error().message.toStdString();
+        EXPECT_EQ(*whole, row.bytes);
         ASSERT_TRUE(open) << open.error().message.toStdString();
         char piece[64];
         skelder::FileError error;
@@ -91,15 +91,14 @@ TEST_P(ReadBelow, ReadsOnlyWhatIsThereItself)
         EXPECT_EQ(QByteArray(piece, static_cast<qsizetype>(got)), row.bytes);
         return;
     }
-    ASSERT_FALSE(whole.Ok());
-    EXPECT_TRUE(whole.bytes.isEmpty());
-    EXPECT_FALSE(whole.error->opened);
-    EXPECT_EQ(whole.error->inTheWay, row.inTheWay);
+    ASSERT_FALSE(whole);
+    EXPECT_FALSE(whole.error().opened);
+    EXPECT_EQ(whole.error().inTheWay, row.inTheWay);
     ASSERT_FALSE(open);
     const skelder::FileError& error = open.error();
     EXPECT_EQ(error.inTheWay, row.inTheWay);
     if (row.code != 0) {
-        EXPECT_EQ(whole.error->code, row.code) << whole.error->message.toStdString();
+        EXPECT_EQ(whole.error().code, row.code) << whole.error().message.toStdString();
         EXPECT_EQ(error.code, row.code);
     }
 }
