@@ -40,9 +40,9 @@ bool LinkAnalysis::LoadVornFile()
 {
     // Read whole and only when it is a regular file: a named pipe would wait for a writer.
     const skelder::IniLines read = skelder::ReadIniLines(VORNFilePath);
-    if (!read.Ok())
+    if (!read)
         return false;
-    const QStringList& lines = read.lines;
+    const QStringList& lines = *read;
     qsizetype next = 0;
     const auto readLine = [&]() -> std::optional<QString> {
         if (next >= lines.size())
