@@ -91,21 +91,23 @@ skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& t
                                 {skelder::ReportPageWhat(), pageFilePath}});
 }
 
-std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
-                                    const std::vector<skelder::FileHandle>& files)
+skelder::Expected<void> MergeRefusal(const skelder::RunOutputs& outputs,
+                                     const std::vector<skelder::FileHandle>& files)
 {
-    if (auto conflict = outputs.Conflict())
+    if (auto conflict = outputs.Conflict(); !conflict)
         return conflict;
     for (const skelder::FileHandle& file : files)
         if (const skelder::RunOutput* output = outputs.OutputAt(file.Path))
-            return QLatin1Char('"') + file.Path + QStringLiteral("\" is this run's ") +
-                   output->what + QStringLiteral(", not a file to merge");
-    return std::nullopt;
+            return skelder::Fail(QLatin1Char('"') + file.Path +
+                                     QStringLiteral("\" is this run's ") + output->what +
+                                     QStringLiteral(", not a file to merge"),
+                                 file.Path);
+    return {};
 }
 
-std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
-                                              const QString& reportFilePath,
-                                              std::vector<skelder::FileHandle>& files)
+skelder::Expected<void> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
+                                               const QString& reportFilePath,
+                                               std::vector<skelder::FileHandle>& files)
 {
     std::optional<EarlierReport> report; // read once, when an output is in the directory
     const auto earlierReport = [&]() -> const EarlierReport& {
@@ -125,14 +127,16 @@ std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs
         return earlierReport().isReport && earlierReport().filesListed &&
                !earlierReport().files.contains(shownInReport(file.Name));
     };
-    return outputs.LeaveOut(files,
-                            [&](const skelder::FileHandle& file,
-                                const skelder::RunOutput& output) -> std::optional<QString> {
-                                if (earlier(file, output))
-                                    return std::nullopt;
-                                return skelder::RunOutputs::WouldReplace(
-                                    file, output, QStringLiteral("Tav directory"));
-                            });
+    return outputs.LeaveOut(
+        files,
+        [&](const skelder::FileHandle& file,
+            const skelder::RunOutput& output) -> skelder::Expected<void> {
+            if (earlier(file, output))
+                return {};
+            return skelder::Fail(
+                skelder::RunOutputs::WouldReplace(file, output, QStringLiteral("Tav directory")),
+                file.Path);
+        });
 }
 
 } // namespace brenvik

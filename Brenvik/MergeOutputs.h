@@ -3,12 +3,12 @@
 // The files a merge run writes, and how the run's own earlier ones are told from the user's
 // files when every file of the Tav directory is merged.
 
+#include "common/Failure.h"
 #include "common/FileHandle.h"
 #include "common/RunOutputs.h"
 
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace brenvik {
@@ -22,11 +22,11 @@ skelder::RunOutputs MergeOutputs(const QString& reportFilePath, const QString& t
                                  const QString& pageFilePath = QString());
 
 /**
- * Why a run of these files must not start: two outputs that are one file, else the first file
- * that is one of the outputs ("\"P\" is this run's report file, not a file to merge"), or none.
+ * Fails when a run of these files must not start: two outputs that are one file, else the first
+ * file that is one of the outputs ("\"P\" is this run's report file, not a file to merge").
  */
-std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
-                                    const std::vector<skelder::FileHandle>& files);
+skelder::Expected<void> MergeRefusal(const skelder::RunOutputs& outputs,
+                                     const std::vector<skelder::FileHandle>& files);
 
 /**
  * Takes the run's own outputs out of every file of the Tav directory. Only what an earlier run
@@ -35,8 +35,8 @@ std::optional<QString> MergeRefusal(const skelder::RunOutputs& outputs,
  * report at reportFilePath does not list among the files it merged. Any other file an output names
  * is an input the run would replace: the message says so, and what to do.
  */
-std::optional<QString> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
-                                              const QString& reportFilePath,
-                                              std::vector<skelder::FileHandle>& files);
+skelder::Expected<void> LeaveOutEarlierOutputs(const skelder::RunOutputs& outputs,
+                                               const QString& reportFilePath,
+                                               std::vector<skelder::FileHandle>& files);
 
 } // namespace brenvik

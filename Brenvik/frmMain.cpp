@@ -208,7 +208,7 @@ QString frmMain::startRefusal() const
     const auto refusal =
         MergeRefusal(MergeOutputs(txtReportPath->text(), txtDestTavFilePath->text()),
                      m_files->lvwSelFiles->Files());
-    return refusal.value_or(QString());
+    return refusal ? QString() : refusal.error().message;
 }
 
 void frmMain::ModeCheck(const QString&)

@@ -125,11 +125,12 @@ int MergeEngine::CreateEventTable()
         DatabasePath = QDir(scratch.path).filePath(QLatin1String(kDatabaseFileName));
         // A database a run that was killed left behind is replaced. The new one is made here,
         // only the user's, never through a link; an empty file is an empty database.
-        if (const auto left = scratch.folder.RemoveFile(kDatabaseFileName))
-            throw skelder::errors::PermissionDenied(kComponent, NamedReason(DatabasePath, *left));
-        QString notMade;
-        if (!scratch.folder.MakePrivateFile(kDatabaseFileName, notMade))
-            throw skelder::errors::PermissionDenied(kComponent, NamedReason(DatabasePath, notMade));
+        if (const auto removed = scratch.folder.RemoveFile(kDatabaseFileName); !removed)
+            throw skelder::errors::PermissionDenied(
+                kComponent, NamedReason(DatabasePath, removed.error().message));
+        if (const auto made = scratch.folder.MakePrivateFile(kDatabaseFileName); !made)
+            throw skelder::errors::PermissionDenied(
+                kComponent, NamedReason(DatabasePath, made.error().message));
         SqliteDatabase db(DatabasePath, false);
         db.Execute(QStringLiteral("PRAGMA journal_mode=OFF"));
         db.Execute(QStringLiteral("CREATE TABLE Tav_Table ("

@@ -38,10 +38,10 @@ bool MergeEngine::cancelled()
 const skelder::PrivateFolder& MergeEngine::scratchFolder()
 {
     if (!m_scratch.folder.IsOpen()) {
-        QString error;
-        m_scratch = skelder::OpenPrivateFolder(kScratchFolderName, error);
-        if (!m_scratch.folder.IsOpen())
-            throw skelder::errors::PermissionDenied(kComponent, error);
+        auto opened = skelder::OpenPrivateFolder(kScratchFolderName);
+        if (!opened)
+            throw skelder::errors::PermissionDenied(kComponent, opened.error().message);
+        m_scratch = std::move(*opened);
     }
     return m_scratch;
 }
@@ -116,10 +116,10 @@ bool MergeEngine::refused()
     // reads its own outputs.
     const auto refusal =
         MergeRefusal(MergeOutputs(ReportFilePath, TavDest, JUnitFilePath), SelectedFiles);
-    if (refusal)
-        skelder::ShowError(*refusal, skelder::vbExclamation,
+    if (!refusal)
+        skelder::ShowError(refusal.error().message, skelder::vbExclamation,
                            QStringLiteral("Error while running Brenvik"));
-    return refusal.has_value();
+    return !refusal;
 }
 
 bool MergeEngine::openScratchFolder()
@@ -212,12 +212,12 @@ void MergeEngine::writeReportFiles()
                            skelder::vbExclamation, QStringLiteral("Error"));
     // Closing the report clears its model, which the JUnit file is written from.
     if (!JUnitFilePath.isEmpty()) {
-        const QString junit = TavReportObjects::WriteTavJUnit(*MergeReport, JUnitFilePath);
-        m_junitWritten = junit.isEmpty();
+        const auto junit = TavReportObjects::WriteTavJUnit(*MergeReport, JUnitFilePath);
+        m_junitWritten = junit.has_value();
         if (!m_junitWritten)
             skelder::ShowError(
                 QStringLiteral("There was an error while writing the JUnit file : ") +
-                    NamedReason(JUnitFilePath, junit),
+                    NamedReason(JUnitFilePath, junit.error().message),
                 skelder::vbExclamation, QStringLiteral("Error"));
     }
     MergeReport->CloseReport();

@@ -75,8 +75,8 @@ skelder::RunOutputs check(BatchRequest& request)
     const skelder::RunOutputs outputs =
         MergeOutputs(program.Engine.ReportFilePath, program.Engine.TavDest,
                      program.Engine.JUnitFilePath, program.ReportPage.Path);
-    if (const auto conflict = outputs.Conflict())
-        throw ParameterFailure{*conflict};
+    if (const auto conflict = outputs.Conflict(); !conflict)
+        throw ParameterFailure{conflict.error().message};
     return outputs;
 }
 
@@ -89,16 +89,18 @@ void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
 {
     MergeEngine& engine = request.program.Engine;
     const std::optional<QStringList>& listed = request.tavFiles;
-    if (const auto failure =
-            skelder::SelectFolderFiles(*request.program.TavFolder, listed, engine.SelectedFiles))
-        throw ParameterFailure{*failure, skelder::MissingListedFileHint(
+    if (const auto selected =
+            skelder::SelectFolderFiles(*request.program.TavFolder, listed, engine.SelectedFiles);
+        !selected)
+        throw ParameterFailure{selected.error().message, skelder::MissingListedFileHint(
                                              listed ? listed->join(QLatin1Char(';')) : QString())};
     if (!listed) {
         if (const auto refusal =
-                LeaveOutEarlierOutputs(outputs, engine.ReportFilePath, engine.SelectedFiles))
-            throw ParameterFailure{*refusal};
-    } else if (const auto named = MergeRefusal(outputs, engine.SelectedFiles)) {
-        throw ParameterFailure{*named};
+                LeaveOutEarlierOutputs(outputs, engine.ReportFilePath, engine.SelectedFiles);
+            !refusal)
+            throw ParameterFailure{refusal.error().message};
+    } else if (const auto named = MergeRefusal(outputs, engine.SelectedFiles); !named) {
+        throw ParameterFailure{named.error().message};
     }
 }
 

@@ -40,34 +40,36 @@ skelder::RunOutputs AnalysisOutputs(const QString& reportFilePath, const QString
                                 {skelder::ReportPageWhat(), pageFilePath}});
 }
 
-std::optional<QString> AnalysisRefusal(const skelder::RunOutputs& outputs,
-                                       const QString& vornFilePath,
-                                       const std::vector<skelder::FileHandle>& files)
+skelder::Expected<void> AnalysisRefusal(const skelder::RunOutputs& outputs,
+                                        const QString& vornFilePath,
+                                        const std::vector<skelder::FileHandle>& files)
 {
-    if (auto conflict = outputs.Conflict())
+    if (auto conflict = outputs.Conflict(); !conflict)
         return conflict;
-    if (auto vorn = outputs.SameAsInput(QStringLiteral("VORN file"), vornFilePath))
+    if (auto vorn = outputs.SameAsInput(QStringLiteral("VORN file"), vornFilePath); !vorn)
         return vorn;
     for (const skelder::FileHandle& file : files)
-        if (auto chm = outputs.SameAsInput(chmFile(file), file.Path))
+        if (auto chm = outputs.SameAsInput(chmFile(file), file.Path); !chm)
             return chm;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> LeaveOutOutputs(const skelder::RunOutputs& outputs,
-                                       std::vector<skelder::FileHandle>& files)
+skelder::Expected<void> LeaveOutOutputs(const skelder::RunOutputs& outputs,
+                                        std::vector<skelder::FileHandle>& files)
 {
-    return outputs.LeaveOut(files,
-                            [&outputs](const skelder::FileHandle& file,
-                                       const skelder::RunOutput& output) -> std::optional<QString> {
-                                if (IsChmFile(file.Path))
-                                    return outputs.SameAsInput(chmFile(file), file.Path);
-                                if (earlierOutput(file, output.what))
-                                    return std::nullopt;
-                                // A file of the user's that happens to lie in the CHM folder.
-                                return skelder::RunOutputs::WouldReplace(
-                                    file, output, QStringLiteral("CHM directory"));
-                            });
+    return outputs.LeaveOut(
+        files,
+        [&outputs](const skelder::FileHandle& file,
+                   const skelder::RunOutput& output) -> skelder::Expected<void> {
+            if (IsChmFile(file.Path))
+                return outputs.SameAsInput(chmFile(file), file.Path);
+            if (earlierOutput(file, output.what))
+                return {};
+            // A file of the user's that happens to lie in the CHM folder.
+            return skelder::Fail(
+                skelder::RunOutputs::WouldReplace(file, output, QStringLiteral("CHM directory")),
+                file.Path);
+        });
 }
 
 bool IsChmFile(const QString& path)

@@ -291,9 +291,11 @@ void LinkAnalysis::writeReport(bool reportOpen)
 void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& findings)
 {
     m_sarifWritten = m_junitWritten = true;
-    const auto said = [this](const QString& failure, const char* file, const QString& path) {
-        if (failure.isEmpty())
+    const auto said = [this](const skelder::Expected<void>& written, const char* file,
+                             const QString& path) {
+        if (written)
             return true;
+        const QString& failure = written.error().message;
         skelder::ShowError(QStringLiteral("There was an error while writing the ") +
                                QLatin1String(file) + QStringLiteral(" : ") + failure,
                            skelder::vbExclamation, QStringLiteral("Error"));
@@ -490,11 +492,13 @@ void LinkAnalysis::RunAnalysis()
     // file or a CHM file of the selection would replace it.
     if (const auto refusal =
             AnalysisRefusal(AnalysisOutputs(ReportFilePath, SarifFilePath, JUnitFilePath),
-                            VORNFilePath, SelectedFiles)) {
+                            VORNFilePath, SelectedFiles);
+        !refusal) {
         m_outcome = RunOutcome::NotRun;
         m_couldNotStart = true;
         m_reportWritten = false;
-        skelder::ShowError(*refusal, skelder::vbExclamation, QStringLiteral("Error"));
+        skelder::ShowError(refusal.error().message, skelder::vbExclamation,
+                           QStringLiteral("Error"));
         return;
     }
     resetRun();

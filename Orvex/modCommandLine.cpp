@@ -93,8 +93,8 @@ skelder::RunOutputs check(BatchRequest& request)
     const LinkAnalysis& engine = program.Engine;
     const skelder::RunOutputs outputs = AnalysisOutputs(
         engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath, program.ReportPage.Path);
-    if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}))
-        throw ParameterFailure{*refusal};
+    if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}); !refusal)
+        throw ParameterFailure{refusal.error().message};
     return outputs;
 }
 
@@ -107,15 +107,17 @@ void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
 {
     LinkAnalysis& engine = request.program.Engine;
     const std::optional<QStringList>& listed = request.chmFiles;
-    if (const auto failure =
-            skelder::SelectFolderFiles(*engine.CHMFolder, listed, engine.SelectedFiles))
-        throw ParameterFailure{*failure, skelder::MissingListedFileHint(
-                                             listed ? listed->join(QLatin1Char(';')) : QString())};
+    if (const auto selected =
+            skelder::SelectFolderFiles(*engine.CHMFolder, listed, engine.SelectedFiles);
+        !selected)
+        throw ParameterFailure{
+            selected.error().message,
+            skelder::MissingListedFileHint(listed ? listed->join(QLatin1Char(';')) : QString())};
     const auto refusal = listed
                              ? AnalysisRefusal(outputs, engine.VORNFilePath, engine.SelectedFiles)
                              : LeaveOutOutputs(outputs, engine.SelectedFiles);
-    if (refusal)
-        throw ParameterFailure{*refusal};
+    if (!refusal)
+        throw ParameterFailure{refusal.error().message};
 }
 
 /** The analysis, then the report's page when one is asked for. */

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Failure.h"
 #include "common/SkelderCommonExport.h"
 
 #include <QByteArray>
@@ -42,6 +43,14 @@ public:
 
     /** The system's reason for the last failure. */
     QString ErrorString() const { return m_error; }
+    /**
+     * Why the file at path is not in place: the system's reason, "Unknown error" when there is
+     * none. A failed write or commit has removed the temporary file; an unopened one made none.
+     */
+    Unexpected<Failure> NotWritten(const QString& path) const
+    {
+        return Fail(m_error.isEmpty() ? QStringLiteral("Unknown error") : m_error, path);
+    }
 
 private:
     int m_fd = -1;
@@ -55,9 +64,9 @@ private:
 SKCOMMON_EXPORT QString SystemErrorText(int error);
 
 /**
- * Writes bytes as the whole file at path through an AtomicFile. Returns an empty text when the
- * file is in place, else the system's reason it is not; an earlier file then stays as it was.
+ * Writes bytes as the whole file at path through an AtomicFile. Fails with the system's reason
+ * when the file is not in place; an earlier file then stays as it was.
  */
-SKCOMMON_EXPORT QString WriteFileWhole(const QString& path, const QByteArray& bytes);
+SKCOMMON_EXPORT Expected<void> WriteFileWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace skelder

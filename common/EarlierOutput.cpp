@@ -21,10 +21,11 @@ constexpr qint64 kMostStartBytes = 64 * 1024;
 void ReadFirstPieces(const QString& path, qint64 most,
                      const std::function<bool(QByteArrayView piece)>& enough)
 {
-    FileError error;
-    const FileDescriptor file = OpenRegularFile(path, error);
-    if (!file.IsOpen())
+    const OpenedFile opened = OpenRegularFile(path);
+    if (!opened)
         return;
+    const FileDescriptor& file = *opened;
+    FileError error;
     QByteArray buffer(static_cast<qsizetype>(kPiece), Qt::Uninitialized);
     for (qint64 read = 0; read < most;) {
         const qint64 got = ReadSome(file, buffer.data(), std::min(kPiece, most - read), error);

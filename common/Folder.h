@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Failure.h"
 #include "common/FileDescriptor.h"
 #include "common/FileHandle.h"
 #include "common/FileIdentity.h"
@@ -35,8 +36,8 @@ class SKCOMMON_EXPORT Folder
 {
 public:
     Folder() = default;
-    /** Opens the folder at path (a link on the way is followed); none, with the reason, if not. */
-    static Folder Open(const QString& path, QString* error = nullptr);
+    /** Opens the folder at path (a link on the way is followed); the system's reason if not. */
+    static Expected<Folder> Open(const QString& path);
 
     bool IsOpen() const { return m_fd.IsOpen(); }
     /** The folder's device and number, as it was when it was opened. */
@@ -45,40 +46,40 @@ public:
      */
     bool CanWrite() const;
 
-    /** The entries, "." and ".." left out; false with the system's reason. */
-    bool Entries(std::vector<FolderEntry>& entries, QString& error) const;
+    /** The entries, "." and ".." left out; the system's reason when they cannot be listed. */
+    Expected<std::vector<FolderEntry>> Entries() const;
     /**
      * The files among the entries (regular files and links to them), ordered by name ignoring
-     * case, each with its path made from shownPath; false with the system's reason.
+     * case, each with its path made from shownPath; the system's reason when not listed.
      */
-    bool Files(const QString& shownPath, std::vector<FileHandle>& files, QString& error) const;
+    Expected<std::vector<FileHandle>> Files(const QString& shownPath) const;
     /** The folder entry of that name, never through a link; none (closed) if there is none. */
     Folder Subfolder(const std::string& name) const;
 
-    /** Makes a new folder of that name here and holds it; none, with the reason, if it cannot. */
-    Folder MakeSubfolder(const std::string& name, QString& error) const;
+    /** Makes a new folder of that name here and holds it; the reason if it cannot. */
+    Expected<Folder> MakeSubfolder(const std::string& name) const;
     /** Whether name is (still) the folder sub, and not something put in its place. */
     bool Holds(const std::string& name, const Folder& sub) const;
     /**
      * Removes the folder of that name with everything in it, if a folder is there; a file or
-     * link of that name stays. Returns the reason when a folder is there that cannot be removed
-     * whole (the first failure below it, else its own), or none.
+     * link of that name stays. Fails when a folder is there that cannot be removed whole, with
+     * the first failure below it, else its own.
      */
-    std::optional<QString> RemoveFolderNamed(const std::string& name) const;
+    Expected<void> RemoveFolderNamed(const std::string& name) const;
     /**
      * Removes everything below this folder, each entry through its own folder: a link is
-     * removed as the link, never followed. Returns the first failure's reason, or none.
+     * removed as the link, never followed. Fails with the first failure's reason.
      */
-    std::optional<QString> RemoveContents() const;
+    Expected<void> RemoveContents() const;
     /** Removes the empty folder of that name; the reason when it cannot. */
-    std::optional<QString> RemoveSubfolder(const std::string& name) const;
+    Expected<void> RemoveSubfolder(const std::string& name) const;
     /**
-     * Makes a new empty file of that name that only this user can read and write; false, with
-     * the reason, when the name is taken (also by a link, never followed) or it cannot be made.
+     * Makes a new empty file of that name that only this user can read and write; fails with
+     * the reason when the name is taken (also by a link, never followed) or it cannot be made.
      */
-    bool MakePrivateFile(const std::string& name, QString& error) const;
+    Expected<void> MakePrivateFile(const std::string& name) const;
     /** Removes the file or link of that name, if there is one; the reason when it cannot. */
-    std::optional<QString> RemoveFile(const std::string& name) const;
+    Expected<void> RemoveFile(const std::string& name) const;
 
     /** The result of an attempt at the folder's lock. */
     enum class Lock { Taken, Busy, Unsupported };

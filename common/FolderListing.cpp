@@ -13,17 +13,16 @@ namespace skelder {
 
 namespace fs = std::filesystem;
 
-bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files, QString& error)
+Expected<std::vector<FileHandle>> ListFolderFiles(const QString& folder)
 {
-    files.clear();
-    error.clear();
-    const Folder open = Folder::Open(folder, &error);
-    return open.IsOpen() && open.Files(folder, files, error);
+    const auto open = Folder::Open(folder);
+    if (!open)
+        return Unexpected(open.error());
+    return open->Files(folder);
 }
 
-std::optional<QString> SelectFolderFiles(const QString& folder,
-                                         const std::optional<QStringList>& names,
-                                         std::vector<FileHandle>& selected)
+Expected<void> SelectFolderFiles(const QString& folder, const std::optional<QStringList>& names,
+                                 std::vector<FileHandle>& selected)
 {
     if (names) {
         const QString prefix =
@@ -31,17 +30,18 @@ std::optional<QString> SelectFolderFiles(const QString& folder,
         for (const QString& name : *names) {
             const QString path = prefix + name;
             if (!IsRegularFile(path))
-                return QLatin1Char('"') + path + QStringLiteral("\" does not exist");
+                return Fail(QLatin1Char('"') + path + QStringLiteral("\" does not exist"), path);
             selected.push_back({QFileInfo(path).fileName(), path});
         }
-        return std::nullopt;
+        return {};
     }
-    std::vector<FileHandle> files;
-    QString error;
-    if (!ListFolderFiles(folder, files, error))
-        return QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") + error;
-    selected.insert(selected.end(), files.begin(), files.end());
-    return std::nullopt;
+    const auto files = ListFolderFiles(folder);
+    if (!files)
+        return Fail(QLatin1Char('"') + folder + QStringLiteral("\" cannot be listed: ") +
+                        files.error().message,
+                    folder);
+    selected.insert(selected.end(), files->begin(), files->end());
+    return {};
 }
 
 bool IsRegularFile(const QString& path)
@@ -50,16 +50,16 @@ bool IsRegularFile(const QString& path)
     return fs::is_regular_file(fs::path(EncodeFileName(path).toStdString()), ec);
 }
 
-QString FolderProblem(const QString& folder)
+Expected<void> CheckFolder(const QString& folder)
 {
     const QFileInfo info(folder);
     if (!info.exists())
-        return QStringLiteral("No such folder: ") + folder;
+        return Fail(QStringLiteral("No such folder: ") + folder, folder);
     if (!info.isDir())
-        return QStringLiteral("Not a folder: ") + folder;
+        return Fail(QStringLiteral("Not a folder: ") + folder, folder);
     if (!info.isReadable() || !info.isExecutable())
-        return QStringLiteral("Permission denied: ") + folder;
-    return QString();
+        return Fail(QStringLiteral("Permission denied: ") + folder, folder);
+    return {};
 }
 
 QString WriteProblem(const QString& path, const QString& reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Failure.h"
 #include "common/FileHandle.h"
 #include "common/SkelderCommonExport.h"
 
@@ -14,27 +15,26 @@ namespace skelder {
 /**
  * The files directly in a folder, hidden ones too, ordered by name ignoring letter case. Only
  * regular files and links to them count: a named pipe, a socket or a dangling link is no file
- * to read. Returns false with the system's reason when the folder cannot be listed, so a folder
- * that cannot be read never passes for an empty one.
+ * to read. Fails with the system's reason when the folder cannot be listed, so a folder that
+ * cannot be read never passes for an empty one.
  */
-SKCOMMON_EXPORT bool ListFolderFiles(const QString& folder, std::vector<FileHandle>& files,
-                                     QString& error);
+SKCOMMON_EXPORT Expected<std::vector<FileHandle>> ListFolderFiles(const QString& folder);
 
 /**
  * The files of a run, appended to selected: the named ones in their order, each the folder's
- * path, "/" and the name, which must be a file; without names every file of the folder. Returns
- * the failure's message (a double quote, the path and `" does not exist`, or a folder that
- * cannot be listed), or none; files appended before a failure stay.
+ * path, "/" and the name, which must be a file; without names every file of the folder. Fails
+ * with a double quote, the path and `" does not exist`, or with a folder that cannot be listed;
+ * files appended before a failure stay.
  */
-SKCOMMON_EXPORT std::optional<QString> SelectFolderFiles(const QString& folder,
-                                                         const std::optional<QStringList>& names,
-                                                         std::vector<FileHandle>& selected);
+SKCOMMON_EXPORT Expected<void> SelectFolderFiles(const QString& folder,
+                                                 const std::optional<QStringList>& names,
+                                                 std::vector<FileHandle>& selected);
 
 /** Whether a path names a regular file or a link to one. */
 SKCOMMON_EXPORT bool IsRegularFile(const QString& path);
 
-/** Why a folder cannot be used, as "No such folder: PATH"; empty when it can be listed. */
-SKCOMMON_EXPORT QString FolderProblem(const QString& folder);
+/** Whether a folder can be used; why not as "No such folder: PATH". */
+SKCOMMON_EXPORT Expected<void> CheckFolder(const QString& folder);
 
 /**
  * Why a file cannot be written, as "No such folder: PARENT" or "Permission denied: PATH";

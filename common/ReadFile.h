@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Failure.h"
 #include "common/FileDescriptor.h"
 #include "common/SkelderCommonExport.h"
 
@@ -27,12 +28,7 @@ struct FileError
 };
 
 /** A file's bytes, or why they could not be had. */
-struct FileBytes
-{
-    QByteArray bytes;
-    std::optional<FileError> error;
-    bool Ok() const { return !error; }
-};
+using FileBytes = BasicExpected<QByteArray, FileError>;
 
 /**
  * Reads a whole regular file with one open and as few reads as its size allows; a named pipe
@@ -41,11 +37,14 @@ struct FileBytes
  */
 SKCOMMON_EXPORT FileBytes ReadWholeFile(const QString& path, QByteArray buffer = QByteArray());
 
+/** A file opened for reading in pieces, or why it is not (a FileError, which says more). */
+using OpenedFile = BasicExpected<FileDescriptor, FileError>;
+
 /**
  * A regular file opened for reading in pieces, refused as ReadWholeFile refuses it (a folder, a
- * pipe, a device); closed with the reason where it cannot be had.
+ * pipe, a device), with the reason where it cannot be had.
  */
-SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const QString& path, FileError& error);
+SKCOMMON_EXPORT OpenedFile OpenRegularFile(const QString& path);
 
 /**
  * The same for a file below a folder held open, by its path from there ("/" between folders):
@@ -54,8 +53,7 @@ SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const QString& path, FileError& e
  * a link or a non-folder on the way is refused with inTheWay. No length limit applies to the
  * path as a whole.
  */
-SKCOMMON_EXPORT FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative,
-                                               FileError& error);
+SKCOMMON_EXPORT OpenedFile OpenRegularFile(const Folder& folder, const QString& relative);
 /** Reads a whole regular file below a folder held open, opened as OpenRegularFile does. */
 SKCOMMON_EXPORT FileBytes ReadWholeFile(const Folder& folder, const QString& relative,
                                         QByteArray buffer = QByteArray());
@@ -64,7 +62,7 @@ SKCOMMON_EXPORT FileBytes ReadWholeFile(const Folder& folder, const QString& rel
 SKCOMMON_EXPORT qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most,
                                 FileError& error);
 
-/** A file opened for reading; closed with its reason where it could not be opened. */
-SKCOMMON_EXPORT FileDescriptor OpenForReading(const QString& path, QString* error = nullptr);
+/** A file opened for reading, or the system's reason it could not be. */
+SKCOMMON_EXPORT Expected<FileDescriptor> OpenForReading(const QString& path);
 
 } // namespace skelder

@@ -14,37 +14,34 @@ const QString kComponent = QStringLiteral("ReadIniFile");
 
 IniLines ReadIniLines(const QString& path)
 {
-    IniLines result;
-    FileBytes read = ReadWholeFile(path);
-    if (!read.Ok()) {
-        result.error = read.error;
-        return result;
-    }
-    const QString text = DecodeAuto(read.bytes);
+    const FileBytes read = ReadWholeFile(path);
+    if (!read)
+        return Unexpected(read.error());
+    const QString text = DecodeAuto(*read);
     if (text.isEmpty())
-        return result;
-    result.lines = text.split(QLatin1Char('\n'));
+        return QStringList();
+    QStringList lines = text.split(QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
-        result.lines.removeLast(); // a last line end has no empty line after it
-    for (QString& line : result.lines)
+        lines.removeLast(); // a last line end has no empty line after it
+    for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-    return result;
+    return lines;
 }
 
 QString ReadIniFile(const QString& path)
 {
     const IniLines read = ReadIniLines(path);
-    if (!read.Ok()) {
+    if (!read) {
         ShowError(QStringLiteral("Unable to parse inifile"), vbExclamation,
                   QStringLiteral("Error"));
         // The file and the system's reason: "File not found: a.ini: Permission denied".
-        const QString why = path + QStringLiteral(": ") + read.error->message;
-        throw read.error->opened ? skelder::errors::DeviceIOError(kComponent, why)
-                                 : skelder::errors::FileNotFound(kComponent, why);
+        const QString why = path + QStringLiteral(": ") + read.error().message;
+        throw read.error().opened ? skelder::errors::DeviceIOError(kComponent, why)
+                                  : skelder::errors::FileNotFound(kComponent, why);
     }
     QString result;
-    for (const QString& line : read.lines)
+    for (const QString& line : *read)
         result += QLatin1Char(' ') + TrimBlanks(line);
     return result;
 }

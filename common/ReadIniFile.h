@@ -11,12 +11,7 @@
 namespace skelder {
 
 /** The lines of an ini file, or why they could not be had. */
-struct IniLines
-{
-    QStringList lines;
-    std::optional<FileError> error;
-    bool Ok() const { return !error; }
-};
+using IniLines = BasicExpected<QStringList, FileError>;
 
 /**
  * The lines of an ini file (an INIFILE or a VORN file), decoded as every text file is

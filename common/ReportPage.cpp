@@ -194,12 +194,13 @@ ReportPage RenderReport(const QString& xmlPath)
     return page;
 }
 
-QString WriteReportPage(const QString& xmlPath, const QString& pagePath)
+Expected<void> WriteReportPage(const QString& xmlPath, const QString& pagePath)
 {
     const ReportPage page = RenderReport(xmlPath);
     if (page.outcome != ReportPage::Outcome::Made)
-        return QStringLiteral("the report ") + xmlPath +
-               QStringLiteral(" could not be rendered: ") + page.reason;
+        return Fail(QStringLiteral("the report ") + xmlPath +
+                        QStringLiteral(" could not be rendered: ") + page.reason,
+                    pagePath);
     return WriteFileWhole(pagePath, page.html);
 }
 
@@ -227,11 +228,12 @@ void BatchReportPage::Write(const QString& reportPath, bool reportWritten)
     if (Path.isEmpty())
         return;
     // A report that was not written is not the run's; an earlier one is not rendered for it.
-    const QString failure = reportWritten ? WriteReportPage(reportPath, Path)
-                                          : QStringLiteral("the report was not written");
-    m_written = failure.isEmpty();
+    const auto written = reportWritten ? WriteReportPage(reportPath, Path)
+                                       : Fail(QStringLiteral("the report was not written"), Path);
+    m_written = written.has_value();
     if (m_written)
         return;
+    const QString& failure = written.error().message;
     ShowError(QStringLiteral("There was an error while writing the HTML file : ") + failure,
               vbExclamation, QStringLiteral("Error"));
     if (BatchMode())

@@ -4,6 +4,7 @@
 // program's own transform. Show Report hands it to the viewer; a batch run writes it where
 // HTMLFILE says.
 
+#include "common/Failure.h"
 #include "common/SkelderCommonExport.h"
 
 #include <QByteArray>
@@ -32,10 +33,10 @@ SKCOMMON_EXPORT ReportPage RenderReport(const QString& xmlPath);
 
 /**
  * Renders the report and writes the page whole at pagePath (a temporary file beside it,
- * renamed over it). Returns an empty text when the page is in place, else the reason it is
- * not; an earlier page then stays as it was.
+ * renamed over it). Fails with the reason when the page is not in place; an earlier page then
+ * stays as it was.
  */
-SKCOMMON_EXPORT QString WriteReportPage(const QString& xmlPath, const QString& pagePath);
+SKCOMMON_EXPORT Expected<void> WriteReportPage(const QString& xmlPath, const QString& pagePath);
 
 /** Whether a file starts as the page of a report of the program named ("Orvex", "Brenvik"). */
 SKCOMMON_EXPORT bool IsReportPageOf(const QString& path, const QString& program);

@@ -6,6 +6,7 @@ namespace skelder {
 
 bool ReportStream::Open(const QString& path)
 {
+    m_path = path;
     return m_file.Open(path) && m_file.Write("\xFF\xFE", 2);
 }
 
@@ -47,15 +48,15 @@ void ReportStream::MarkFailed(const QString& reason)
     m_file.MarkFailed(reason);
 }
 
-QString ReportStream::Close()
+Expected<void> ReportStream::Close()
 {
     if (!m_file.IsOpen())
-        return QString();
+        return {};
     if (!m_pending.isEmpty())
         flush();
     if (m_file.Commit())
-        return QString();
-    return m_file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : m_file.ErrorString();
+        return {};
+    return m_file.NotWritten(m_path);
 }
 
 bool OpenReportStream(ReportGlobals& globals, const QString& path)
@@ -69,7 +70,7 @@ bool OpenReportStream(ReportGlobals& globals, const QString& path)
     }
     // A report still open is closed as it stands, as when its stream is let go.
     if (globals.reportStream)
-        globals.reportStream->Close();
+        (void)globals.reportStream->Close();
     globals.reportStream = std::move(stream);
     globals.lastFailure.clear();
     return true;
@@ -77,8 +78,10 @@ bool OpenReportStream(ReportGlobals& globals, const QString& path)
 
 void CloseReportStream(ReportGlobals& globals)
 {
-    if (globals.reportStream)
-        globals.lastFailure = globals.reportStream->Close();
+    if (globals.reportStream) {
+        const auto closed = globals.reportStream->Close();
+        globals.lastFailure = closed ? QString() : closed.error().message;
+    }
     globals.reportStream.reset();
 }
 

@@ -43,10 +43,10 @@ public:
     /** Marks the report as not whole, for a writer that stops half way; Close then discards it. */
     void MarkFailed(const QString& reason) override;
     /**
-     * Puts the written report in place, or discards it after a failure. Returns an empty text
-     * when the report is in place, else the reason it is not.
+     * Puts the written report in place, or discards it after a failure; fails with the reason
+     * when the report is not in place.
      */
-    QString Close();
+    Expected<void> Close();
     bool IsOpen() const override { return m_file.IsOpen(); }
     /** The system's reason for the last failure. */
     QString ErrorString() const override { return m_file.ErrorString(); }
@@ -55,6 +55,7 @@ private:
     bool flush();
 
     AtomicFile m_file;
+    QString m_path; // the report's, for its failure
     QByteArray m_pending;
 };
 

@@ -32,16 +32,27 @@ std::optional<RunOutputs::Identity> RunOutputs::identify(const QString& path)
     return Identity{std::nullopt, QString(), absolute};
 }
 
-std::optional<QString> RunOutputs::Conflict() const
+namespace {
+
+Unexpected<Failure> SameFile(const RunOutput& output, const QString& otherWhat,
+                             const QString& otherPath)
+{
+    return Fail(QStringLiteral("The ") + output.what + QStringLiteral(" and the ") + otherWhat +
+                    QStringLiteral(" are the same file: ") + output.path + QStringLiteral(" and ") +
+                    otherPath,
+                otherPath);
+}
+
+} // namespace
+
+Expected<void> RunOutputs::Conflict() const
 {
     for (std::size_t i = 0; i < m_outputs.size(); ++i)
         for (std::size_t j = i + 1; j < m_outputs.size(); ++j)
             if (m_outputs[i].identity && m_outputs[i].identity == m_outputs[j].identity)
-                return QStringLiteral("The ") + m_outputs[i].output.what +
-                       QStringLiteral(" and the ") + m_outputs[j].output.what +
-                       QStringLiteral(" are the same file: ") + m_outputs[i].output.path +
-                       QStringLiteral(" and ") + m_outputs[j].output.path;
-    return std::nullopt;
+                return SameFile(m_outputs[i].output, m_outputs[j].output.what,
+                                m_outputs[j].output.path);
+    return {};
 }
 
 const RunOutput* RunOutputs::OutputAt(const QString& path) const
@@ -57,36 +68,32 @@ const RunOutput* RunOutputs::OutputAt(const QString& path) const
     return nullptr;
 }
 
-std::optional<QString> RunOutputs::SameAsInput(const QString& inputWhat,
-                                               const QString& inputPath) const
+Expected<void> RunOutputs::SameAsInput(const QString& inputWhat, const QString& inputPath) const
 {
     // Spelled as an output is: an input that is not there yet is still the file it names.
     const auto input = identify(inputPath);
     if (!input)
-        return std::nullopt;
+        return {};
     for (const Named& named : m_outputs)
         if (named.identity == input)
-            return QStringLiteral("The ") + named.output.what + QStringLiteral(" and the ") +
-                   inputWhat + QStringLiteral(" are the same file: ") + named.output.path +
-                   QStringLiteral(" and ") + inputPath;
-    return std::nullopt;
+            return SameFile(named.output, inputWhat, inputPath);
+    return {};
 }
 
-std::optional<QString> RunOutputs::LeaveOut(std::vector<FileHandle>& files,
-                                            const Judge& judge) const
+Expected<void> RunOutputs::LeaveOut(std::vector<FileHandle>& files, const Judge& judge) const
 {
     std::vector<FileHandle> kept;
     kept.reserve(files.size());
     for (const FileHandle& file : files) {
         if (const RunOutput* output = OutputAt(file.Path)) {
-            if (auto refusal = judge(file, *output))
-                return refusal;
+            if (auto judged = judge(file, *output); !judged)
+                return judged;
             continue;
         }
         kept.push_back(file);
     }
     files = std::move(kept);
-    return std::nullopt;
+    return {};
 }
 
 QString RunOutputs::WouldReplace(const FileHandle& file, const RunOutput& output,

@@ -3,6 +3,7 @@
 // The files a run writes, recognised whatever their spelling or the links on the way: a run
 // never writes one of its outputs over another, nor over a file it reads.
 
+#include "common/Failure.h"
 #include "common/FileHandle.h"
 #include "common/FileIdentity.h"
 #include "common/SkelderCommonExport.h"
@@ -29,29 +30,29 @@ public:
     explicit RunOutputs(std::vector<RunOutput> outputs);
 
     /**
-     * Why the run must not start because two of its outputs are one file ("The report file and
-     * the SARIF file are the same file: A and B"), or none.
+     * Fails when the run must not start because two of its outputs are one file ("The report
+     * file and the SARIF file are the same file: A and B").
      */
-    std::optional<QString> Conflict() const;
+    Expected<void> Conflict() const;
     /** The output that the file at a path is, or none. */
     const RunOutput* OutputAt(const QString& path) const;
     /**
-     * Why the run must not start because one of its outputs is a file it reads, which messages
-     * call inputWhat ("The SARIF file and the VORN file are the same file: A and B"), or none.
+     * Fails when the run must not start because one of its outputs is a file it reads, which
+     * messages call inputWhat ("The SARIF file and the VORN file are the same file: A and B").
      */
-    std::optional<QString> SameAsInput(const QString& inputWhat, const QString& inputPath) const;
+    Expected<void> SameAsInput(const QString& inputWhat, const QString& inputPath) const;
 
     /**
-     * What to do with a file of the folder that is one of the outputs: none to leave it out of
-     * the selection (an earlier run's output, written again), else why the run must not start.
+     * What to do with a file of the folder that is one of the outputs: success to leave it out
+     * of the selection (an earlier run's output, written again), else why the run must not
+     * start.
      */
-    using Judge =
-        std::function<std::optional<QString>(const FileHandle& file, const RunOutput& output)>;
+    using Judge = std::function<Expected<void>(const FileHandle& file, const RunOutput& output)>;
     /**
-     * Removes the run's outputs from every file of a folder as judge says; returns the first
-     * refusal, or none.
+     * Removes the run's outputs from every file of a folder as judge says; fails with the first
+     * refusal.
      */
-    std::optional<QString> LeaveOut(std::vector<FileHandle>& files, const Judge& judge) const;
+    Expected<void> LeaveOut(std::vector<FileHandle>& files, const Judge& judge) const;
 
     /**
      * Why a run must not write an output over a file of the folder it reads ("\"P\" is a file

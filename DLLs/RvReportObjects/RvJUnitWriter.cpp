@@ -207,13 +207,13 @@ bool writeDocument(skelder::AtomicFile& file, const RvReportFindings& report, co
 
 } // namespace
 
-QString WriteRvJUnit(const RvReportFindings& report, const RvJUnitRun& run, const QString& path)
+skelder::Expected<void> WriteRvJUnit(const RvReportFindings& report, const RvJUnitRun& run,
+                                     const QString& path)
 {
     skelder::AtomicFile file;
     if (file.Open(path) && writeDocument(file, report, run) && file.Commit())
-        return QString();
-    // A failed write or commit has removed the temporary file; an unopened one made none.
-    return file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : file.ErrorString();
+        return {};
+    return file.NotWritten(path);
 }
 
 } // namespace RvReportObjects

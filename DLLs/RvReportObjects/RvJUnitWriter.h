@@ -3,6 +3,7 @@
 // The link report as a JUnit XML file, for CI systems that show test results.
 
 #include "DLLs/RvReportObjects/RvReportFindings.h"
+#include "common/Failure.h"
 
 #include <QHash>
 #include <QString>
@@ -51,10 +52,10 @@ struct RvJUnitRun
  * Each suite counts its test cases, those that failed, erred and were skipped, and takes the time
  * its CHM's check took (the run's, where that is not known). A run that did not deliver its whole
  * result adds a suite "Orvex" whose test case "run" holds an error of that type, with the message
- * and the text. Returns an empty text when the file is in place, else the system's reason it is
- * not (an earlier file then stays as it was).
+ * and the text. Fails with the system's reason when the file is not in place (an earlier file
+ * then stays as it was).
  */
-RVREPORT_EXPORT QString WriteRvJUnit(const RvReportFindings& report, const RvJUnitRun& run,
-                                     const QString& path);
+RVREPORT_EXPORT skelder::Expected<void> WriteRvJUnit(const RvReportFindings& report,
+                                                     const RvJUnitRun& run, const QString& path);
 
 } // namespace RvReportObjects

@@ -232,13 +232,13 @@ bool writeLog(skelder::AtomicFile& file, const RvReportFindings& report, const R
 
 } // namespace
 
-QString WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run, const QString& path)
+skelder::Expected<void> WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run,
+                                     const QString& path)
 {
     skelder::AtomicFile file;
     if (file.Open(path) && writeLog(file, report, run) && file.Commit())
-        return QString();
-    // A failed write or commit has removed the temporary file; an unopened one made none.
-    return file.ErrorString().isEmpty() ? QStringLiteral("Unknown error") : file.ErrorString();
+        return {};
+    return file.NotWritten(path);
 }
 
 } // namespace RvReportObjects

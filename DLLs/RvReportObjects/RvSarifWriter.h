@@ -4,6 +4,7 @@
 // results.
 
 #include "DLLs/RvReportObjects/RvReportFindings.h"
+#include "common/Failure.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,10 +47,10 @@ struct RvSarifRun
  * from its CHM's root as the CHM spells it (the uriBaseId is the CHM's name as spelled) and by
  * its line (1 where it has none); the system header's findings by a logical location. The
  * report's remarks are the run's notifications, of level error those that made it not complete.
- * Every text holds U+FFFD where the model's has a lone surrogate. Returns an empty text when the
- * file is in place, else the system's reason it is not (an earlier file then stays as it was).
+ * Every text holds U+FFFD where the model's has a lone surrogate. Fails with the system's reason
+ * when the file is not in place (an earlier file then stays as it was).
  */
-RVREPORT_EXPORT QString WriteRvSarif(const RvReportFindings& report, const RvSarifRun& run,
-                                     const QString& path);
+RVREPORT_EXPORT skelder::Expected<void> WriteRvSarif(const RvReportFindings& report,
+                                                     const RvSarifRun& run, const QString& path);
 
 } // namespace RvReportObjects

@@ -198,7 +198,7 @@ QByteArray junitDocument(const TavReport& report)
 
 } // namespace
 
-QString WriteTavJUnit(const TavReport& report, const QString& path)
+skelder::Expected<void> WriteTavJUnit(const TavReport& report, const QString& path)
 {
     return skelder::WriteFileWhole(path, junitDocument(report));
 }

@@ -3,6 +3,7 @@
 // The merge report as a JUnit XML file, for CI systems that show test results.
 
 #include "DLLs/TavReportObjects/TavReportObjects.h"
+#include "common/Failure.h"
 
 #include <QString>
 
@@ -19,9 +20,10 @@ inline const char* const TavFormatErrorRemark = "Error in Tav file : ";
  * Writes the JUnit file of the report to path, whole or not at all: one test suite, a test case
  * per Tav file checked (the files the format check reached, in their order) and in it a failure
  * per finding of that file: its format error, and each ID it shares with other events. The
- * failures count the test cases that failed. Returns an empty text when the file is in place,
- * else the system's reason it is not (an earlier file then stays as it was).
+ * failures count the test cases that failed. Fails with the system's reason when the file is not
+ * in place (an earlier file then stays as it was).
  */
-TAVREPORT_EXPORT QString WriteTavJUnit(const TavReport& report, const QString& path);
+TAVREPORT_EXPORT skelder::Expected<void> WriteTavJUnit(const TavReport& report,
+                                                       const QString& path);
 
 } // namespace TavReportObjects

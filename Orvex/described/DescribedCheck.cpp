@@ -105,8 +105,9 @@ void DescribedCheck::AnalyzeFolder(const QString& folder)
         if (const QString& other = m_set.IndexOf(folder).FirstOther(); !other.isEmpty())
             ChmSet::ThrowReplaced(folder + QLatin1Char('/') + other);
         const std::vector<skelder::FileHandle>& files = m_set.FilesOf(folder);
-        if (const auto error = m_set.ListingError(folder))
-            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") + *error);
+        if (const auto listed = m_set.Listed(folder); !listed)
+            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
+                                                                listed.error().message);
         state.chm =
             m_report.CHMS()->Add(state.chmName.toUpper(), static_cast<std::int32_t>(files.size()));
         state.chm->setSpelledName(state.chmName);

@@ -67,10 +67,10 @@ thread_local QByteArray t_raw;
 TopicFacts factsOfRead(skelder::FileBytes read)
 {
     TopicFacts facts;
-    t_raw = std::move(read.bytes);
-    if (!read.Ok()) {
-        facts.error = read.error->message;
-        facts.inTheWay = read.error->inTheWay;
+    t_raw = read ? std::move(*read) : QByteArray();
+    if (!read) {
+        facts.error = read.error().message;
+        facts.inTheWay = read.error().inTheWay;
         return facts;
     }
     const ScannableTopic topic = ScannableText(t_raw);

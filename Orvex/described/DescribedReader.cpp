@@ -49,10 +49,10 @@ PreparedTopic TopicReader::Prepare(const skelder::FileHandle& file, const Folder
     thread_local QByteArray raw;
     // Read through the folder the index holds, never through a link put in a name's place.
     skelder::FileBytes read = skelder::ReadWholeFile(folder.Held(), file.Name, std::move(raw));
-    raw = std::move(read.bytes);
-    if (!read.Ok()) {
-        topic.error = read.error->message;
-        topic.inTheWay = read.error->inTheWay;
+    raw = read ? std::move(*read) : QByteArray();
+    if (!read) {
+        topic.error = read.error().message;
+        topic.inTheWay = read.error().inTheWay;
         return topic;
     }
     topic.readable = true;

@@ -39,9 +39,8 @@ void ChmSet::Reset(const std::optional<QString>& chmFolder, const QString& decom
     m_projectFolders.clear();
     m_leftoverFolders.clear();
     m_listings.clear();
-    m_listingErrors.clear();
+    m_listingFailures.clear();
     m_trees.clear();
-    m_treeFailures.clear();
 }
 
 QString ChmSet::ChmPath(const QString& name) const
@@ -63,23 +62,25 @@ const std::vector<skelder::FileHandle>& ChmSet::FilesOf(const QString& folder)
 {
     auto it = m_listings.find(folder);
     if (it == m_listings.end()) {
-        std::vector<skelder::FileHandle> files;
-        QString error;
         // A folder this run made is listed through the folder it holds open.
         const MadeFolder* made = madeFolder(folder);
-        if (!(made ? made->folder.Files(folder, files, error)
-                   : skelder::ListFolderFiles(folder, files, error)))
-            m_listingErrors.insert(folder, error);
+        auto listed = made ? made->folder.Files(folder) : skelder::ListFolderFiles(folder);
+        std::vector<skelder::FileHandle> files;
+        if (listed)
+            files = std::move(*listed);
+        else
+            m_listingFailures.insert(folder, listed.error());
         it = m_listings.emplace(folder, std::move(files));
     }
     return it.value();
 }
 
-std::optional<QString> ChmSet::ListingError(const QString& folder) const
+skelder::Expected<void> ChmSet::Listed(const QString& folder) const
 {
-    if (const auto error = m_listingErrors.constFind(folder); error != m_listingErrors.constEnd())
-        return error.value();
-    return std::nullopt;
+    if (const auto failure = m_listingFailures.constFind(folder);
+        failure != m_listingFailures.constEnd())
+        return skelder::Unexpected(failure.value());
+    return {};
 }
 
 const FolderIndex& ChmSet::IndexOf(const QString& folder)
@@ -97,22 +98,13 @@ std::shared_ptr<const TopicTree> ChmSet::TreeOf(const QString& folder)
     if (const MadeFolder* made = madeFolder(folder)) {
         *tree = ListTopicTree(made->folder, folder);
     } else {
-        QString error;
-        const skelder::Folder open = skelder::Folder::Open(folder, &error);
-        if (open.IsOpen())
-            *tree = ListTopicTree(open, folder);
+        if (const auto open = skelder::Folder::Open(folder))
+            *tree = ListTopicTree(*open, folder);
         else
-            m_treeFailures.insert(folder, error);
+            tree->listed = skelder::Unexpected(open.error());
     }
     m_trees.insert(folder, tree);
     return tree;
-}
-
-std::optional<QString> ChmSet::TreeFailure(const QString& folder) const
-{
-    if (const auto failure = m_treeFailures.constFind(folder); failure != m_treeFailures.constEnd())
-        return failure.value();
-    return std::nullopt;
 }
 
 ChmSet::MadeFolder& ChmSet::makeFolder(const QString& chmName)
@@ -130,15 +122,16 @@ ChmSet::MadeFolder& ChmSet::makeFolder(const QString& chmName)
     MadeFolder made;
     made.path = folder;
     made.name = skelder::EncodeFileName(name).toStdString();
-    if (const auto stale = root.RemoveFolderNamed(made.name))
+    if (const auto removed = root.RemoveFolderNamed(made.name); !removed)
+        throw skelder::errors::PathFileAccessError(kComponent, QStringLiteral("cannot remove ") +
+                                                                   folder + QStringLiteral(": ") +
+                                                                   removed.error().message);
+    auto subfolder = root.MakeSubfolder(made.name);
+    if (!subfolder)
         throw skelder::errors::PathFileAccessError(
-            kComponent, QStringLiteral("cannot remove ") + folder + QStringLiteral(": ") + *stale);
-    QString why;
-    made.folder = root.MakeSubfolder(made.name, why);
-    if (!made.folder.IsOpen())
-        throw skelder::errors::PathFileAccessError(kComponent,
-                                                   QStringLiteral("cannot create the folder ") +
-                                                       folder + QStringLiteral(": ") + why);
+            kComponent, QStringLiteral("cannot create the folder ") + folder +
+                            QStringLiteral(": ") + subfolder.error().message);
+    made.folder = std::move(*subfolder);
     m_madeFolders.push_back(std::move(made));
     return m_madeFolders.back();
 }
@@ -227,9 +220,8 @@ void ChmSet::listLeftoverFolders()
         return;
     // Folders only: a link of such a name is not followed.
     std::vector<skelder::FolderEntry> entries;
-    QString ignored;
     if (decompileRoot().IsOpen())
-        decompileRoot().Entries(entries, ignored);
+        entries = decompileRoot().Entries().value_or(std::vector<skelder::FolderEntry>());
     for (const skelder::FolderEntry& entry : entries) {
         const QString name =
             skelder::DecodeFileName(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
@@ -320,14 +312,9 @@ void ChmSet::RequireIntact(const QSet<QString>& used) const
         RequireUnswapped(folder);
         // A folder below it renamed or swapped while it was read, also between two listings.
         if (const FolderIndex* index = m_indexes->Made(folder))
-            if (const auto changed = index->ChangedFolder())
-                throw FolderReplaced(skelder::errors::PathNotFound(
-                    kComponent,
-                    QStringLiteral("the folder ") +
-                        (*changed == QLatin1String(".") ? folder
-                                                        : folder + QLatin1Char('/') + *changed) +
-                        QStringLiteral(" changed while in use (an entry moved away, replaced or "
-                                       "added); nothing in its place was read or removed")));
+            if (const auto unchanged = index->CheckUnchanged(); !unchanged)
+                throw FolderReplaced(
+                    skelder::errors::PathNotFound(kComponent, unchanged.error().message));
     }
 }
 
@@ -355,9 +342,13 @@ bool ChmSet::Hold()
     m_chmFolderError.clear();
     m_decompileElsewhere = false;
     m_decompileRootPath = m_chmFolderPath.value_or(QString());
-    m_chmFolder = m_chmFolderPath && !m_chmFolderPath->isEmpty()
-                      ? skelder::Folder::Open(*m_chmFolderPath, &m_chmFolderError)
-                      : skelder::Folder();
+    m_chmFolder = skelder::Folder();
+    if (m_chmFolderPath && !m_chmFolderPath->isEmpty()) {
+        if (auto opened = skelder::Folder::Open(*m_chmFolderPath))
+            m_chmFolder = std::move(*opened);
+        else
+            m_chmFolderError = opened.error().message;
+    }
     if (!m_chmFolder.IsOpen())
         return true; // the decompilation says why it cannot make its folders
     // Runs that would use the same decompile folders take turns: the lock is the folder's own,
@@ -395,14 +386,23 @@ void ChmSet::chooseDecompileRoot()
     const skelder::FileId id = m_chmFolder.Identity();
     m_privateRootName = "chm-" + std::to_string(id.device) + '-' + std::to_string(id.inode);
     QString error;
-    m_private = skelder::OpenPrivateFolder(QStringLiteral("orvex"), error,
-                                           skelder::PrivatePlace::Temporary);
+    if (auto opened =
+            skelder::OpenPrivateFolder(QStringLiteral("orvex"), skelder::PrivatePlace::Temporary)) {
+        m_private = std::move(*opened);
+    } else {
+        m_private = skelder::PrivateFolder();
+        error = opened.error().message;
+    }
     const QString path =
         m_private.path + QLatin1Char('/') + QString::fromStdString(m_privateRootName);
     if (m_private.folder.IsOpen()) {
         m_privateRoot = m_private.folder.Subfolder(m_privateRootName);
-        if (!m_privateRoot.IsOpen())
-            m_privateRoot = m_private.folder.MakeSubfolder(m_privateRootName, error);
+        if (!m_privateRoot.IsOpen()) {
+            if (auto made = m_private.folder.MakeSubfolder(m_privateRootName))
+                m_privateRoot = std::move(*made);
+            else
+                error = made.error().message;
+        }
     }
     if (!m_privateRoot.IsOpen()) {
         m_chmFolderError =
@@ -426,7 +426,7 @@ void ChmSet::releaseDecompileRoot()
 {
     // Emptied by now; a decompile folder that could not be deleted was said already.
     if (m_decompileElsewhere && m_private.folder.Holds(m_privateRootName, m_privateRoot))
-        m_private.folder.RemoveSubfolder(m_privateRootName);
+        (void)m_private.folder.RemoveSubfolder(m_privateRootName);
     m_privateRoot = skelder::Folder();
     m_private = skelder::PrivateFolder();
 }
@@ -437,22 +437,21 @@ void ChmSet::DeleteDecompileFolders()
     view.Deleting(0, static_cast<int>(m_decompileFolders.size()));
     int deleted = 0;
     for (const QString& folder : m_decompileFolders) {
-        std::optional<QString> error;
+        skelder::Expected<void> removed;
         if (const MadeFolder* made = madeFolder(folder)) {
             // Emptied through the folder held open; the name removed only while it is still
             // that folder.
-            error = made->folder.RemoveContents();
+            removed = made->folder.RemoveContents();
             if (!FolderIntact(folder)) {
-                if (!error)
-                    error = ReplacedText(folder);
-            } else if (auto removed = decompileRoot().RemoveSubfolder(made->name);
-                       removed && !error) {
-                error = removed;
+                if (removed)
+                    removed = skelder::Fail(ReplacedText(folder), folder);
+            } else if (auto gone = decompileRoot().RemoveSubfolder(made->name); !gone && removed) {
+                removed = gone;
             }
         }
-        if (error) {
+        if (!removed) {
             m_run.Remark(QStringLiteral("One or more decompile folders could not be deleted. : ") +
-                         *error +
+                         removed.error().message +
                          QStringLiteral("\r\nall decompile folder must be manually removed before "
                                         "next use of this tool"));
             skelder::ShowError(QStringLiteral("There was an error deleting some temporary files"),

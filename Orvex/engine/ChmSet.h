@@ -8,6 +8,7 @@
 #include "Orvex/engine/RunSink.h"
 #include "Orvex/engine/TopicTree.h"
 #include "Orvex/engine/modSyncShell.h"
+#include "common/Failure.h"
 #include "common/FileHandle.h"
 #include "common/Folder.h"
 #include "common/PrivateFolder.h"
@@ -56,13 +57,12 @@ public:
 
     /** The files directly in a decompile folder, listed once per run. */
     const std::vector<skelder::FileHandle>& FilesOf(const QString& folder);
-    /** Why a folder could not be listed, once FilesOf listed it. */
-    std::optional<QString> ListingError(const QString& folder) const;
+    /** Whether a folder could be listed, once FilesOf listed it; the system's reason if not. */
+    skelder::Expected<void> Listed(const QString& folder) const;
     const FolderIndex& IndexOf(const QString& folder);
-    /** The topic tree of a decompile folder, listed once per run. */
+    /** The topic tree of a decompile folder, listed once per run (its listed says whether the
+     * folder itself could be). */
     std::shared_ptr<const TopicTree> TreeOf(const QString& folder);
-    /** Why the tree of a folder could not be listed at all; none when it was. */
-    std::optional<QString> TreeFailure(const QString& folder) const;
 
     /**
      * Whether a decompile folder of the run is still the folder that was made at its path (one
@@ -141,9 +141,8 @@ private:
     QHash<QString, QString> m_leftoverFolders; // of earlier runs, listed once
     std::unique_ptr<FolderIndexCache> m_indexes;
     QHash<QString, std::vector<skelder::FileHandle>> m_listings;
-    QHash<QString, QString> m_listingErrors;
+    QHash<QString, skelder::Failure> m_listingFailures;
     QHash<QString, std::shared_ptr<TopicTree>> m_trees;
-    QHash<QString, QString> m_treeFailures;
 };
 
 /**

@@ -121,7 +121,8 @@ qsizetype FolderIndex::entryOf(QStringView path) const
 }
 
 FolderIndex::FolderIndex(const QString& folder, bool recursive)
-    : m_folder(folder), m_owned(skelder::Folder::Open(folder)), m_recursive(recursive)
+    : m_folder(folder), m_owned(skelder::Folder::Open(folder).value_or(skelder::Folder())),
+      m_recursive(recursive)
 {
     if (m_owned.IsOpen())
         addBelow(m_owned, QString(), recursive);
@@ -161,9 +162,8 @@ std::uint64_t entriesDigest(std::vector<skelder::FolderEntry> entries)
 void FolderIndex::listFolders(const skelder::Folder& folder, const QString& prefix, bool recursive,
                               Listing& listing)
 {
-    std::vector<skelder::FolderEntry> entries;
-    QString ignored;
-    folder.Entries(entries, ignored);
+    const std::vector<skelder::FolderEntry> entries =
+        folder.Entries().value_or(std::vector<skelder::FolderEntry>());
     listing.emplace_back(prefix, entriesDigest(entries));
     if (!recursive)
         return;
@@ -182,25 +182,31 @@ void FolderIndex::listFolders(const skelder::Folder& folder, const QString& pref
     }
 }
 
-std::optional<QString> FolderIndex::ChangedFolder() const
+skelder::Expected<void> FolderIndex::CheckUnchanged() const
 {
     const skelder::Folder& folder = Held();
     if (!folder.IsOpen())
-        return std::nullopt;
+        return {};
     Listing now;
     listFolders(folder, QString(), m_recursive, now);
-    const auto shown = [](const QString& prefix) {
-        return prefix.isEmpty() ? QStringLiteral(".") : prefix.chopped(1);
+    const auto changed = [this](const QString& prefix) {
+        const QString path =
+            prefix.isEmpty() ? m_folder : m_folder + QLatin1Char('/') + prefix.chopped(1);
+        return skelder::Fail(QStringLiteral("the folder ") + path +
+                                 QStringLiteral(" changed while in use (an entry moved away, "
+                                                "replaced or added); nothing in its place was "
+                                                "read or removed"),
+                             path);
     };
     // A folder is listed before the folders in it: the first that differs is the one whose
     // entries changed.
     for (std::size_t i = 0; i < std::min(now.size(), m_listing.size()); ++i)
         if (now[i] != m_listing[i])
-            return shown(m_listing[i].first);
+            return changed(m_listing[i].first);
     if (now.size() != m_listing.size())
-        return shown(now.size() > m_listing.size() ? now[m_listing.size()].first
-                                                   : m_listing[now.size()].first);
-    return std::nullopt;
+        return changed(now.size() > m_listing.size() ? now[m_listing.size()].first
+                                                     : m_listing[now.size()].first);
+    return {};
 }
 
 const skelder::Folder& FolderIndex::Held() const
@@ -210,9 +216,9 @@ const skelder::Folder& FolderIndex::Held() const
 
 void FolderIndex::addBelow(const skelder::Folder& folder, const QString& prefix, bool recursive)
 {
-    std::vector<skelder::FolderEntry> entries;
-    QString ignored; // a folder that cannot be listed holds no file to find
-    folder.Entries(entries, ignored);
+    // A folder that cannot be listed holds no file to find.
+    const std::vector<skelder::FolderEntry> entries =
+        folder.Entries().value_or(std::vector<skelder::FolderEntry>());
     m_listing.emplace_back(prefix, entriesDigest(entries));
     for (const skelder::FolderEntry& entry : entries) {
         // A link counts when it points to a file; a folder is entered only when it is one itself.

@@ -2,6 +2,7 @@
 
 // Case-insensitive look-ups of the files below a folder, made once per folder.
 
+#include "common/Failure.h"
 #include "common/Folder.h"
 
 #include <QHash>
@@ -57,11 +58,11 @@ public:
     /** Whether a file was indexed at exactly this path from the folder (letter case aside). */
     bool Lists(const QString& relativePath) const { return entryOf(relativePath) >= 0; }
     /**
-     * The first folder (its path from the folder, "." for the folder itself) whose entries are
-     * no longer those it was indexed with, by name and kind: one of them renamed, swapped for a
-     * link, put in or taken away since; none when every folder is as it was.
+     * Fails when a folder's entries are no longer those it was indexed with, by name and kind:
+     * one of them renamed, swapped for a link, put in or taken away since. The failure names
+     * the first such folder ("the folder P changed while in use ..."), its path the failure's.
      */
-    std::optional<QString> ChangedFolder() const;
+    skelder::Expected<void> CheckUnchanged() const;
 
 private:
     /** Adds the files below a folder, their names after prefix. */

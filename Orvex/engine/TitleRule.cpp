@@ -36,9 +36,9 @@ bool LoadHeadingTemplates(const QString& vornFile, HeadingTemplateTable& table)
 {
     // Read whole and only when it is a regular file: a named pipe would wait for a writer.
     const skelder::IniLines read = skelder::ReadIniLines(vornFile);
-    if (!read.Ok())
+    if (!read)
         return false;
-    const QStringList& lines = read.lines;
+    const QStringList& lines = *read;
     qsizetype next = 0;
     const auto readLine = [&]() -> std::optional<QString> {
         if (next >= lines.size())

@@ -13,13 +13,15 @@ namespace {
 
 void listBelow(const skelder::Folder& folder, const QString& prefix, TopicTree& tree)
 {
-    std::vector<skelder::FolderEntry> entries;
-    QString error;
-    if (!folder.Entries(entries, error)) {
-        tree.unlisted.push_back((prefix.isEmpty() ? QStringLiteral(".") : prefix) +
-                                QStringLiteral(": ") + error);
+    const auto listed = folder.Entries();
+    if (!listed) {
+        if (prefix.isEmpty())
+            tree.listed = skelder::Fail(listed.error().message, tree.root, listed.error().code);
+        else
+            tree.unlisted.push_back(prefix + QStringLiteral(": ") + listed.error().message);
         return;
     }
+    const std::vector<skelder::FolderEntry>& entries = *listed;
     struct Named
     {
         QString name;

@@ -2,6 +2,8 @@
 
 // The topic files of a decompile folder and all its subfolders, in the order they are checked.
 
+#include "common/Failure.h"
+
 #include <QString>
 
 #include <vector>
@@ -32,7 +34,9 @@ struct TopicTree
      * its subfolders' in the same order. */
     std::vector<TreeTopic> topics;
     qsizetype files = 0; // every file, topics or not
-    /** Folders that could not be listed, with the reason. */
+    /** Whether the folder itself could be listed; the system's reason when not. */
+    skelder::Expected<void> listed;
+    /** Folders below it that could not be listed, with the reason. */
     std::vector<QString> unlisted;
 };
 

@@ -77,7 +77,7 @@ QString ChmArgument(const QString& chmPath, skelder::ChildSetup& setup,
     const QString path = QFileInfo(chmPath).absoluteFilePath();
     if (!skelder::HoldsRawBytes(path))
         return path;
-    open = skelder::OpenForReading(path);
+    open = skelder::OpenForReading(path).value_or(skelder::FileDescriptor());
     setup.passedFile = &open;
     return skelder::InheritedFileArgument(open);
 }

@@ -676,9 +676,9 @@ struct WholeSetCheck::Folder
     {
         set.RequireUnswapped(folder);
         tree = set.TreeOf(folder);
-        if (const auto failure = set.TreeFailure(folder))
-            throw skelder::errors::PathNotFound(kComponent,
-                                                folder + QStringLiteral(": ") + *failure);
+        if (!tree->listed)
+            throw skelder::errors::PathNotFound(
+                kComponent, folder + QStringLiteral(": ") + tree->listed.error().message);
         for (const QString& unlisted : tree->unlisted)
             remark(QStringLiteral("the folder ") + unlisted +
                    QStringLiteral("; its files were not checked"));

@@ -710,17 +710,17 @@ HtmlDocument parseBytes(QByteArrayView bytes, bool siteMap)
 HtmlDocument readFile(const QString& path, bool siteMap, const SiteMapSink* sink = nullptr,
                       const std::atomic<bool>* stop = nullptr)
 {
-    skelder::FileError error;
-    const skelder::FileDescriptor file = skelder::OpenRegularFile(path, error);
-    return readFile(file, error, siteMap, sink, stop);
+    const skelder::OpenedFile opened = skelder::OpenRegularFile(path);
+    return opened ? readFile(*opened, {}, siteMap, sink, stop)
+                  : readFile(skelder::FileDescriptor(), opened.error(), siteMap, sink, stop);
 }
 
 HtmlDocument readFile(const skelder::Folder& folder, const QString& relative, bool siteMap,
                       const SiteMapSink* sink = nullptr, const std::atomic<bool>* stop = nullptr)
 {
-    skelder::FileError error;
-    const skelder::FileDescriptor file = skelder::OpenRegularFile(folder, relative, error);
-    return readFile(file, error, siteMap, sink, stop);
+    const skelder::OpenedFile opened = skelder::OpenRegularFile(folder, relative);
+    return opened ? readFile(*opened, {}, siteMap, sink, stop)
+                  : readFile(skelder::FileDescriptor(), opened.error(), siteMap, sink, stop);
 }
 
 } // namespace

@@ -170,16 +170,16 @@ void FileSelection::ListFiles()
         return;
     }
     const QString folder = AbsoluteFolderPath(text);
-    std::vector<FileHandle> files;
-    QString error;
-    if (!QFileInfo(folder).isDir() || !ListFolderFiles(folder, files, error)) {
+    const auto files = QFileInfo(folder).isDir() ? ListFolderFiles(folder)
+                                                 : Fail(QStringLiteral("Not a folder"), folder);
+    if (!files) {
         lblFilesInDir->setText(QStringLiteral("Invalid directory"));
         lvwFiles->clear();
         showHint();
         Q_EMIT folderListed(std::nullopt);
         return;
     }
-    for (const FileHandle& file : files) {
+    for (const FileHandle& file : *files) {
         if (HasKind(file.Name, m_texts.kind)) {
             lvwFiles->AddFile(file);
             ++m_filesListed;

@@ -25,6 +25,13 @@ QString lastReason()
     return SystemErrorText(errno);
 }
 
+/** The last system call's failure: its reason, and errno as the code. */
+Unexpected<Failure> lastFailure()
+{
+    const int code = errno;
+    return Fail(SystemErrorText(code), QString(), code);
+}
+
 bool listEntries(int folderFd, std::vector<FolderEntry>& entries, QString& error)
 {
     entries.clear();
@@ -131,26 +138,32 @@ Folder::Folder(FileDescriptor fd) : m_fd(std::move(fd))
     }
 }
 
-Folder Folder::Open(const QString& path, QString* error)
+Expected<Folder> Folder::Open(const QString& path)
 {
     FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.IsOpen() && error)
-        *error = lastReason();
+    if (!fd.IsOpen()) {
+        const int code = errno;
+        return Fail(SystemErrorText(code), path, code);
+    }
     return Folder(std::move(fd));
 }
 
-bool Folder::Entries(std::vector<FolderEntry>& entries, QString& error) const
+Expected<std::vector<FolderEntry>> Folder::Entries() const
 {
-    return listEntries(m_fd.Get(), entries, error);
+    std::vector<FolderEntry> entries;
+    QString error;
+    if (!listEntries(m_fd.Get(), entries, error))
+        return Fail(error);
+    return entries;
 }
 
-bool Folder::Files(const QString& shownPath, std::vector<FileHandle>& files, QString& error) const
+Expected<std::vector<FileHandle>> Folder::Files(const QString& shownPath) const
 {
-    files.clear();
-    error.clear();
-    std::vector<FolderEntry> entries;
-    if (!Entries(entries, error))
-        return false;
+    std::vector<FileHandle> files;
+    auto listed = Entries();
+    if (!listed)
+        return Fail(listed.error().message, shownPath, listed.error().code);
+    const std::vector<FolderEntry>& entries = *listed;
     const QString prefix =
         shownPath.endsWith(QLatin1Char('/')) ? shownPath : shownPath + QLatin1Char('/');
     std::vector<std::pair<QString, FileHandle>> keyed; // case-folded name first, for the order
@@ -169,7 +182,7 @@ bool Folder::Files(const QString& shownPath, std::vector<FileHandle>& files, QSt
     files.reserve(keyed.size());
     for (auto& entry : keyed)
         files.push_back(std::move(entry.second));
-    return true;
+    return files;
 }
 
 Folder Folder::Subfolder(const std::string& name) const
@@ -183,15 +196,13 @@ bool Folder::CanWrite() const
     return faccessat(m_fd.Get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-Folder Folder::MakeSubfolder(const std::string& name, QString& error) const
+Expected<Folder> Folder::MakeSubfolder(const std::string& name) const
 {
-    if (mkdirat(m_fd.Get(), name.c_str(), 0777) != 0) {
-        error = lastReason();
-        return Folder();
-    }
+    if (mkdirat(m_fd.Get(), name.c_str(), 0777) != 0)
+        return lastFailure();
     Folder made = Subfolder(name);
     if (!made.IsOpen())
-        error = lastReason();
+        return lastFailure();
     return made;
 }
 
@@ -204,58 +215,58 @@ bool Folder::Holds(const std::string& name, const Folder& sub) const
            S_ISDIR(info.st_mode) && info.st_dev == sub.m_device && info.st_ino == sub.m_inode;
 }
 
-std::optional<QString> Folder::RemoveFolderNamed(const std::string& name) const
+Expected<void> Folder::RemoveFolderNamed(const std::string& name) const
 {
     struct stat info
     {
     };
     if (fstatat(m_fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISDIR(info.st_mode))
-        return std::nullopt;
-    std::optional<QString> below;
+        return {};
+    Expected<void> below;
     if (const Folder sub = Subfolder(name); sub.IsOpen())
         below = sub.RemoveContents();
     else
-        below = lastReason();
+        below = lastFailure();
     if (unlinkat(m_fd.Get(), name.c_str(), AT_REMOVEDIR) == 0)
-        return std::nullopt;
+        return {};
     // "Directory not empty" says less than what kept its contents there.
-    return below ? below : lastReason();
+    if (!below)
+        return below;
+    return lastFailure();
 }
 
-std::optional<QString> Folder::RemoveContents() const
+Expected<void> Folder::RemoveContents() const
 {
     QString error;
     removeBelow(m_fd.Get(), error);
     if (error.isEmpty())
-        return std::nullopt;
-    return error;
+        return {};
+    return Fail(error);
 }
 
-std::optional<QString> Folder::RemoveSubfolder(const std::string& name) const
+Expected<void> Folder::RemoveSubfolder(const std::string& name) const
 {
     if (unlinkat(m_fd.Get(), name.c_str(), AT_REMOVEDIR) == 0)
-        return std::nullopt;
-    return lastReason();
+        return {};
+    return lastFailure();
 }
 
-bool Folder::MakePrivateFile(const std::string& name, QString& error) const
+Expected<void> Folder::MakePrivateFile(const std::string& name) const
 {
     const FileDescriptor made(openat(m_fd.Get(), name.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     // Whatever the umask allowed, the file is the user's alone.
-    if (!made.IsOpen() || fchmod(made.Get(), 0600) != 0) {
-        error = lastReason();
-        return false;
-    }
-    return true;
+    if (!made.IsOpen() || fchmod(made.Get(), 0600) != 0)
+        return lastFailure();
+    return {};
 }
 
-std::optional<QString> Folder::RemoveFile(const std::string& name) const
+Expected<void> Folder::RemoveFile(const std::string& name) const
 {
     if (unlinkat(m_fd.Get(), name.c_str(), 0) == 0 || errno == ENOENT)
-        return std::nullopt;
-    return lastReason();
+        return {};
+    return lastFailure();
 }
 
 Folder::Lock Folder::TryLock() const

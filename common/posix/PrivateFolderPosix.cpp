@@ -35,7 +35,7 @@ std::optional<QString> notPrivate(const Folder& folder)
 
 } // namespace
 
-PrivateFolder OpenPrivateFolder(const QString& name, QString& error, PrivatePlace place)
+Expected<PrivateFolder> OpenPrivateFolder(const QString& name, PrivatePlace place)
 {
     // The runtime folder counts only when it is the user's alone, as the system makes it.
     PrivateFolder result;
@@ -43,7 +43,7 @@ PrivateFolder OpenPrivateFolder(const QString& name, QString& error, PrivatePlac
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     Folder base;
     if (place == PrivatePlace::RuntimeOrTemporary && runtime.startsWith(QLatin1Char('/'))) {
-        base = Folder::Open(runtime);
+        base = Folder::Open(runtime).value_or(Folder());
         if (base.IsOpen() && !notPrivate(base))
             result.path = QDir::cleanPath(runtime) + QLatin1Char('/') + name;
         else
@@ -53,20 +53,19 @@ PrivateFolder OpenPrivateFolder(const QString& name, QString& error, PrivatePlac
         const QString temp = QDir::tempPath();
         subfolder += '-' + std::to_string(geteuid());
         result.path = QDir::cleanPath(temp) + QLatin1Char('/') + DecodeFileName(subfolder.c_str());
-        QString why;
-        base = Folder::Open(temp, &why);
-        if (!base.IsOpen()) {
-            error = result.path + QStringLiteral(" cannot be made: ") + why;
-            return PrivateFolder();
-        }
+        auto opened = Folder::Open(temp);
+        if (!opened)
+            return Fail(result.path + QStringLiteral(" cannot be made: ") + opened.error().message,
+                        result.path, opened.error().code);
+        base = std::move(*opened);
     }
     if (mkdirat(base.Descriptor().Get(), subfolder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = result.path + QStringLiteral(" cannot be made: ") + SystemErrorText(errno);
-        return PrivateFolder();
+        const int code = errno;
+        return Fail(result.path + QStringLiteral(" cannot be made: ") + SystemErrorText(code),
+                    result.path, code);
     }
     const auto refuse = [&](const QString& why) {
-        error = result.path + QStringLiteral(" is not a private folder: ") + why;
-        return PrivateFolder();
+        return Fail(result.path + QStringLiteral(" is not a private folder: ") + why, result.path);
     };
     struct stat entry
     {

@@ -22,11 +22,13 @@ FileError errorOf(int code)
 
 } // namespace
 
-FileDescriptor OpenForReading(const QString& path, QString* error)
+Expected<FileDescriptor> OpenForReading(const QString& path)
 {
     FileDescriptor fd(open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen() && error)
-        *error = errorOf(errno).message;
+    if (!fd.IsOpen()) {
+        const FileError error = errorOf(errno);
+        return Fail(error.message, path, error.code);
+    }
     return fd;
 }
 
@@ -111,8 +113,7 @@ FileDescriptor openRegularBelow(const Folder& folder, const QString& relative, s
 
 // Reads what is open to its end, straight into the buffer, sized by the file; a file that grows
 // meanwhile is read on.
-void readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buffer,
-              FileBytes& result)
+FileBytes readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buffer)
 {
     if (buffer.capacity() > (1 << 20))
         buffer = QByteArray();
@@ -127,21 +128,21 @@ void readOpen(const FileDescriptor& fd, const struct stat& info, QByteArray buff
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            result.error = errorOf(errno);
-            result.error->opened = true;
-            return;
+            FileError error = errorOf(errno);
+            error.opened = true;
+            return Unexpected(std::move(error));
         }
         if (got == 0)
             break;
         size += got;
     }
     buffer.truncate(size);
-    result.bytes = std::move(buffer);
+    return buffer;
 }
 
 } // namespace
 
-FileDescriptor OpenRegularFile(const QString& path, FileError& error)
+OpenedFile OpenRegularFile(const QString& path)
 {
     struct stat info
     {
@@ -149,7 +150,7 @@ FileDescriptor OpenRegularFile(const QString& path, FileError& error)
     std::optional<FileError> failure;
     FileDescriptor fd = openRegular(path, info, failure);
     if (failure)
-        error = *failure;
+        return Unexpected(std::move(*failure));
     return fd;
 }
 
@@ -167,7 +168,7 @@ qint64 ReadSome(const FileDescriptor& file, char* into, qint64 most, FileError& 
     }
 }
 
-FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative, FileError& error)
+OpenedFile OpenRegularFile(const Folder& folder, const QString& relative)
 {
     struct stat info
     {
@@ -175,32 +176,32 @@ FileDescriptor OpenRegularFile(const Folder& folder, const QString& relative, Fi
     std::optional<FileError> failure;
     FileDescriptor fd = openRegularBelow(folder, relative, info, failure);
     if (failure)
-        error = *failure;
+        return Unexpected(std::move(*failure));
     return fd;
 }
 
 FileBytes ReadWholeFile(const QString& path, QByteArray buffer)
 {
-    FileBytes result;
     struct stat info
     {
     };
-    const FileDescriptor fd = openRegular(path, info, result.error);
-    if (fd.IsOpen())
-        readOpen(fd, info, std::move(buffer), result);
-    return result;
+    std::optional<FileError> failure;
+    const FileDescriptor fd = openRegular(path, info, failure);
+    if (failure)
+        return Unexpected(std::move(*failure));
+    return readOpen(fd, info, std::move(buffer));
 }
 
 FileBytes ReadWholeFile(const Folder& folder, const QString& relative, QByteArray buffer)
 {
-    FileBytes result;
     struct stat info
     {
     };
-    const FileDescriptor fd = openRegularBelow(folder, relative, info, result.error);
-    if (fd.IsOpen())
-        readOpen(fd, info, std::move(buffer), result);
-    return result;
+    std::optional<FileError> failure;
+    const FileDescriptor fd = openRegularBelow(folder, relative, info, failure);
+    if (failure)
+        return Unexpected(std::move(*failure));
+    return readOpen(fd, info, std::move(buffer));
 }
 
 } // namespace skelder

@@ -45,9 +45,9 @@ TEST_P(FileNames, KeepTheirBytesAndShowOddOnesAsReplacement)
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    std::vector<skelder::FileHandle> files;
-    QString error;
-    ASSERT_TRUE(skelder::ListFolderFiles(dir.path(), files, error)) << error.toStdString();
+    const auto listed = skelder::ListFolderFiles(dir.path());
+    ASSERT_TRUE(listed) << listed.error().message.toStdString();
+    const std::vector<skelder::FileHandle>& files = *listed;
     ASSERT_EQ(files.size(), 1U);
     EXPECT_EQ(files[0].Name, name);
     EXPECT_EQ(skelder::EncodeFileName(files[0].Path), path);

@@ -193,7 +193,9 @@ TEST_P(ReportsThatCannotBeShown, AreAMessageWithTheReasonAndNothingIsHandedOver)
     EXPECT_FALSE(QFile::exists(argFile()));
     // The same reason where the page is written to a file, which is then not there.
     const QString page = m_files.filePath("report.html");
-    EXPECT_TRUE(WriteReportPage(report, page).contains(QString::fromUtf8(GetParam().reason)));
+    const auto written = WriteReportPage(report, page);
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().message.contains(QString::fromUtf8(GetParam().reason)));
     EXPECT_FALSE(QFile::exists(page));
 }
 

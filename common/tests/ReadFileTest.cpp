@@ -40,16 +40,16 @@ protected:
         ASSERT_TRUE(QFile::link(path("outside"), path("held/link")));
         ASSERT_TRUE(QFile::link(path("outside/b/file.htm"), path("held/a/linked.htm")));
         ASSERT_EQ(::mkfifo(QFile::encodeName(path("held/a/pipe.htm")).constData(), 0644), 0);
-        m_held = skelder::Folder::Open(path("held"));
+        m_held = skelder::Folder::Open(path("held")).value_or(skelder::Folder());
         ASSERT_TRUE(m_held.IsOpen());
         // A chain of folders deeper than any path the system takes whole.
         const std::string name(200, 'd');
         skelder::Folder at = m_held.Subfolder("a");
         m_deep = QStringLiteral("a");
         while (m_deep.size() < 5000) {
-            QString error;
-            at = at.MakeSubfolder(name, error);
-            ASSERT_TRUE(at.IsOpen()) << error.toStdString();
+            auto made = at.MakeSubfolder(name);
+            ASSERT_TRUE(made) << made.error().message.toStdString();
+            at = std::move(*made);
             m_deep += QLatin1Char('/') + QString::fromStdString(name);
         }
         test::WriteBytes(path("deep-source.htm"), "deep");
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         if (m_held.IsOpen()) {
-            EXPECT_EQ(m_held.RemoveContents(), std::nullopt);
+            EXPECT_EQ(test::FailureOf(m_held.RemoveContents()), std::nullopt);
         }
     }
 
@@ -80,25 +80,25 @@ TEST_P(ReadBelow, ReadsOnlyWhatIsThereItself)
     const QString relative = row.relative.isEmpty() ? m_deep : row.relative;
 
     const skelder::FileBytes whole = skelder::ReadWholeFile(m_held, relative);
-    skelder::FileError error;
-    const skelder::FileDescriptor open = skelder::OpenRegularFile(m_held, relative, error);
+    const skelder::OpenedFile open = skelder::OpenRegularFile(m_held, relative);
     if (!row.bytes.isEmpty()) {
-        ASSERT_TRUE(whole.Ok()) << whole.error->message.toStdString();
-        EXPECT_EQ(whole.bytes, row.bytes);
-        ASSERT_TRUE(open.IsOpen()) << error.message.toStdString();
+        ASSERT_TRUE(whole) << whole.error().message.toStdString();
+        EXPECT_EQ(*whole, row.bytes);
+        ASSERT_TRUE(open) << open.error().message.toStdString();
         char piece[64];
-        const qint64 got = skelder::ReadSome(open, piece, sizeof piece, error);
+        skelder::FileError error;
+        const qint64 got = skelder::ReadSome(*open, piece, sizeof piece, error);
         EXPECT_EQ(QByteArray(piece, static_cast<qsizetype>(got)), row.bytes);
         return;
     }
-    ASSERT_FALSE(whole.Ok());
-    EXPECT_TRUE(whole.bytes.isEmpty());
-    EXPECT_FALSE(whole.error->opened);
-    EXPECT_EQ(whole.error->inTheWay, row.inTheWay);
-    EXPECT_FALSE(open.IsOpen());
+    ASSERT_FALSE(whole);
+    EXPECT_FALSE(whole.error().opened);
+    EXPECT_EQ(whole.error().inTheWay, row.inTheWay);
+    ASSERT_FALSE(open);
+    const skelder::FileError& error = open.error();
     EXPECT_EQ(error.inTheWay, row.inTheWay);
     if (row.code != 0) {
-        EXPECT_EQ(whole.error->code, row.code) << whole.error->message.toStdString();
+        EXPECT_EQ(whole.error().code, row.code) << whole.error().message.toStdString();
         EXPECT_EQ(error.code, row.code);
     }
 }

@@ -56,14 +56,15 @@ TEST_P(OutputSpellings, AreOneFileWhereTheSystemFindsOne)
     const skelder::RunOutputs two({{"report file", first}, {"SARIF file", second}});
     const skelder::RunOutputs one({{"report file", first}});
     if (GetParam().same) {
-        EXPECT_EQ(two.Conflict(), "The report file and the SARIF file are the same file: " + first +
-                                      " and " + second);
-        EXPECT_EQ(one.SameAsInput("VORN file", second),
+        EXPECT_EQ(test::FailureOf(two.Conflict()),
+                  "The report file and the SARIF file are the same file: " + first + " and " +
+                      second);
+        EXPECT_EQ(test::FailureOf(one.SameAsInput("VORN file", second)),
                   "The report file and the VORN file are the same file: " + first + " and " +
                       second);
     } else {
-        EXPECT_EQ(two.Conflict(), std::nullopt);
-        EXPECT_EQ(one.SameAsInput("VORN file", second), std::nullopt);
+        EXPECT_EQ(test::FailureOf(two.Conflict()), std::nullopt);
+        EXPECT_EQ(test::FailureOf(one.SameAsInput("VORN file", second)), std::nullopt);
     }
     // A file that is there is found as the output it is, by any of its names.
     if (QFile::exists(second)) {
@@ -106,10 +107,10 @@ TEST(RunOutputsLeaveOut, TakesOutWhatTheJudgeLetsGoAndStopsAtItsRefusal)
     QStringList judged;
     const auto letGo = [&](const skelder::FileHandle& file, const skelder::RunOutput& output) {
         judged << file.Name + " as " + output.what;
-        return std::optional<QString>();
+        return skelder::Expected<void>();
     };
     std::vector<skelder::FileHandle> files = folder;
-    EXPECT_EQ(outputs.LeaveOut(files, letGo), std::nullopt);
+    EXPECT_EQ(test::FailureOf(outputs.LeaveOut(files, letGo)), std::nullopt);
     EXPECT_EQ(judged, QStringList({"b.tav as destination Tav file", "report.xml as report file"}));
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].Name, "a.tav");
@@ -117,7 +118,7 @@ TEST(RunOutputsLeaveOut, TakesOutWhatTheJudgeLetsGoAndStopsAtItsRefusal)
 
     files = folder;
     const auto refuse = [](const skelder::FileHandle& file, const skelder::RunOutput&) {
-        return std::optional<QString>(file.Name + " is no output");
+        return skelder::Expected<void>(skelder::Fail(file.Name + " is no output"));
     };
-    EXPECT_EQ(outputs.LeaveOut(files, refuse), "b.tav is no output");
+    EXPECT_EQ(test::FailureOf(outputs.LeaveOut(files, refuse)), "b.tav is no output");
 }

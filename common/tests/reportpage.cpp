@@ -20,10 +20,10 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const QString failure = skelder::WriteReportPage(args[0], args[1]);
+        const auto written = skelder::WriteReportPage(args[0], args[1]);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        if (!failure.isEmpty()) {
-            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+        if (!written) {
+            std::fprintf(stderr, "%s\n", written.error().message.toUtf8().constData());
             return 1;
         }
         std::printf("%.3f\n", seconds);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Failure.h"
 #include "common/ReportStream.h"
 
 #include <QByteArray>
@@ -8,10 +9,19 @@
 #include <QStringList>
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace skelder::test {
+
+/** The failure's message, or none when the result is a success: what a test compares. */
+template <class T> std::optional<QString> FailureOf(const Expected<T>& result)
+{
+    if (result)
+        return std::nullopt;
+    return result.error().message;
+}
 
 /** The outcome of a child process. */
 struct ProcessResult

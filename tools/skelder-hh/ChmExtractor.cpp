@@ -1,5 +1,6 @@
 #include "tools/skelder-hh/ChmExtractor.h"
 
+#include "common/Expected.h"
 #include "common/FileDescriptor.h"
 
 #include <mspack.h>
@@ -592,7 +593,6 @@ namespace {
 /** What the first look at a CHM file gives: its size, chmcmd's faults, its directory's census. */
 struct ChmFile
 {
-    std::string error; // why it is not read; empty when it is
     off_t size = 0;
     std::vector<Patch> patches;
     DirectoryCensus census;
@@ -602,7 +602,8 @@ struct ChmFile
  * Opens the CHM file as every command does: without blocking, so that a named pipe is refused
  * rather than waited on, and only a regular file that begins as a CHM file.
  */
-ChmFile openChmFile(const std::string& chmPath, bool withCensus)
+skelder::BasicExpected<ChmFile, std::string> openChmFile(const std::string& chmPath,
+                                                         bool withCensus)
 {
     ChmFile chm;
     const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -610,17 +611,14 @@ ChmFile openChmFile(const std::string& chmPath, bool withCensus)
     {
     };
     if (chmFd.Get() < 0 || fstat(chmFd.Get(), &chmStat) != 0) {
-        chm.error = "cannot open " + chmPath + ": " + std::strerror(errno);
-        return chm;
+        return skelder::Unexpected("cannot open " + chmPath + ": " + std::strerror(errno));
     }
     if (!S_ISREG(chmStat.st_mode)) {
-        chm.error = chmPath + ": not a regular file";
-        return chm;
+        return skelder::Unexpected(chmPath + ": not a regular file");
     }
     // A file that is no CHM is called so, however short it is, not a read error.
     if (!hasChmSignature(chmFd.Get())) {
-        chm.error = chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE);
-        return chm;
+        return skelder::Unexpected(chmPath + ": " + mspackError(MSPACK_ERR_SIGNATURE));
     }
     chm.size = chmStat.st_size;
     chm.patches = chmcmdPatches(chmFd.Get());
@@ -872,14 +870,14 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     System sys{};
     initSystem(sys, chmPath);
 
-    const ChmFile opened = openChmFile(chmPath, true);
-    if (!opened.error.empty()) {
-        result.messages.push_back(opened.error);
+    const auto opened = openChmFile(chmPath, true);
+    if (!opened) {
+        result.messages.push_back(opened.error());
         return result;
     }
-    sys.patches = opened.patches;
+    sys.patches = opened->patches;
     const ExtractLimits limits =
-        givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(opened.size));
+        givenLimits ? *givenLimits : DefaultLimits(static_cast<std::uint64_t>(opened->size));
     sys.totalLimit = limits.total;
 
     const Fd destFd = openDestination(dest, result);
@@ -901,8 +899,8 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     result.opened = true;
 
     const Entries entries = listEntries(*chm.get());
-    sayDamage(chmPath, opened.census, entries.listed, result);
-    Extraction extraction{sys, *chmd, limits, static_cast<std::uint64_t>(opened.size)};
+    sayDamage(chmPath, opened->census, entries.listed, result);
+    Extraction extraction{sys, *chmd, limits, static_cast<std::uint64_t>(opened->size)};
     const std::vector<bool> firstWritten = extraction.writeFiles(entries, result);
     result.moved = sys.moved;
     extraction.compareCopies(entries, firstWritten, result);
@@ -911,56 +909,44 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
 
 EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes)
 {
-    EntryRead result;
     const std::string shown = !name.empty() && name[0] == '/' ? name.substr(1) : name;
     System sys{};
     initSystem(sys, chmPath);
-    const ChmFile opened = openChmFile(chmPath, false);
-    if (!opened.error.empty()) {
-        result.message = opened.error;
-        return result;
-    }
-    const off_t chmSize = opened.size;
-    sys.patches = opened.patches;
+    const auto opened = openChmFile(chmPath, false);
+    if (!opened)
+        return skelder::Unexpected(opened.error());
+    const off_t chmSize = opened->size;
+    sys.patches = opened->patches;
 
     const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
         mspack_create_chm_decompressor(&sys.base));
-    if (!chmd) {
-        result.message = "cannot start the CHM reader";
-        return result;
-    }
+    if (!chmd)
+        return skelder::Unexpected<std::string>("cannot start the CHM reader");
     const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
-    if (!chm.get()) {
-        result.message = chmPath + ": " + mspackError(chmd->last_error(chmd.get()));
-        return result;
-    }
+    if (!chm.get())
+        return skelder::Unexpected<std::string>(chmPath + ": " +
+                                                mspackError(chmd->last_error(chmd.get())));
     // Names beginning with "::" are in sysfiles, all others (also "/#SYSTEM") in files.
     mschmd_file* entry = nullptr;
     for (mschmd_file* list : {chm.get()->files, chm.get()->sysfiles})
         for (mschmd_file* f = list; f && !entry; f = f->next)
             if (f->filename && name == f->filename)
                 entry = f;
-    if (!entry) {
-        result.message = chmPath + ": it holds no " + shown;
-        return result;
-    }
-    result.found = true;
-
+    if (!entry)
+        return skelder::Unexpected<std::string>(chmPath + ": it holds no " + shown);
     const auto length = static_cast<std::uint64_t>(entry->length);
     const auto fileSize = static_cast<std::uint64_t>(chmSize);
     const std::string declared = shown + " of " + std::to_string(entry->length) + " bytes";
-    if (entry->length >= 0 && length > maxBytes) {
-        result.message = chmPath + ": its " + declared + " is refused: more than the " +
-                         std::to_string(maxBytes) + " bytes read at most";
-        return result;
-    }
+    if (entry->length >= 0 && length > maxBytes)
+        return skelder::Unexpected<std::string>(chmPath + ": its " + declared +
+                                                " is refused: more than the " +
+                                                std::to_string(maxBytes) + " bytes read at most");
     if (entry->length < 0 ||
         (entry->section->id == 0 &&
          (entry->offset < 0 || static_cast<std::uint64_t>(entry->offset) > fileSize ||
-          length > fileSize - static_cast<std::uint64_t>(entry->offset)))) {
-        result.message = chmPath + ": its " + declared + " cannot be right for this file";
-        return result;
-    }
+          length > fileSize - static_cast<std::uint64_t>(entry->offset))))
+        return skelder::Unexpected<std::string>(chmPath + ": its " + declared +
+                                                " cannot be right for this file");
     // Whatever the entry really decompresses to, no more than maxBytes is kept.
     std::string bytes;
     sys.memory = &bytes;
@@ -970,12 +956,9 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
         const std::string reason = sys.totalReached      ? "it holds more than it declares"
                                    : rc == MSPACK_ERR_OK ? "it holds less than it declares"
                                                          : mspackError(rc);
-        result.message = chmPath + ": cannot read its " + shown + ": " + reason;
-        return result;
+        return skelder::Unexpected(chmPath + ": cannot read its " + shown + ": " + reason);
     }
-    result.bytes = std::move(bytes);
-    result.whole = true;
-    return result;
+    return bytes;
 }
 
 } // namespace skelderhh

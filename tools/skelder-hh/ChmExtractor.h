@@ -2,6 +2,8 @@
 
 // Writes the content files of a CHM file into a folder, safely, or reads one entry into memory.
 
+#include "common/Expected.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,14 +52,8 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest);
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
                          const std::optional<ExtractLimits>& limits);
 
-/** One entry of a CHM, read into memory. */
-struct EntryRead
-{
-    bool found = false;  // the CHM could be read and lists the entry
-    bool whole = false;  // its bytes were read whole
-    std::string bytes;   // empty unless whole
-    std::string message; // why it was not read, naming the CHM; empty when whole
-};
+/** One entry of a CHM read into memory: its bytes whole, or why not, naming the CHM. */
+using EntryRead = skelder::BasicExpected<std::string, std::string>;
 
 /**
  * Reads the entry called name, as the CHM's directory lists it ("/#SYSTEM"), into memory;

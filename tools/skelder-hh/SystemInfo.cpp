@@ -84,12 +84,12 @@ SystemInfo ParseSystemFile(std::string_view bytes)
 SystemInfo ReadSystemInfo(const std::string& chmPath)
 {
     const EntryRead entry = ReadChmEntry(chmPath, "/#SYSTEM", kMaxSystemBytes);
-    if (!entry.whole) {
+    if (!entry) {
         SystemInfo info;
-        info.messages.push_back(entry.message);
+        info.messages.push_back(entry.error());
         return info;
     }
-    SystemInfo info = ParseSystemFile(entry.bytes);
+    SystemInfo info = ParseSystemFile(*entry);
     for (std::string& message : info.messages)
         message = chmPath + ": " + message;
     return info;

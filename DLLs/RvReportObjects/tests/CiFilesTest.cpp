@@ -149,7 +149,7 @@ protected:
     QJsonObject sarifRun(const RvReportFindings& report, const RvSarifRun& run)
     {
         const QString file = path("findings.sarif");
-        EXPECT_EQ(WriteRvSarif(report, run, file), QString());
+        EXPECT_EQ(test::FailureOf(WriteRvSarif(report, run, file)), std::nullopt);
         EXPECT_EQ(test::SarifSchemaErrors(file), QString());
         const QJsonObject log = test::ReadJsonObject(file);
         EXPECT_EQ(log["version"].toString(), "2.1.0");
@@ -160,7 +160,7 @@ protected:
     test::JUnitFile junit(const RvReportFindings& report, const RvJUnitRun& run = {})
     {
         const QString file = path("findings.xml");
-        EXPECT_EQ(WriteRvJUnit(report, run, file), QString());
+        EXPECT_EQ(test::FailureOf(WriteRvJUnit(report, run, file)), std::nullopt);
         return test::ReadJUnitFile(file);
     }
 
@@ -464,7 +464,7 @@ struct UnwritableRow : test::Row
 struct Writer
 {
     const char* name;
-    std::function<QString(const RvReport&, const QString&)> write;
+    std::function<skelder::Expected<void>(const RvReport&, const QString&)> write;
 };
 
 const Writer kWriters[] = {
@@ -485,7 +485,8 @@ TEST_P(CiFilesUnwritable, SayTheSystemsReasonAndLeaveNoFile)
     const QString target = path(QString::fromUtf8(GetParam().path));
     for (const Writer& writer : kWriters) {
         SCOPED_TRACE(writer.name);
-        EXPECT_EQ(writer.write(*helpSetReport(), target), QString::fromUtf8(GetParam().reason));
+        EXPECT_EQ(test::FailureOf(writer.write(*helpSetReport(), target)),
+                  QString::fromUtf8(GetParam().reason));
         EXPECT_FALSE(QFileInfo(target).isFile());
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -506,7 +507,8 @@ TEST_F(CiFiles, AWriteThatFailsHalfWayKeepsTheEarlierFile)
         {
             // Every write past 64 bytes fails, as on a full disk.
             const test::ScopedFileSizeLimit limit(64);
-            EXPECT_EQ(writer.write(*helpSetReport(), path("out.file")), "File too large");
+            EXPECT_EQ(test::FailureOf(writer.write(*helpSetReport(), path("out.file"))),
+                      "File too large");
         }
         EXPECT_EQ(test::ReadBytes(path("out.file")), "earlier");
         EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),

@@ -154,7 +154,8 @@ TEST_P(CatalogueRows, NameOnlyArgumentsOfTheirType)
 TEST_P(CatalogueRows, AreASarifRuleAndResultsOfItsLevelAndSummary)
 {
     const RvFindingRow& row = GetParam();
-    ASSERT_EQ(WriteRvSarif(findings(), RvSarifRun{}, path("findings.sarif")), QString());
+    ASSERT_EQ(test::FailureOf(WriteRvSarif(findings(), RvSarifRun{}, path("findings.sarif"))),
+              std::nullopt);
     EXPECT_EQ(test::SarifSchemaErrors(path("findings.sarif")), QString());
     const QJsonObject run = test::ReadJsonObject(path("findings.sarif"))["runs"][0].toObject();
 
@@ -182,7 +183,8 @@ TEST_P(CatalogueRows, AreASarifRuleAndResultsOfItsLevelAndSummary)
 TEST_P(CatalogueRows, AreJUnitFailuresOfTheirTypeAndTheSameSummary)
 {
     const RvFindingRow& row = GetParam();
-    ASSERT_EQ(WriteRvJUnit(findings(), RvJUnitRun{}, path("findings.xml")), QString());
+    ASSERT_EQ(test::FailureOf(WriteRvJUnit(findings(), RvJUnitRun{}, path("findings.xml"))),
+              std::nullopt);
     const test::JUnitFile junit = test::ReadJUnitFile(path("findings.xml"));
     ASSERT_EQ(junit.error, QString());
     test::ExpectJUnitCountsMatch(junit);

@@ -129,7 +129,7 @@ protected:
         report->WriteReport();
         report->CloseReport();
         // The stylesheet the report names, beside the library.
-        ASSERT_EQ(skelder::WriteReportPage(m_report, m_page), QString());
+        ASSERT_EQ(test::FailureOf(skelder::WriteReportPage(m_report, m_page)), std::nullopt);
     }
     /** Makes the page of a report written here by hand. */
     void renderXml(const QByteArray& body)
@@ -139,7 +139,7 @@ protected:
         test::WriteBytes(m_report, "<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" "
                                    "href=\"" SKELDER_LIB_DIR "/Orvex.xsl\"?>\n<Orvex>" +
                                        body + "</Orvex>\n");
-        ASSERT_EQ(skelder::WriteReportPage(m_report, m_page), QString());
+        ASSERT_EQ(test::FailureOf(skelder::WriteReportPage(m_report, m_page)), std::nullopt);
     }
 
     /** An XPath expression's string or number value on the page. */

@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(m_box.box->shown.empty());
         // The stylesheet the report names, beside the library, applied by the program's own
         // transform (Show Report's and HTMLFILE's).
-        ASSERT_EQ(skelder::WriteReportPage(m_report, m_page), QString());
+        ASSERT_EQ(test::FailureOf(skelder::WriteReportPage(m_report, m_page)), std::nullopt);
     }
     void renderDuplicates() { render({"ID duplicates were found in Tav files"}, kDuplicates); }
 

@@ -36,7 +36,7 @@ protected:
 
     test::JUnitFile write(const TavReport& report)
     {
-        EXPECT_EQ(WriteTavJUnit(report, path("junit.xml")), QString());
+        EXPECT_EQ(test::FailureOf(WriteTavJUnit(report, path("junit.xml"))), std::nullopt);
         const test::JUnitFile file = test::ReadJUnitFile(path("junit.xml"));
         test::ExpectJUnitCountsMatch(file);
         EXPECT_EQ(file.all.name, "Brenvik");
@@ -131,13 +131,14 @@ TEST_F(TavJUnit, AFileThatCannotBeWrittenSaysWhyAndLeavesNone)
 {
     auto report = CreateTavReport();
     report->Files()->Add("a.tav", 1);
-    EXPECT_EQ(WriteTavJUnit(*report, path("none/junit.xml")), "No such file or directory");
+    EXPECT_EQ(test::FailureOf(WriteTavJUnit(*report, path("none/junit.xml"))),
+              "No such file or directory");
     EXPECT_FALSE(QFileInfo::exists(path("none")));
     test::WriteBytes(path("junit.xml"), "earlier");
     {
         // Every write past 16 bytes fails, as on a full disk.
         const test::ScopedFileSizeLimit limit(16);
-        EXPECT_EQ(WriteTavJUnit(*report, path("junit.xml")), "File too large");
+        EXPECT_EQ(test::FailureOf(WriteTavJUnit(*report, path("junit.xml"))), "File too large");
     }
     EXPECT_EQ(test::ReadBytes(path("junit.xml")), "earlier");
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"junit.xml"});

@@ -222,7 +222,8 @@ private:
         case ParameterKind::Folder: {
             const QString folder = SingleValue(parameter, row.name);
             if (!QFileInfo(folder).isDir())
-                throw SilentParameterFailure{FolderProblem(folder)};
+                if (const auto usable = CheckFolder(folder); !usable)
+                    throw SilentParameterFailure{usable.error().message};
             // Stored as a setting too, so it must not depend on where the program was started.
             target<std::optional<QString>>(row, into) = AbsoluteFolderPath(folder);
             break;

@@ -1077,20 +1077,20 @@ TEST_F(SkelderHH, AnEntryIsReadIntoMemoryWithinItsBound)
         const auto size = static_cast<std::uint64_t>(file.bytes.size());
         SCOPED_TRACE(name);
         const skelderhh::EntryRead exact = skelderhh::ReadChmEntry(chm.toStdString(), name, size);
-        EXPECT_TRUE(exact.whole) << exact.message;
-        EXPECT_EQ(QByteArray::fromStdString(exact.bytes), file.bytes);
+        ASSERT_TRUE(exact) << exact.error();
+        EXPECT_EQ(QByteArray::fromStdString(*exact), file.bytes);
         if (size == 0)
             continue;
         const skelderhh::EntryRead over =
             skelderhh::ReadChmEntry(chm.toStdString(), name, size - 1);
-        EXPECT_TRUE(over.found);
-        EXPECT_FALSE(over.whole);
-        EXPECT_TRUE(over.bytes.empty());
-        EXPECT_NE(over.message.find("is refused"), std::string::npos) << over.message;
+        ASSERT_FALSE(over);
+        // Found, and refused for its size.
+        EXPECT_EQ(over.error().find("it holds no"), std::string::npos) << over.error();
+        EXPECT_NE(over.error().find("is refused"), std::string::npos) << over.error();
     }
     const auto missing = skelderhh::ReadChmEntry(chm.toStdString(), "/nope.htm", 1 << 20);
-    EXPECT_FALSE(missing.found);
-    EXPECT_EQ(missing.message, chm.toStdString() + ": it holds no nope.htm");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), chm.toStdString() + ": it holds no nope.htm");
     EXPECT_EQ(tree(m_dir.path()), before);
     EXPECT_FALSE(QFileInfo::exists("T_12.htm")); // nor in the working folder
 }
