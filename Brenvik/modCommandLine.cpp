@@ -92,8 +92,9 @@ void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
     if (const auto selected =
             skelder::SelectFolderFiles(*request.program.TavFolder, listed, engine.SelectedFiles);
         !selected)
-        throw ParameterFailure{selected.error().message, skelder::MissingListedFileHint(
-                                             listed ? listed->join(QLatin1Char(';')) : QString())};
+        throw ParameterFailure{
+            selected.error().message,
+            skelder::MissingListedFileHint(listed ? listed->join(QLatin1Char(';')) : QString())};
     if (!listed) {
         if (const auto refusal =
                 LeaveOutEarlierOutputs(outputs, engine.ReportFilePath, engine.SelectedFiles);

@@ -677,8 +677,8 @@ struct WholeSetCheck::Folder
         set.RequireUnswapped(folder);
         tree = set.TreeOf(folder);
         if (!tree->listed)
-            throw skelder::errors::PathNotFound(
-                kComponent, folder + QStringLiteral(": ") + tree->listed.error().message);
+            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
+                                                                tree->listed.error().message);
         for (const QString& unlisted : tree->unlisted)
             remark(QStringLiteral("the folder ") + unlisted +
                    QStringLiteral("; its files were not checked"));
