@@ -16,6 +16,7 @@
 
 #include "common/Counted.h"
 #include "common/Errors.h"
+#include "common/Failure.h"
 #include "common/FileNames.h"
 #include "common/OrderedLookAhead.h"
 #include "common/ReadFile.h"
@@ -633,29 +634,24 @@ struct WholeSetCheck::Folder
                    QStringLiteral("); the entries that could be read were checked"));
     }
 
-    /** The CHM file's system header, as the decompiler reads it; none with the reason. */
-    std::optional<SystemInfo> systemInfo(QString& why)
+    /** The CHM file's system header, as the decompiler reads it, or why it could not be read. */
+    skelder::Expected<SystemInfo> systemInfo()
     {
         const auto chmFile = set.FindChm(chmName);
-        if (!chmFile) {
-            why = QStringLiteral("the CHM file is gone");
-            return std::nullopt;
-        }
+        if (!chmFile)
+            return skelder::Fail(QStringLiteral("the CHM file is gone"));
         skelder::ChildSetup setup;
         skelder::FileDescriptor open;
         const QString argument = ChmArgument(*chmFile, setup, open);
         const ProcessOutcome outcome = RunForOutput(
             set.DecompilerPath(), {QStringLiteral("-system"), argument}, sink.View(), setup);
-        if (!outcome.started) {
-            why = QStringLiteral("the decompiler could not be started");
-            return std::nullopt;
-        }
-        if (outcome.exitCode != 0) {
-            why = outcome.firstMessage.isEmpty()
-                      ? QStringLiteral("exit status ") + QString::number(outcome.exitCode)
-                      : outcome.firstMessage;
-            return std::nullopt;
-        }
+        if (!outcome.started)
+            return skelder::Fail(QStringLiteral("the decompiler could not be started"));
+        if (outcome.exitCode != 0)
+            return skelder::Fail(outcome.firstMessage.isEmpty()
+                                     ? QStringLiteral("exit status ") +
+                                           QString::number(outcome.exitCode)
+                                     : outcome.firstMessage);
         return parseSystemInfo(outcome.output);
     }
 
@@ -710,13 +706,13 @@ struct WholeSetCheck::Folder
     /** The system header, or a remark that says why the files are found by their extension. */
     std::optional<SystemInfo> readSystemInfo()
     {
-        QString systemError;
-        const std::optional<SystemInfo> system = systemInfo(systemError);
-        if (!system)
-            remark(QStringLiteral("its system header could not be read (") + systemError +
-                   QStringLiteral("); its contents and index files were looked for by their "
-                                  "extension"));
-        return system;
+        auto system = systemInfo();
+        if (system)
+            return std::move(*system);
+        remark(QStringLiteral("its system header could not be read (") + system.error().message +
+               QStringLiteral("); its contents and index files were looked for by their "
+                              "extension"));
+        return std::nullopt;
     }
 
     /**
