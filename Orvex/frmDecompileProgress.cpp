@@ -1,7 +1,7 @@
 #include "Orvex/frmDecompileProgress.h"
 
-#include "Orvex/AnalysisView.h"
 #include "Orvex/LinkAnalysis.h"
+#include "Orvex/TerminalAnalysisView.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>

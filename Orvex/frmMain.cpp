@@ -1,6 +1,6 @@
 #include "Orvex/frmMain.h"
 
-#include "Orvex/AnalysisView.h"
+#include "Orvex/TerminalAnalysisView.h"
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmOptions.h"
 #include "common/ShowError.h"

@@ -1,8 +1,8 @@
 // Orvex's start-up: batch mode from parameters or an ini file, or the main window.
 
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
-#include "Orvex/AnalysisView.h"
 #include "Orvex/Parameters.h"
+#include "Orvex/TerminalAnalysisView.h"
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/modSyncShell.h"
 #include "Orvex/frmMain.h"

@@ -72,11 +72,7 @@ namespace {
  */
 std::optional<bool> parse(BatchRequest& request, const QString& commandLine, bool nested)
 {
-    auto parsed = Tessary::CreateKpCommandLine();
-    parsed->setCommandLineString(commandLine);
-    skelder::SetBatchMode(true);
-    skelder::StartEventLog();
-    if (const auto iniFile = BatchParameters().Apply(*parsed->Parameters(), request, nested))
+    if (const auto iniFile = BatchParameters().Read(commandLine, request, nested))
         return ProcessCommandLine(request.program, skelder::ReadIniFile(*iniFile));
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "common/FolderListing.h"
+#include "common/ShowError.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -148,6 +149,19 @@ public:
                    QStringLiteral(" (") + SeeHelp() + QLatin1Char(')');
         }
         return SeeHelp() + QStringLiteral(" for the parameters");
+    }
+
+    /**
+     * Reads a command line (or an ini file's text) in batch mode, as Apply does its parameters:
+     * gives the ini file's path when an INIFILE comes.
+     */
+    std::optional<QString> Read(const QString& commandLine, Target& target, bool nested) const
+    {
+        auto parsed = Tessary::CreateKpCommandLine();
+        parsed->setCommandLineString(commandLine);
+        SetBatchMode(true);
+        StartEventLog();
+        return Apply(*parsed->Parameters(), target, nested);
     }
 
     /**

@@ -1,6 +1,7 @@
 #pragma once
 
-// The terminal's view of a run: one line of progress on standard error in batch mode.
+// The terminal's view of a run, in batch mode: one line of progress on standard error, and what
+// both views say alike (a share done, a wait).
 
 #include "Orvex/engine/AnalysisEvents.h"
 #include "common/Progress.h"

@@ -1,4 +1,4 @@
-#include "Orvex/AnalysisView.h"
+#include "Orvex/TerminalAnalysisView.h"
 
 #include "common/Counted.h"
 #include "common/FileNames.h"
