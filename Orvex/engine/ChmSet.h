@@ -25,6 +25,11 @@
 
 namespace orvex {
 
+/**
+ * The CHM files a run checks and the folders it decompiles them into, for one run at a time:
+ * Reset and Hold start it, Release and Unlock end it. Everything in a decompile folder is read
+ * through the folder held open, never by its path.
+ */
 class ChmSet
 {
 public:
@@ -43,8 +48,11 @@ public:
     /** Lists the CHM files of the folder, so that links into them are found by name. */
     void IndexChmFiles();
 
-    /** The decompile folder of a CHM file of the selection, decompiled now (the described
-     * routine's remarks say why it is empty or partial). Throws when no folder can be made. */
+    /**
+     * Decompiles a CHM file of the selection into a folder of its own: the folder, whose remarks
+     * say why it is empty or partial; none when no CHM folder was chosen. Throws when the folder
+     * cannot be made.
+     */
     std::optional<QString> Decompile(const skelder::FileHandle& chm);
     /** A decompile folder of the selection, for links into its CHM. */
     void Adopt(const QString& chmName, const QString& folder);
