@@ -37,12 +37,9 @@ const skelder::ParameterTable<BatchRequest>& BatchParameters()
              "also write a JUnit XML file, for CI systems: a test case per Tav\n"
              "file checked, a failure per format error or duplicate ID in it",
              +[](R& r) { return &r.program.Engine.JUnitFilePath; }},
-            {"HTMLFILE", Kind::Path, "path", nullptr,
-             "also write the report's page, as Show Report shows it: the XML\n"
-             "report shows blank in a browser, this page does not",
+            {"HTMLFILE", Kind::Path, "path", nullptr, skelder::kHtmlFileHelp,
              +[](R& r) { return &r.program.ReportPage.Path; }},
-            {"INIFILE", Kind::IniFile, "path", nullptr,
-             "read the parameters from this file, one or more per line"},
+            {"INIFILE", Kind::IniFile, "path", nullptr, skelder::kIniFileHelp},
         });
     return table;
 }

@@ -52,14 +52,11 @@ const skelder::ParameterTable<BatchRequest>& BatchParameters()
              "also write a JUnit XML file: a test suite per CHM file, a test\n"
              "case per topic checked, a failure per finding",
              +[](R& r) { return &r.program.Engine.JUnitFilePath; }},
-            {"HTMLFILE", Kind::Path, "path", nullptr,
-             "also write the report's page, as Show Report shows it: the XML\n"
-             "report shows blank in a browser, this page does not",
+            {"HTMLFILE", Kind::Path, "path", nullptr, skelder::kHtmlFileHelp,
              +[](R& r) { return &r.program.ReportPage.Path; }},
             {"QUIET", Kind::Switch, "TRUE|FALSE", nullptr,
              "end with the summary alone (also --quiet)", +[](R& r) { return &r.program.Quiet; }},
-            {"INIFILE", Kind::IniFile, "path", nullptr,
-             "read the parameters from this file, one or more per line"},
+            {"INIFILE", Kind::IniFile, "path", nullptr, skelder::kIniFileHelp},
         });
     return table;
 }

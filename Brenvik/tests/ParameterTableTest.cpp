@@ -3,6 +3,7 @@
 // name in any letter case), and the hint a near miss of its name gets.
 #include "Brenvik/Parameters.h"
 #include "Brenvik/tests/BatchFolder.h"
+#include "DLLs/Tessary/tests/ParameterRowChecks.h"
 #include "common/testsupport/TestSupport.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ostream>
 
 namespace skelder {
@@ -82,28 +82,16 @@ protected:
 
 TEST_P(BrenvikParameter, IsListedInTheUsageText)
 {
-    const Row& row = GetParam();
     const auto r = brenvik({"--help"});
     ASSERT_EQ(r.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(r.out).split('\n');
-    const QString start = QStringLiteral("  ") + row.name + '=' + row.value + ' ';
-    const auto at = std::find_if(lines.begin(), lines.end(),
-                                 [&start](const QString& line) { return line.startsWith(start); });
-    ASSERT_NE(at, lines.end()) << r.out.toStdString();
-    const QStringList help = QString::fromLatin1(row.help).split('\n');
-    for (qsizetype i = 0; i < help.size(); ++i) {
-        ASSERT_LT(at + i, lines.end());
-        EXPECT_EQ(at[i].mid(25), help[i]);
-    }
-    EXPECT_EQ(QString(row.help).endsWith("(required)"), row.required != nullptr);
+    test::ExpectInUsageText(r.out, GetParam());
 }
 
 TEST_P(BrenvikParameter, HasAnEntryInTheManPage)
 {
-    const QString page =
-        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/brenvik.1"));
-    const QRegularExpression entry("\\n\\.TP\\n\\.B[IR]? " + QString(GetParam().name) + "=");
-    EXPECT_TRUE(page.contains(entry)) << GetParam().name;
+    test::ExpectInManPage(
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/brenvik.1")),
+        GetParam());
 }
 
 TEST_P(BrenvikParameter, IsAcceptedByTheParserInAnyLetterCase)

@@ -1,12 +1,12 @@
 // Every row of Orvex's parameter table through the real program: its lines in --help, its entry
 // in the man page, a value the parser takes (on the command line and in an ini file), and the
 // hint a near miss of its name gets.
+#include "DLLs/Tessary/tests/ParameterRowChecks.h"
 #include "Orvex/Parameters.h"
 #include "Orvex/tests/BatchFixture.h"
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <ostream>
 
 namespace skelder {
@@ -68,28 +68,16 @@ protected:
 
 TEST_P(OrvexParameter, IsListedInTheUsageText)
 {
-    const Row& row = GetParam();
     const auto r = orvex({"--help"});
     ASSERT_EQ(r.exitCode, 0);
-    const QStringList lines = QString::fromUtf8(r.out).split('\n');
-    const QString start = QStringLiteral("  ") + row.name + '=' + row.value + ' ';
-    const auto at = std::find_if(lines.begin(), lines.end(),
-                                 [&start](const QString& line) { return line.startsWith(start); });
-    ASSERT_NE(at, lines.end()) << r.out.toStdString();
-    const QStringList help = QString::fromLatin1(row.help).split('\n');
-    for (qsizetype i = 0; i < help.size(); ++i) {
-        ASSERT_LT(at + i, lines.end());
-        EXPECT_EQ(at[i].mid(25), help[i]);
-    }
-    EXPECT_EQ(QString(row.help).endsWith("(required)"), row.required != nullptr);
+    test::ExpectInUsageText(r.out, GetParam());
 }
 
 TEST_P(OrvexParameter, HasAnEntryInTheManPage)
 {
-    const QString page =
-        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/orvex.1"));
-    const QRegularExpression entry("\\n\\.TP\\n\\.B[IR]? " + QString(GetParam().name) + "=");
-    EXPECT_TRUE(page.contains(entry)) << GetParam().name;
+    test::ExpectInManPage(
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/orvex.1")),
+        GetParam());
 }
 
 TEST_P(OrvexParameter, IsAcceptedByTheParser)

@@ -22,6 +22,13 @@
 
 namespace skelder {
 
+/** The help texts of the rows every program's table has. */
+inline constexpr const char* kHtmlFileHelp =
+    "also write the report's page, as Show Report shows it: the XML\n"
+    "report shows blank in a browser, this page does not";
+inline constexpr const char* kIniFileHelp =
+    "read the parameters from this file, one or more per line";
+
 /** What a parameter's values are, and so how they are checked. */
 enum class ParameterKind {
     /** One value: an existing folder, kept as its absolute clean path. */
