@@ -131,9 +131,16 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
         }
         const int next =
             openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int openError = errno;
         close(current);
         if (next < 0) {
-            error = std::strerror(errno);
+            // A folder made for earlier files and gone between the two calls was moved away.
+            if (openError == ENOENT && known != folders.end()) {
+                error = "its folder " + path + " was moved away while the files were written";
+                moved = true;
+            } else {
+                error = std::strerror(openError);
+            }
             return -1;
         }
         struct stat info
