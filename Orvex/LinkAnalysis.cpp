@@ -45,12 +45,7 @@ std::optional<std::vector<std::optional<QString>>> LinkAnalysis::DecompileAll()
 {
     std::vector<std::optional<QString>> folders;
     try {
-        for (const skelder::FileHandle& file : SelectedFiles) {
-            if (cancelled())
-                break;
-            folders.push_back(DecompileCHM(file));
-            m_view->ProcessEvents();
-        }
+        folders = m_set->DecompileAll(SelectedFiles);
     } catch (const skelder::SkError& e) {
         skelder::ShowError(
             QStringLiteral("An error occurred while decompiling files for analysis : ") +

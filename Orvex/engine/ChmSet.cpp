@@ -13,11 +13,15 @@
 #include "common/FileNames.h"
 #include "common/FolderListing.h"
 #include "common/ShowError.h"
+#include "common/Termination.h"
 #include "common/Threads.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,41 +140,158 @@ ChmSet::MadeFolder& ChmSet::makeFolder(const QString& chmName)
     return m_madeFolders.back();
 }
 
+/** A CHM file being decompiled into its folder, by a decompiler of its own. */
+struct ChmSet::Decompiling
+{
+    const skelder::FileHandle* chm = nullptr;
+    QString folder;
+    skelder::FileDescriptor chmOpen; // the CHM passed open, for a name that is not UTF-8
+    std::unique_ptr<RunningProgram> decompiler;
+    bool ended = false;
+    bool watched = false; // the view counts what it writes
+};
+
 std::optional<QString> ChmSet::Decompile(const skelder::FileHandle& chm)
 {
-    if (!m_chmFolderPath || m_chmFolderPath->isEmpty()) {
-        const QString why =
-            QString::fromLatin1(skelder::ErrorText(skelder::ErrorCode::ObjectVariableNotSet));
-        m_run.RemarkIncomplete(chm.Name.isEmpty()
-                                   ? QStringLiteral("An error occurred while decompiling : ") + why
-                                   : QStringLiteral("An error occurred while decompiling ") +
-                                         chm.Name + QStringLiteral(" : ") + why,
-                               chm.Name);
-        skelder::ShowError(QStringLiteral("An error occurred while decompiling"),
-                           skelder::vbExclamation, QStringLiteral("Error"));
-        return std::nullopt;
-    }
+    return decompile({chm}, false).front();
+}
+
+std::vector<std::optional<QString>>
+ChmSet::DecompileAll(const std::vector<skelder::FileHandle>& chms)
+{
+    return decompile(chms, true);
+}
+
+std::unique_ptr<ChmSet::Decompiling> ChmSet::startDecompile(const skelder::FileHandle& chm,
+                                                            unsigned jobs, bool watched)
+{
+    auto started = std::make_unique<Decompiling>();
+    started->chm = &chm;
     const MadeFolder& made = makeFolder(chm.Name);
-    const QString folder = made.path;
+    started->folder = made.path;
     // The window's progress window, or in batch mode the terminal line, counts what is written.
-    AnalysisView& view = m_run.View();
-    view.StartFolderWatch(folder, chm.Name);
+    if (watched) {
+        started->watched = true;
+        m_run.View().StartFolderWatch(started->folder, chm.Name);
+    }
     // The decompiler writes into the folder made, as its working folder; a CHM whose name is
     // not UTF-8 reaches it as an open file, since an argument could not carry the bytes.
     skelder::ChildSetup setup;
     setup.workingFolder = &made.folder;
-    skelder::FileDescriptor chmOpen;
-    const QString chmArgument = ChmArgument(chm.Path, setup, chmOpen);
-    const ProcessOutcome outcome =
-        RunAndWait(m_decompiler, {QStringLiteral("-decompile"), QStringLiteral("."), chmArgument},
-                   view, setup);
-    m_decompileFolders.push_back(folder);
-    m_listings.remove(folder);
+    QStringList arguments{QStringLiteral("-decompile"), QStringLiteral("."),
+                          ChmArgument(chm.Path, setup, started->chmOpen)};
+    if (jobs > 0)
+        arguments << QStringLiteral("-jobs") << QString::number(jobs);
+    started->decompiler = std::make_unique<RunningProgram>(m_decompiler, arguments, false, setup);
+    if (!started->decompiler->Started())
+        started->ended = true;
+    return started;
+}
+
+void ChmSet::endDecompile(Decompiling& decompiling)
+{
+    const ProcessOutcome outcome = decompiling.decompiler->Outcome();
+    m_decompileFolders.push_back(decompiling.folder);
+    m_listings.remove(decompiling.folder);
     // Stopped by a signal while it decompiled: nothing to say of this CHM.
     if (!m_run.Cancelled())
-        remarkDecompiled(chm, folder, outcome);
-    view.EndFolderWatch();
-    return folder;
+        remarkDecompiled(*decompiling.chm, decompiling.folder, outcome);
+    if (decompiling.watched)
+        m_run.View().EndFolderWatch();
+}
+
+std::vector<std::optional<QString>> ChmSet::decompile(const std::vector<skelder::FileHandle>& chms,
+                                                      bool stopWhenCancelled)
+{
+    std::vector<std::optional<QString>> folders;
+    AnalysisView& view = m_run.View();
+    if (!m_chmFolderPath || m_chmFolderPath->isEmpty()) {
+        const QString why =
+            QString::fromLatin1(skelder::ErrorText(skelder::ErrorCode::ObjectVariableNotSet));
+        for (const skelder::FileHandle& chm : chms) {
+            if (stopWhenCancelled && m_run.Cancelled())
+                break;
+            m_run.RemarkIncomplete(
+                chm.Name.isEmpty() ? QStringLiteral("An error occurred while decompiling : ") + why
+                                   : QStringLiteral("An error occurred while decompiling ") +
+                                         chm.Name + QStringLiteral(" : ") + why,
+                chm.Name);
+            skelder::ShowError(QStringLiteral("An error occurred while decompiling"),
+                               skelder::vbExclamation, QStringLiteral("Error"));
+            folders.push_back(std::nullopt);
+            view.ProcessEvents();
+        }
+        return folders;
+    }
+    // As many decompilers side by side as there are cores and CHM files, each given its share
+    // of the cores; one alone takes them all. They end in any order; each is said in the order
+    // of the CHM files, as one after the other would have been.
+    const unsigned cores = skelder::UsableCores();
+    const auto side = static_cast<std::size_t>(
+        std::clamp<std::size_t>(chms.size(), 1, std::min<std::size_t>(cores, kMostDecompilers)));
+    const unsigned jobs = side > 1 ? std::max(1U, cores / static_cast<unsigned>(side)) : 0;
+    std::deque<std::unique_ptr<Decompiling>> running;
+    std::size_t next = 0;
+    std::exception_ptr failure;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (;;) {
+        const auto ending = static_cast<std::size_t>(
+            std::count_if(running.begin(), running.end(), [](const auto& d) { return !d->ended; }));
+        if (!failure && ending < side && next < chms.size() &&
+            !(stopWhenCancelled && m_run.Cancelled())) {
+            try {
+                running.push_back(startDecompile(chms[next], jobs, running.empty()));
+                ++next;
+            } catch (...) {
+                failure = std::current_exception(); // said once the ones started have ended
+            }
+            continue;
+        }
+        // The first in order is the one the view counts.
+        while (!running.empty()) {
+            Decompiling& first = *running.front();
+            if (!first.watched) {
+                first.watched = true;
+                view.StartFolderWatch(first.folder, first.chm->Name);
+            }
+            if (!first.ended)
+                break;
+            endDecompile(first);
+            folders.push_back(first.folder);
+            running.pop_front();
+            view.ProcessEvents();
+        }
+        if (running.empty()) {
+            if (failure)
+                std::rethrow_exception(failure);
+            if (next == chms.size() || (stopWhenCancelled && m_run.Cancelled()))
+                return folders;
+            continue;
+        }
+        // 300 ms slices keep the window, its Cancel button and the progress window's timer
+        // alive; with several, each is looked at in turn, the first waited for a moment.
+        bool anyEnded = false;
+        for (const auto& d : running)
+            if (!d->ended && d.get() != running.front().get() && d->decompiler->Wait(0))
+                anyEnded = d->ended = true;
+        Decompiling& first = *running.front();
+        if (!first.ended && first.decompiler->Wait(anyEnded ? 0 : running.size() > 1 ? 20 : 300))
+            first.ended = true;
+        if (skelder::SignalReceived()) {
+            // The run is to stop: so is what it started.
+            for (const auto& d : running)
+                if (!d->ended) {
+                    d->decompiler->Stop();
+                    d->ended = true;
+                }
+            stopWhenCancelled = true;
+        }
+        if (running.size() == 1 || sinceEvents.elapsed() >= 300) {
+            view.ProcessEvents();
+            sinceEvents.restart();
+        }
+    }
 }
 
 void ChmSet::remarkDecompiled(const skelder::FileHandle& chm, const QString& folder,
@@ -192,7 +313,9 @@ void ChmSet::remarkDecompiled(const skelder::FileHandle& chm, const QString& fol
                                               : QStringLiteral(" : ") + outcome.firstMessage);
     } else if (outcome.exitCode == kDecompileFolderMoved) {
         // What the folder holds now is not the CHM's: it is not checked.
-        m_madeFolders.back().moved = true;
+        for (MadeFolder& made : m_madeFolders)
+            if (made.path == folder)
+                made.moved = true;
         failed(QStringLiteral(" : ") + outcome.firstMessage +
                QStringLiteral("; nothing of it was checked"));
     } else if (outcome.exitCode != 0) {

@@ -54,6 +54,12 @@ public:
      * cannot be made.
      */
     std::optional<QString> Decompile(const skelder::FileHandle& chm);
+    /**
+     * Decompiles the CHM files of the selection, side by side, as Decompile does each: their
+     * folders in the same order, up to the one where the run was cancelled. Throws, once the
+     * ones started have ended, when a folder cannot be made.
+     */
+    std::vector<std::optional<QString>> DecompileAll(const std::vector<skelder::FileHandle>& chms);
     /** A decompile folder of the selection, for links into its CHM. */
     void Adopt(const QString& chmName, const QString& folder);
     /** The decompile folder of a CHM file in the folder, decompiled now when there is none. */
@@ -120,6 +126,19 @@ private:
     const MadeFolder* madeFolder(const QString& folder) const;
     /** Makes the decompile folder of a CHM, held open; throws when it cannot. */
     MadeFolder& makeFolder(const QString& chmName);
+    struct Decompiling;
+    /** The decompilers run at most side by side: past that, the disk is the limit. */
+    static constexpr std::size_t kMostDecompilers = 8;
+    std::vector<std::optional<QString>> decompile(const std::vector<skelder::FileHandle>& chms,
+                                                  bool stopWhenCancelled);
+    /**
+     * Makes the CHM's folder, has the view count what is written in it when watched, and starts
+     * its decompiler (jobs 0: as many workers as it likes).
+     */
+    std::unique_ptr<Decompiling> startDecompile(const skelder::FileHandle& chm, unsigned jobs,
+                                                bool watched);
+    /** The decompiler has ended: its folder is the run's, and how it ended is said. */
+    void endDecompile(Decompiling& decompiling);
     /** Says how the decompilation of a CHM ended, in a remark. */
     void remarkDecompiled(const skelder::FileHandle& chm, const QString& folder,
                           const ProcessOutcome& outcome);

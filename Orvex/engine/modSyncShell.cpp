@@ -13,48 +13,76 @@
 
 namespace orvex {
 
-namespace {
+RunningProgram::RunningProgram(const QString& program, const QStringList& arguments,
+                               bool keepOutput, const skelder::ChildSetup& setup)
+    : m_process(std::make_unique<QProcess>()), m_keepOutput(keepOutput)
+{
+    m_process->setProgram(program);
+    m_process->setArguments(arguments);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    if (!keepOutput)
+        m_process->setStandardOutputFile(QProcess::nullDevice());
+    skelder::PrepareChildProcess(*m_process, setup);
+    m_process->start();
+    m_started = m_process->waitForStarted(10000);
+}
 
-ProcessOutcome run(const QString& program, const QStringList& arguments, bool keepOutput,
-                   AnalysisView& view, const skelder::ChildSetup& setup)
+RunningProgram::~RunningProgram()
+{
+    if (m_started && m_process->state() != QProcess::NotRunning)
+        Stop();
+}
+
+bool RunningProgram::Wait(int ms)
+{
+    return m_process->waitForFinished(ms) || m_process->state() == QProcess::NotRunning;
+}
+
+void RunningProgram::Stop()
+{
+    m_process->terminate();
+    if (!m_process->waitForFinished(2000)) {
+        m_process->kill();
+        m_process->waitForFinished(2000);
+    }
+}
+
+ProcessOutcome RunningProgram::Outcome()
 {
     ProcessOutcome outcome;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!keepOutput)
-        process.setStandardOutputFile(QProcess::nullDevice());
-    skelder::PrepareChildProcess(process, setup);
-    process.start();
-    if (!process.waitForStarted(10000))
+    if (!m_started)
         return outcome;
     outcome.started = true;
-    // 300 ms slices keep the window, its Cancel button and the progress window's timer alive.
-    while (!process.waitForFinished(300)) {
-        if (process.state() == QProcess::NotRunning)
-            break;
-        if (skelder::SignalReceived()) {
-            // The run is to stop: so is what it started.
-            process.terminate();
-            if (!process.waitForFinished(2000)) {
-                process.kill();
-                process.waitForFinished(2000);
-            }
-            break;
-        }
-        view.ProcessEvents();
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    const QList<QByteArray> lines = process.readAllStandardError().split('\n');
+    outcome.exitCode = m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    const QList<QByteArray> lines = m_process->readAllStandardError().split('\n');
     for (const QByteArray& line : lines)
         if (!line.trimmed().isEmpty())
             outcome.messages << QString::fromUtf8(line.trimmed());
     if (!outcome.messages.isEmpty())
         outcome.firstMessage = outcome.messages.first();
-    if (keepOutput)
-        outcome.output = process.readAllStandardOutput();
+    if (m_keepOutput)
+        outcome.output = m_process->readAllStandardOutput();
     return outcome;
+}
+
+namespace {
+
+ProcessOutcome run(const QString& program, const QStringList& arguments, bool keepOutput,
+                   AnalysisView& view, const skelder::ChildSetup& setup)
+{
+    RunningProgram child(program, arguments, keepOutput, setup);
+    if (!child.Started())
+        return {};
+    // 300 ms slices keep the window, its Cancel button and the progress window's timer alive.
+    while (!child.Wait(300)) {
+        if (skelder::SignalReceived()) {
+            // The run is to stop: so is what it started.
+            child.Stop();
+            break;
+        }
+        view.ProcessEvents();
+    }
+    return child.Outcome();
 }
 
 } // namespace

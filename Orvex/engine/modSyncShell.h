@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QProcess;
+
 namespace orvex {
 
 /** The decompiler's exit status when a folder it wrote was moved away or replaced meanwhile. */
@@ -23,6 +27,33 @@ struct ProcessOutcome
     QStringList messages;
     /** What it wrote on standard output, where that was asked for. */
     QByteArray output;
+};
+
+/**
+ * A program started with arguments, never through a shell, and not yet waited for. It ends with
+ * its parent; a SIGINT or SIGTERM to the parent is for the caller to pass on with Stop.
+ */
+class RunningProgram
+{
+public:
+    RunningProgram(const QString& program, const QStringList& arguments, bool keepOutput,
+                   const skelder::ChildSetup& setup);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    bool Started() const { return m_started; }
+    /** Waits up to ms milliseconds for it to end, reading what it writes; true once it has. */
+    bool Wait(int ms);
+    /** Ends it: asked first, then killed. */
+    void Stop();
+    /** What it said and how it ended, once it has. */
+    ProcessOutcome Outcome();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_keepOutput = false;
+    bool m_started = false;
 };
 
 /**

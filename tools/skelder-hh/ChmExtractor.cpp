@@ -15,8 +15,10 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -51,9 +53,40 @@ struct File
     const std::vector<Patch>* patches = nullptr;
     System* system = nullptr;
     std::string* memory = nullptr; // an output kept in memory, with no file (fd stays -1)
+    // Where the CHM is read next, and its size: kept here, so that a read is one call.
+    off_t position = 0;
+    off_t size = 0;
 };
 
 using Fd = skelder::FileDescriptor;
+
+/**
+ * The folders below the destination that files went into, by their path, each as it was first
+ * met: a folder moved away meanwhile is not made again under its name, nor another one followed.
+ * Workers writing side by side share one record, so that what one made another can tell from a
+ * folder put in its place.
+ */
+class FolderRecord
+{
+public:
+    using Identity = std::pair<dev_t, ino_t>;
+    std::optional<Identity> Find(const std::string& path) const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        const auto known = m_folders.find(path);
+        return known == m_folders.end() ? std::nullopt : std::optional<Identity>(known->second);
+    }
+    /** Keeps the folder as first met, and tells whether it is the one kept. */
+    bool Keep(const std::string& path, Identity identity)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_folders.emplace(path, identity).first->second == identity;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::map<std::string, Identity> m_folders;
+};
 
 struct System
 {
@@ -62,8 +95,8 @@ struct System
     int destFd = -1;
     std::vector<Patch> patches;
     std::string lastError;
-    // The folder and name of the output file opened last, so that a partly written file is
-    // removed where it was made even when its folders were swapped meanwhile.
+    // The folder (none: destFd) and name of the output file opened last, so that a partly
+    // written file is removed where it was made even when its folders were swapped meanwhile.
     Fd lastFolder;
     std::string lastName;
     // What all entries together may write, and what they wrote so far.
@@ -72,10 +105,8 @@ struct System
     bool totalReached = false;
     // Where output goes when an entry is read into memory instead of below destFd.
     std::string* memory = nullptr;
-    // The folders below destFd that files went into, by their path, each as it was first met: a
-    // folder moved away meanwhile is not made again under its name, nor another one followed.
-    std::map<std::string, std::pair<dev_t, ino_t>> folders;
-    bool moved = false; // one of them was
+    FolderRecord* folders = nullptr;
+    bool moved = false; // a folder of the record was moved or replaced
 };
 
 System* self(mspack_system* base)
@@ -85,17 +116,18 @@ System* self(mspack_system* base)
 
 // Opens "a/b/c" below dirFd: folders are made as needed and entered without following links;
 // the file is new (O_EXCL), so nothing already there is replaced or followed. The file's own
-// folder and name are handed back in folder and name. A folder met before must still be the one
-// met then: one renamed or swapped while the files are written is an error, never made anew.
+// folder (left empty when it is dirFd itself) and name are handed back in folder and name. A
+// folder met before must still be the one met then: one renamed or swapped while the files are
+// written is an error, never made anew.
 int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& folder,
-              std::string& name, std::map<std::string, std::pair<dev_t, ino_t>>& folders,
-              bool& moved)
+              std::string& name, FolderRecord& folders, bool& moved)
 {
-    int current = dup(dirFd);
-    if (current < 0) {
-        error = std::strerror(errno);
-        return -1;
-    }
+    int current = dirFd; // owned once it is a subfolder
+    const auto leave = [&](int fd) {
+        if (current != dirFd)
+            close(current);
+        return fd;
+    };
     std::size_t start = 0;
     for (;;) {
         const std::size_t slash = relative.find('/', start);
@@ -106,36 +138,26 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
             if (fd < 0) {
                 error = std::strerror(errno);
-                close(current);
-                return fd;
+                return leave(fd);
             }
-            folder.Reset(current);
+            if (current != dirFd)
+                folder.Reset(current);
             name = part;
             return fd;
         }
         const std::string path = relative.substr(0, slash);
-        const auto known = folders.find(path);
-        if (mkdirat(current, part.c_str(), 0755) != 0) {
-            if (errno != EEXIST) {
-                error = std::strerror(errno);
-                close(current);
-                return -1;
-            }
-        } else if (known != folders.end()) {
-            // Made again just now: the folder of that name was moved away. Not used.
-            unlinkat(current, part.c_str(), AT_REMOVEDIR);
-            error = "its folder " + path + " was moved away while the files were written";
-            moved = true;
-            close(current);
-            return -1;
+        const auto known = folders.Find(path);
+        // A folder met before is only entered: gone, it was moved away, and is not made again.
+        if (!known && mkdirat(current, part.c_str(), 0755) != 0 && errno != EEXIST) {
+            error = std::strerror(errno);
+            return leave(-1);
         }
         const int next =
             openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int openError = errno;
-        close(current);
+        leave(0);
         if (next < 0) {
-            // A folder made for earlier files and gone between the two calls was moved away.
-            if (openError == ENOENT && known != folders.end()) {
+            if (openError == ENOENT && known) {
                 error = "its folder " + path + " was moved away while the files were written";
                 moved = true;
             } else {
@@ -143,23 +165,19 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
             }
             return -1;
         }
+        current = next;
         struct stat info
         {
         };
         if (fstat(next, &info) != 0) {
             error = std::strerror(errno);
-            close(next);
-            return -1;
+            return leave(-1);
         }
-        if (known == folders.end()) {
-            folders.emplace(path, std::make_pair(info.st_dev, info.st_ino));
-        } else if (known->second != std::make_pair(info.st_dev, info.st_ino)) {
+        if (!folders.Keep(path, std::make_pair(info.st_dev, info.st_ino))) {
             error = "its folder " + path + " was replaced while the files were written";
             moved = true;
-            close(next);
-            return -1;
+            return leave(-1);
         }
-        current = next;
         start = slash + 1;
     }
 }
@@ -172,6 +190,11 @@ mspack_file* sysOpen(mspack_system* base, const char* filename, int mode)
         file->fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         file->chm = true;
         file->patches = &s->patches;
+        struct stat info
+        {
+        };
+        if (file->fd >= 0 && fstat(file->fd, &info) == 0)
+            file->size = info.st_size;
     } else if (mode == MSPACK_SYS_OPEN_WRITE && s->memory) {
         s->memory->clear();
         file->memory = s->memory;
@@ -180,7 +203,7 @@ mspack_file* sysOpen(mspack_system* base, const char* filename, int mode)
     } else if (mode == MSPACK_SYS_OPEN_WRITE) {
         // Output names are paths below the destination, already checked.
         file->fd = openBelow(s->destFd, filename, s->lastError, s->lastFolder, s->lastName,
-                             s->folders, s->moved);
+                             *s->folders, s->moved);
         file->system = s;
     } else {
         return nullptr; // nothing else is opened
@@ -208,14 +231,22 @@ int sysRead(mspack_file* handle, void* buffer, int bytes)
     auto* file = reinterpret_cast<File*>(handle);
     if (!file || bytes < 0)
         return -1;
-    const off_t at = lseek(file->fd, 0, SEEK_CUR);
+    if (!file->chm) {
+        ssize_t got;
+        do {
+            got = read(file->fd, buffer, static_cast<std::size_t>(bytes));
+        } while (got < 0 && errno == EINTR);
+        return got < 0 ? -1 : static_cast<int>(got);
+    }
+    const off_t at = file->position;
     ssize_t got;
     do {
-        got = read(file->fd, buffer, static_cast<std::size_t>(bytes));
+        got = pread(file->fd, buffer, static_cast<std::size_t>(bytes), at);
     } while (got < 0 && errno == EINTR);
     if (got < 0)
         return -1;
-    if (file->chm && file->patches && at >= 0) {
+    file->position += got;
+    if (file->patches) {
         for (const Patch& patch : *file->patches) {
             const off_t size = static_cast<off_t>(patch.bytes.size());
             for (off_t k = 0; k < size; ++k)
@@ -263,6 +294,15 @@ int sysSeek(mspack_file* handle, off_t offset, int mode)
     auto* file = reinterpret_cast<File*>(handle);
     if (file->memory)
         return -1; // output is only ever appended
+    if (file->chm) {
+        const off_t from = mode == MSPACK_SYS_SEEK_START ? 0
+                           : mode == MSPACK_SYS_SEEK_CUR ? file->position
+                                                         : file->size;
+        if (offset < -from)
+            return -1;
+        file->position = from + offset;
+        return 0;
+    }
     const int whence = mode == MSPACK_SYS_SEEK_START ? SEEK_SET
                        : mode == MSPACK_SYS_SEEK_CUR ? SEEK_CUR
                                                      : SEEK_END;
@@ -274,6 +314,8 @@ off_t sysTell(mspack_file* handle)
     auto* file = reinterpret_cast<File*>(handle);
     if (file->memory)
         return static_cast<off_t>(file->memory->size());
+    if (file->chm)
+        return file->position;
     return lseek(file->fd, 0, SEEK_CUR);
 }
 
@@ -592,7 +634,7 @@ private:
 
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
 {
-    return ExtractChm(chmPath, dest, std::nullopt);
+    return ExtractChm(chmPath, dest, std::nullopt, 1);
 }
 
 namespace {
@@ -749,20 +791,25 @@ struct Extraction
                      chmSize - static_cast<std::uint64_t>(f->offset)));
     }
 
-    /** Writes each entry below the destination; gives which names stored more than once were. */
-    std::vector<bool> writeFiles(const Entries& entries, ExtractResult& result);
+    /**
+     * Writes the entries files[begin, end) below the destination, marking in firstWritten which
+     * names stored more than once were written.
+     */
+    void writeFiles(const Entries& entries, std::size_t begin, std::size_t end,
+                    std::vector<char>& firstWritten, ExtractResult& result);
     /**
      * Compares the later copies of a name that was written: the same bytes are said nothing of;
      * other bytes are named, since what was written is only one of the two.
      */
-    void compareCopies(const Entries& entries, const std::vector<bool>& firstWritten,
+    void compareCopies(const Entries& entries, const std::vector<char>& firstWritten,
                        ExtractResult& result);
 };
 
-std::vector<bool> Extraction::writeFiles(const Entries& entries, ExtractResult& result)
+void Extraction::writeFiles(const Entries& entries, std::size_t begin, std::size_t end,
+                            std::vector<char>& firstWritten, ExtractResult& result)
 {
-    std::vector<bool> firstWritten(entries.copies.size());
-    for (mschmd_file* f : entries.files) {
+    for (std::size_t i = begin; i < end; ++i) {
+        mschmd_file* f = entries.files[i];
         const std::string name = f->filename ? f->filename : "";
         SkipReason why = SkipReason::None;
         const std::string relative = SafeRelativePath(name, &why);
@@ -799,19 +846,19 @@ std::vector<bool> Extraction::writeFiles(const Entries& entries, ExtractResult& 
             ++result.failed;
             // A partly written file is not left as if it were whole (one that was there stays).
             // It is removed in its own folder, which no swapped link can redirect.
-            if (rc != MSPACK_ERR_OPEN && sys.lastFolder.Get() >= 0 && !sys.lastName.empty())
-                unlinkat(sys.lastFolder.Get(), sys.lastName.c_str(), 0);
+            if (rc != MSPACK_ERR_OPEN && !sys.lastName.empty())
+                unlinkat(sys.lastFolder.Get() >= 0 ? sys.lastFolder.Get() : sys.destFd,
+                         sys.lastName.c_str(), 0);
             continue;
         }
         ++result.written;
         if (const auto copy = entries.copiesOf.find(f); copy != entries.copiesOf.end())
-            firstWritten[copy->second] = true;
+            firstWritten[copy->second] = 1;
     }
     sys.lastFolder.Reset();
-    return firstWritten;
 }
 
-void Extraction::compareCopies(const Entries& entries, const std::vector<bool>& firstWritten,
+void Extraction::compareCopies(const Entries& entries, const std::vector<char>& firstWritten,
                                ExtractResult& result)
 {
     for (std::size_t n = 0; n < entries.copies.size(); ++n) {
@@ -870,12 +917,144 @@ void Extraction::compareCopies(const Entries& entries, const std::vector<bool>& 
 
 } // namespace
 
+namespace {
+
+constexpr std::uint64_t kLzxFrame = 0x8000;
+
+std::uint64_t le64(const unsigned char* p)
+{
+    return std::uint64_t(le32(p)) | std::uint64_t(le32(p + 4)) << 32;
+}
+
+/**
+ * Whether the reset table can be believed wherever a worker starts: it covers the whole
+ * compressed section, one entry a frame (chmcmd adds one for the end), in order, each within the
+ * compressed data. One stream
+ * does not need it past its start, so a table that is not is left to one worker.
+ */
+bool resetTableSound(const mschmd_header& chm, int fd)
+{
+    const mschmd_file& table = *chm.sec1.rtable;
+    constexpr std::uint64_t kHeader = 40;
+    if (table.section->id != 0 || table.offset < 0 || table.length < off_t(kHeader) ||
+        table.length > (1 << 20))
+        return false;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(table.length));
+    if (pread(fd, bytes.data(), bytes.size(), chm.sec0.offset + table.offset) !=
+        static_cast<ssize_t>(bytes.size()))
+        return false;
+    const std::uint64_t entries = le32(&bytes[4]);
+    const std::uint64_t entrySize = le32(&bytes[8]);
+    const std::uint64_t tableAt = le32(&bytes[12]);
+    const std::uint64_t uncompressed = le64(&bytes[16]);
+    const std::uint64_t compressed = le64(&bytes[24]);
+    if (le64(&bytes[32]) != kLzxFrame || (entrySize != 4 && entrySize != 8) || tableAt < kHeader ||
+        tableAt + entries * entrySize > bytes.size() || entries * kLzxFrame < uncompressed ||
+        compressed > static_cast<std::uint64_t>(chm.sec1.content->length))
+        return false;
+    std::uint64_t last = 0;
+    for (std::uint64_t i = 0; i < entries; ++i) {
+        const unsigned char* at = &bytes[tableAt + i * entrySize];
+        const std::uint64_t offset = entrySize == 4 ? le32(at) : le64(at);
+        if ((i == 0 && offset != 0) || offset < last || offset > compressed)
+            return false;
+        last = offset;
+    }
+    return true;
+}
+
+/**
+ * The reset interval of the compressed section in bytes, when a decompressor can start at any
+ * interval without changing what the open CHM holds: its content, control data, reset table and
+ * span information are all in the directory, and the control data is sound. 0 otherwise.
+ */
+std::uint64_t resetInterval(const mschmd_header& chm, int fd)
+{
+    const mschmd_sec_mscompressed& sec = chm.sec1;
+    if (!sec.content || !sec.control || !sec.rtable || !sec.spaninfo ||
+        sec.control->section->id != 0 || sec.control->length < 0x1C || sec.control->offset < 0)
+        return 0;
+    unsigned char data[0x1C];
+    if (pread(fd, data, sizeof data, chm.sec0.offset + sec.control->offset) !=
+            static_cast<ssize_t>(sizeof data) ||
+        std::memcmp(data + 4, "LZXC", 4) != 0)
+        return 0;
+    const std::uint32_t version = le32(data + 8);
+    std::uint64_t interval = le32(data + 12);
+    if (version == 2)
+        interval *= kLzxFrame;
+    else if (version != 1)
+        return 0;
+    if (interval == 0 || interval % kLzxFrame != 0 || !resetTableSound(chm, fd))
+        return 0;
+    return interval;
+}
+
+/**
+ * Where each worker's run of entries begins: runs of whole entries, in the order of their data,
+ * holding about the same number of compressed bytes, each beginning in a later reset interval than
+ * the one before, so that every worker decompresses its own intervals. One run when the content is
+ * not compressed, fits in one interval, or could write more than the limit of all entries together
+ * (which of them reaches it is then the one the order of writing makes it).
+ */
+std::vector<std::size_t> planRuns(const Entries& entries, unsigned jobs, std::uint64_t interval,
+                                  const ExtractLimits& limits)
+{
+    std::vector<std::size_t> starts{0};
+    if (jobs < 2 || interval == 0)
+        return starts;
+    std::uint64_t compressed = 0;
+    std::uint64_t declared = 0;
+    for (const mschmd_file* f : entries.files) {
+        const auto length = static_cast<std::uint64_t>(std::max<off_t>(f->length, 0));
+        declared += length;
+        if (f->section->id == 1)
+            compressed += length;
+    }
+    if (declared > limits.total)
+        return starts;
+    const std::uint64_t runs = std::min<std::uint64_t>(jobs, compressed / interval);
+    if (runs < 2)
+        return starts;
+    std::uint64_t before = 0;
+    std::int64_t lastInterval = -1;
+    for (std::size_t i = 0; i < entries.files.size(); ++i) {
+        const mschmd_file* f = entries.files[i];
+        if (f->section->id == 1 && f->offset >= 0) {
+            const auto at =
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(f->offset) / interval);
+            if (lastInterval < 0)
+                lastInterval = at;
+            else if (before >= compressed * starts.size() / runs && at > lastInterval) {
+                starts.push_back(i);
+                lastInterval = at;
+                if (starts.size() == runs)
+                    break;
+            }
+            before += static_cast<std::uint64_t>(std::max<off_t>(f->length, 0));
+        }
+    }
+    return starts;
+}
+
+/** A worker that writes one run of entries with a decompressor of its own. */
+struct Worker
+{
+    System sys{};
+    std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd;
+    ExtractResult part;
+};
+
+} // namespace
+
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
-                         const std::optional<ExtractLimits>& givenLimits)
+                         const std::optional<ExtractLimits>& givenLimits, unsigned jobs)
 {
     ExtractResult result;
     System sys{};
     initSystem(sys, chmPath);
+    FolderRecord folders;
+    sys.folders = &folders;
 
     const auto opened = openChmFile(chmPath, true);
     if (!opened) {
@@ -907,10 +1086,67 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
 
     const Entries entries = listEntries(*chm.get());
     sayDamage(chmPath, opened->census, entries.listed, result);
-    Extraction extraction{sys, *chmd, limits, static_cast<std::uint64_t>(opened->size)};
-    const std::vector<bool> firstWritten = extraction.writeFiles(entries, result);
+    std::vector<std::size_t> starts{0};
+    if (jobs > 1) {
+        const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (chmFd.Get() >= 0)
+            starts = planRuns(entries, jobs, resetInterval(*chm.get(), chmFd.Get()), limits);
+    }
+    starts.push_back(entries.files.size());
+
+    // Each worker reads the open CHM's directory only; what it writes and says is its own, and
+    // is put together in the order of the runs, as one worker would have written and said it.
+    std::vector<Worker> workers(starts.size() - 2);
+    for (Worker& worker : workers) {
+        initSystem(worker.sys, chmPath);
+        worker.sys.patches = sys.patches;
+        worker.sys.totalLimit = limits.total;
+        worker.sys.destFd = sys.destFd;
+        worker.sys.folders = &folders;
+        worker.chmd.reset(mspack_create_chm_decompressor(&worker.sys.base));
+    }
+    std::vector<char> firstWritten(entries.copies.size());
+    const auto chmSize = static_cast<std::uint64_t>(opened->size);
+    const auto writeRun = [&](System& runSys, mschm_decompressor* runChmd, std::size_t run,
+                              ExtractResult& into) {
+        if (!runChmd) {
+            into.messages.push_back("cannot start the CHM reader");
+            into.failed += static_cast<int>(starts[run + 1] - starts[run]);
+            return;
+        }
+        Extraction{runSys, *runChmd, limits, chmSize}.writeFiles(
+            entries, starts[run], starts[run + 1], firstWritten, into);
+    };
+    std::vector<std::thread> threads;
+    std::size_t started = 0;
+    for (; started < workers.size(); ++started) {
+        Worker& worker = workers[started];
+        try {
+            threads.emplace_back([&, started] {
+                writeRun(worker.sys, worker.chmd.get(), started + 1, worker.part);
+            });
+        } catch (const std::system_error&) {
+            break; // the runs left are written here, after the first
+        }
+    }
+    writeRun(sys, chmd.get(), 0, result);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t n = started; n < workers.size(); ++n)
+        writeRun(workers[n].sys, workers[n].chmd.get(), n + 1, workers[n].part);
+    for (Worker& worker : workers) {
+        result.written += worker.part.written;
+        result.skipped += worker.part.skipped;
+        result.failed += worker.part.failed;
+        for (std::string& message : worker.part.messages)
+            result.messages.push_back(std::move(message));
+        sys.moved = sys.moved || worker.sys.moved;
+        sys.totalWritten += worker.sys.totalWritten;
+        sys.totalReached = sys.totalReached || worker.sys.totalReached;
+        worker.chmd.reset(); // closes its own copy of the CHM file
+    }
     result.moved = sys.moved;
-    extraction.compareCopies(entries, firstWritten, result);
+    Extraction{sys, *chmd, limits, chmSize}.compareCopies(entries, firstWritten, result);
     return result;
 }
 

@@ -48,9 +48,14 @@ ExtractLimits DefaultLimits(std::uint64_t chmSize);
  * nothing is written ("." and other paths whose last part is no link are used as they are).
  */
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest);
-/** As above, with other limits than the default ones. */
+/**
+ * As above, with other limits than the default ones (none given: the default ones) and up to jobs
+ * workers, each decompressing its own run of the compressed section's reset intervals. What is
+ * written and said is the same for any number of workers; content that is not compressed, fits
+ * in one interval or could pass the limit of all entries together is written by one.
+ */
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
-                         const std::optional<ExtractLimits>& limits);
+                         const std::optional<ExtractLimits>& limits, unsigned jobs = 1);
 
 /** One entry of a CHM read into memory: its bytes whole, or why not, naming the CHM. */
 using EntryRead = skelder::BasicExpected<std::string, std::string>;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace test = skelder::test;
@@ -555,7 +556,18 @@ TEST(SkelderHHCommandLine, HelpVersionAndUsage)
 TEST(SkelderHHCommandLine, WrongCommandLinesExit2WithoutOutput)
 {
     const std::vector<QStringList> lines = {
-        {}, {"-system"}, {"-system", "a.chm", "b.chm"}, {"-System", "a.chm"}, {"a.chm"}};
+        {},
+        {"-system"},
+        {"-system", "a.chm", "b.chm"},
+        {"-System", "a.chm"},
+        {"a.chm"},
+        {"-decompile", "d", "a.chm", "-jobs"},
+        {"-decompile", "d", "a.chm", "-jobs", "0"},
+        {"-decompile", "d", "a.chm", "-jobs", "257"},
+        {"-decompile", "d", "a.chm", "-jobs", "2x"},
+        {"-decompile", "d", "a.chm", "-jobs", ""},
+        {"-decompile", "d", "a.chm", "-threads", "2"},
+        {"-jobs", "2", "-decompile", "d", "a.chm"}};
     for (const QStringList& arguments : lines) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const auto r = test::Run(SKELDER_HH, arguments);
@@ -662,6 +674,200 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SkelderHHDamagedDirectory,
                                            DamageRow{{"CountLess"}, -1, -1},
                                            DamageRow{{"CountMore"}, -1, 1}),
                          test::RowName());
+
+namespace {
+
+/** Where an entry of the CHM's directory points: its section, offset and length; none: absent. */
+struct DirectoryEntry
+{
+    quint64 section = 0;
+    quint64 offset = 0;
+    quint64 length = 0;
+};
+
+std::optional<DirectoryEntry> directoryEntry(const QByteArray& chm, const QByteArray& wanted)
+{
+    const auto u32 = [&](qsizetype at) {
+        return quint32(quint8(chm[at])) | quint32(quint8(chm[at + 1])) << 8 |
+               quint32(quint8(chm[at + 2])) << 16 | quint32(quint8(chm[at + 3])) << 24;
+    };
+    qsizetype at = 0;
+    const auto encint = [&]() {
+        quint64 value = 0;
+        for (;;) {
+            const quint8 b = quint8(chm[at++]);
+            value = value << 7 | (b & 0x7F);
+            if (!(b & 0x80))
+                return value;
+        }
+    };
+    const qsizetype directory = u32(0x48);
+    const qsizetype first = directory + u32(directory + 8);
+    const quint32 chunkSize = u32(directory + 0x10);
+    const quint32 chunks = u32(directory + 0x2C);
+    for (quint32 c = 0; c < chunks; ++c) {
+        const qsizetype chunk = first + qsizetype(c) * chunkSize;
+        if (chm.mid(chunk, 4) != "PMGL")
+            continue;
+        const int count = quint8(chm[chunk + chunkSize - 2]) | quint8(chm[chunk + chunkSize - 1])
+                                                                   << 8;
+        at = chunk + 0x14;
+        for (int i = 0; i < count; ++i) {
+            const auto nameLength = static_cast<qsizetype>(encint());
+            const QByteArray name = chm.mid(at, nameLength);
+            at += nameLength;
+            DirectoryEntry entry;
+            entry.section = encint();
+            entry.offset = encint();
+            entry.length = encint();
+            if (name == wanted)
+                return entry;
+        }
+    }
+    return std::nullopt;
+}
+
+/** Where the section of uncompressed entries starts in the file. */
+qsizetype sectionZero(const QByteArray& chm)
+{
+    quint64 offset = 0;
+    for (int i = 7; i >= 0; --i)
+        offset = offset << 8 | quint8(chm[0x58 + i]);
+    return static_cast<qsizetype>(offset);
+}
+
+const QByteArray kContent = "::DataSpace/Storage/MSCompressed/Content";
+const QByteArray kResetTable = "::DataSpace/Storage/MSCompressed/Transform/"
+                               "{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable";
+
+/** A CHM for the workers to share: compiled, or made of one compiled, its bytes changed. */
+struct JobsRow : test::Row
+{
+    // What becomes of the compiled CHM's bytes; null for the example CHM of the name.
+    void (*change)(QByteArray& chm);
+    const char* example = nullptr;
+};
+
+/** Bytes changed at five places spread over the compressed content. */
+void flipContent(QByteArray& chm)
+{
+    const auto content = directoryEntry(chm, kContent);
+    ASSERT_TRUE(content);
+    const qsizetype start = sectionZero(chm) + static_cast<qsizetype>(content->offset);
+    for (int k = 1; k <= 5; ++k) {
+        const qsizetype at = start + static_cast<qsizetype>(content->length) * k / 6;
+        chm[at] = static_cast<char>(~quint8(chm[at]));
+        chm[at + 1] = static_cast<char>(quint8(chm[at + 1]) ^ 0x5A);
+    }
+}
+
+/** Two reset table entries in the middle swapped. */
+void swapResetEntries(QByteArray& chm)
+{
+    const auto table = directoryEntry(chm, kResetTable);
+    ASSERT_TRUE(table);
+    const qsizetype start = sectionZero(chm) + static_cast<qsizetype>(table->offset);
+    const quint32 entries = quint8(chm[start + 4]) | quint8(chm[start + 5]) << 8;
+    const qsizetype at = start + 40 + qsizetype(entries / 2) * 8;
+    const QByteArray first = chm.mid(at, 8);
+    chm.replace(at, 8, chm.mid(at + 8, 8));
+    chm.replace(at + 8, 8, first);
+}
+
+/** The reset table saying it holds only its first three entries. */
+void shortResetTable(QByteArray& chm)
+{
+    const auto table = directoryEntry(chm, kResetTable);
+    ASSERT_TRUE(table);
+    const qsizetype start = sectionZero(chm) + static_cast<qsizetype>(table->offset);
+    chm[start + 4] = 3;
+    chm[start + 5] = 0;
+}
+
+class SkelderHHJobs : public SkelderHH, public ::testing::WithParamInterface<JobsRow>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        // Topics of differing words in folders: a compressed section of many reset intervals.
+        std::vector<test::HelpFile> files;
+        quint32 seed = 7;
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray body = "<html><body><h1>Topic " + QByteArray::number(i) + "</h1><p>";
+            for (int w = 0; w < 250; ++w) {
+                seed = seed * 1103515245 + 12345;
+                body += QByteArray::number(seed >> 16, 36) + ' ';
+            }
+            files.push_back({QStringLiteral("part%1/T_%2.htm").arg(i % 7).arg(i),
+                             body + "</p></body></html>\n"});
+        }
+        s_chm = test::MakeChm(s_dir->path(), "Thousands.chm", files);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static QTemporaryDir* s_dir;
+    static QString s_chm;
+};
+
+QTemporaryDir* SkelderHHJobs::s_dir = nullptr;
+QString SkelderHHJobs::s_chm;
+
+} // namespace
+
+TEST_P(SkelderHHJobs, WriteAndSayTheSameAsOneWorker)
+{
+    QString chm;
+    if (GetParam().example) {
+        chm = QStringLiteral(SKELDER_BUILD_DIR "/examples/chm/") + GetParam().example + ".chm";
+    } else {
+        ASSERT_FALSE(s_chm.isEmpty());
+        QByteArray bytes = test::ReadBytes(s_chm);
+        ASSERT_GT(bytes.size(), 1000000) << "several reset intervals, for several workers";
+        GetParam().change(bytes);
+        chm = path("in/Thousands.chm");
+        test::WriteBytes(chm, bytes);
+    }
+    const auto run = [&](const QString& jobs) {
+        const QString dest = mkdir("jobs-" + jobs);
+        const auto r = test::Run(SKELDER_HH, {"-decompile", dest, chm, "-jobs", jobs},
+                                 QProcessEnvironment::systemEnvironment(), 120000);
+        return std::make_tuple(r.exitCode, r.out, r.err, tree(dest));
+    };
+    const auto one = run("1");
+    if (!GetParam().example && GetParam().change == nullptr)
+        EXPECT_EQ(std::get<0>(one), 0) << std::get<2>(one).toStdString();
+    EXPECT_GT(std::get<3>(one).size(), 0u);
+    for (const char* jobs : {"2", "5", "16"}) {
+        SCOPED_TRACE(jobs);
+        const auto many = run(jobs);
+        EXPECT_EQ(std::get<0>(many), std::get<0>(one));
+        EXPECT_EQ(std::get<1>(many), std::get<1>(one));
+        EXPECT_EQ(std::get<2>(many), std::get<2>(one));
+        EXPECT_TRUE(std::get<3>(many) == std::get<3>(one))
+            << std::get<3>(many).size() << " files against " << std::get<3>(one).size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chms, SkelderHHJobs,
+    ::testing::Values(JobsRow{{"Sales"}, nullptr, "Sales"}, JobsRow{{"Stock"}, nullptr, "Stock"},
+                      JobsRow{{"Compiled"}, [](QByteArray&) {}},
+                      JobsRow{{"CutAtTwoThirds"},
+                              [](QByteArray& chm) { chm.truncate(chm.size() * 2 / 3); }},
+                      JobsRow{{"ContentBytesChanged"}, flipContent},
+                      JobsRow{{"ResetEntriesSwapped"}, swapResetEntries},
+                      JobsRow{{"ResetTableShort"}, shortResetTable},
+                      JobsRow{{"DirectoryNameLonger"},
+                              [](QByteArray& chm) {
+                                  const ChunkZero zero = chunkZero(chm);
+                                  chm[zero.entries[20]] =
+                                      static_cast<char>(quint8(chm[zero.entries[20]]) + 3);
+                              }}),
+    test::RowName());
 
 TEST_F(SkelderHH, TheTotalWrittenIsBoundedAndNothingHalfWrittenStays)
 {
