@@ -555,19 +555,18 @@ TEST(SkelderHHCommandLine, HelpVersionAndUsage)
 
 TEST(SkelderHHCommandLine, WrongCommandLinesExit2WithoutOutput)
 {
-    const std::vector<QStringList> lines = {
-        {},
-        {"-system"},
-        {"-system", "a.chm", "b.chm"},
-        {"-System", "a.chm"},
-        {"a.chm"},
-        {"-decompile", "d", "a.chm", "-jobs"},
-        {"-decompile", "d", "a.chm", "-jobs", "0"},
-        {"-decompile", "d", "a.chm", "-jobs", "257"},
-        {"-decompile", "d", "a.chm", "-jobs", "2x"},
-        {"-decompile", "d", "a.chm", "-jobs", ""},
-        {"-decompile", "d", "a.chm", "-threads", "2"},
-        {"-jobs", "2", "-decompile", "d", "a.chm"}};
+    const std::vector<QStringList> lines = {{},
+                                            {"-system"},
+                                            {"-system", "a.chm", "b.chm"},
+                                            {"-System", "a.chm"},
+                                            {"a.chm"},
+                                            {"-decompile", "d", "a.chm", "-jobs"},
+                                            {"-decompile", "d", "a.chm", "-jobs", "0"},
+                                            {"-decompile", "d", "a.chm", "-jobs", "257"},
+                                            {"-decompile", "d", "a.chm", "-jobs", "2x"},
+                                            {"-decompile", "d", "a.chm", "-jobs", ""},
+                                            {"-decompile", "d", "a.chm", "-threads", "2"},
+                                            {"-jobs", "2", "-decompile", "d", "a.chm"}};
     for (const QStringList& arguments : lines) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const auto r = test::Run(SKELDER_HH, arguments);
