@@ -25,7 +25,8 @@ SqliteDatabase::SqliteDatabase(const QString& path, bool create)
 {
     // A link in the database's place is never followed.
     const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | (create ? SQLITE_OPEN_CREATE : 0) |
+        SQLITE_OPEN_NOMUTEX; // a connection is used by one thread only: no locking per call
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString text =

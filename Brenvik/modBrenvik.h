@@ -10,11 +10,13 @@
 #include "common/Progress.h"
 #include "common/SkError.h"
 
+#include <QHash>
 #include <QString>
 
 class QDateTime;
 class QLockFile;
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -154,8 +156,20 @@ private:
     /** Closes the scratch database and removes it: it lives for one run only. */
     void removeScratchDatabase();
 
+    /** What the load learnt of the rows it stored, so that the stages after it need not ask. */
+    struct LoadedRows
+    {
+        bool whole = false; // a load stored every selected file's rows
+        /** Each stored ID's hash, its letters A-Z folded as the table's NOCASE folds them. */
+        std::vector<std::uint64_t> idHashes;
+        /** Whether two stored IDs may be equal: their hashes are. */
+        bool idsMayRepeat = true;
+        QHash<QString, std::int32_t> rowsOfFile; // by exact file name
+    };
+
     skelder::Progress* m_progress;
     skelder::PrivateFolder m_scratch;
+    LoadedRows m_loaded;
     bool m_reportWritten = false;
     bool m_junitWritten = true;
     RunFigures m_figures;

@@ -95,7 +95,8 @@ int MergeEngine::FindDuplicateIDs()
         return -1;
     try {
         SqliteStatement& rs = *EventRecordset;
-        if (!rs.Step())
+        // A load that saw no two IDs alike has left nothing for the query to find.
+        if ((m_loaded.whole && !m_loaded.idsMayRepeat) || !rs.Step())
             return 1;
         // The window's bar runs up to the number of rows the query returns (batch mode shows none).
         if (!skelder::BatchMode()) {

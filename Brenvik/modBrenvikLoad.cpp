@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace brenvik {
@@ -118,6 +119,7 @@ qint32 ToInteger(QByteArrayView text)
 
 int MergeEngine::CreateEventTable()
 {
+    m_loaded = LoadedRows();
     try {
         EventRecordset.reset();
         EventConnection.reset();
@@ -184,16 +186,30 @@ int MergeEngine::OpenEventRecordset()
 
 namespace {
 
+/** The hash of an ID with its letters A-Z folded to a-z, as SQLite's NOCASE compares them. */
+std::uint64_t foldedIdHash(QByteArrayView id)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a
+    for (const char c : id) {
+        const auto byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        hash = (hash ^ byte) * 0x100000001b3ULL;
+    }
+    return hash;
+}
+
 /** Loads one file's events; rows of a file are committed together at its end. */
 class FileLoader
 {
 public:
-    FileLoader(const skelder::FileHandle& file, SqliteDatabase& db, SqliteStatement& insert)
-        : m_file(file), m_db(db), m_insert(insert)
+    FileLoader(const skelder::FileHandle& file, SqliteDatabase& db, SqliteStatement& insert,
+               std::vector<std::uint64_t>& idHashes)
+        : m_file(file), m_db(db), m_insert(insert), m_idHashes(idHashes)
     {
     }
 
     int LineNumber() const { return m_lineNumber; }
+    /** The rows stored, once Run has committed them. */
+    std::int32_t Rows() const { return m_rows; }
 
     void Run()
     {
@@ -266,9 +282,8 @@ private:
     void event(QByteArrayView& line)
     {
         ++m_eventNumber;
-        m_insert.Reset();
-        for (int column = Parameter(Column::ID); column <= Parameter(Column::Source); ++column)
-            m_insert.BindNull(column);
+        m_insert.Reset(); // every column NULL until bound
+        std::uint64_t idHash = 0;
         m_insert.BindUtf8(Parameter(Column::FileName), m_fileName);
         m_insert.Bind(Parameter(Column::EventNo), qint64(m_eventNumber));
         m_insert.BindUtf8(Parameter(Column::Source), CutValue(line, kSourceOpen, kSourceClose));
@@ -294,26 +309,33 @@ private:
                     m_insert.Bind(Parameter(target.column), qint64(ToInteger(value)));
                 else
                     m_insert.BindUtf8(Parameter(target.column), value);
+                if (target.column == Column::ID)
+                    idHash = foldedIdHash(value);
             }
             readInBlock(line);
             ++m_lineNumber;
         }
         m_insert.Step();
+        m_idHashes.push_back(idHash);
+        ++m_rows;
     }
 
     const skelder::FileHandle& m_file;
     SqliteDatabase& m_db;
     SqliteStatement& m_insert;
     skelder::LineReader m_reader;
+    std::vector<std::uint64_t>& m_idHashes;
     QByteArray m_fileName;
     int m_lineNumber = 0;
     int m_eventNumber = 0;
+    std::int32_t m_rows = 0;
 };
 
 } // namespace
 
 int MergeEngine::LoadTavFiles()
 {
+    m_loaded = LoadedRows();
     if (OpenEventRecordset() != 1)
         return -1;
     m_progress->SetRange(0, static_cast<int>(SelectedFiles.size()));
@@ -323,7 +345,7 @@ int MergeEngine::LoadTavFiles()
             return -1;
         m_progress->SetCaption(QStringLiteral("Parsing Tav-file : ") + file.Name);
         m_progress->SetValue(position);
-        FileLoader loader(file, *EventConnection, *EventRecordset);
+        FileLoader loader(file, *EventConnection, *EventRecordset, m_loaded.idHashes);
         try {
             loader.Run();
         } catch (const SkError& e) {
@@ -331,8 +353,14 @@ int MergeEngine::LoadTavFiles()
                                     .arg(file.Name, QString::number(loader.LineNumber())));
             return -1;
         }
+        m_loaded.rowsOfFile[file.Name] += loader.Rows();
         ++position;
     }
+    std::vector<std::uint64_t>& hashes = m_loaded.idHashes;
+    std::sort(hashes.begin(), hashes.end());
+    m_loaded.idsMayRepeat = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
+    hashes = std::vector<std::uint64_t>();
+    m_loaded.whole = true;
     return 1;
 }
 

@@ -174,25 +174,9 @@ void MergeEngine::fillReport(const QDateTime& start, const QDateTime& end,
     QString timeFormat = QLocale::system().timeFormat(QLocale::LongFormat);
     timeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
     MergeReport->setReportTime(QLocale::system().toString(now.time(), timeFormat));
-    std::unique_ptr<SqliteStatement> count;
-    if (stages.loaded && EventConnection) {
-        // Without it every file's count would read the whole table once more. File names sort
-        // ignoring case but are counted exactly: "a.tav" is not "A.tav".
-        EventConnection->Execute(
-            QStringLiteral("CREATE INDEX IF NOT EXISTS Tav_Table_FileName ON Tav_Table "
-                           "(FileName COLLATE BINARY)"));
-        count = std::make_unique<SqliteStatement>(
-            *EventConnection, QStringLiteral("SELECT COUNT(*) FROM Tav_Table WHERE "
-                                             "FileName = ? COLLATE BINARY"));
-    }
     for (const skelder::FileHandle& file : SelectedFiles) {
-        std::int32_t entries = 0;
-        if (count) {
-            count->Reset();
-            count->Bind(1, file.Name);
-            if (count->Step())
-                entries = static_cast<std::int32_t>(count->Integer(0));
-        }
+        // The rows the load stored for the file, by its exact name: "a.tav" is not "A.tav".
+        const std::int32_t entries = stages.loaded ? m_loaded.rowsOfFile.value(file.Name) : 0;
         MergeReport->Files()->Add(file.Name, entries);
         m_figures.events += entries;
     }

@@ -10,6 +10,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 HELPSET = os.path.join(HERE, "helpset.py")
 HELPSET_TREE = os.path.join(HERE, "helpset_tree.py")
 COMPILE = os.path.join(os.path.dirname(HERE), "cmake", "compile_chm.sh")
+# Debian's LCL reference (lazarus-doc-2.2): a real CHM of 20,200 topics in folders.
+LCL_CHM = "/usr/share/doc/lazarus/2.2.6/lcl.chm"
 
 
 def help_set(work, topics):

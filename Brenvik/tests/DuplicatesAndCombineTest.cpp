@@ -92,6 +92,38 @@ TEST_F(MergeStages, IdsDifferingInCaseAreFoundButGroupedByExactText)
     EXPECT_NE(errors[0].left(4), errors[1].left(4));
 }
 
+namespace {
+
+/** Two IDs in different files, and whether the table, ignoring case as it does, holds one twice. */
+struct AlikeRow
+{
+    const char* first;
+    const char* second;
+    bool duplicate;
+};
+
+} // namespace
+
+TEST_F(MergeStages, IdsAreAlikeExactlyWhenTheTableFindsThemAlike)
+{
+    // Only the letters A-Z are folded; other bytes, and letters beyond ASCII, are compared as
+    // they are, and the load's own look at the IDs must not tell otherwise.
+    const AlikeRow rows[] = {
+        {"Help_Id", "HELP_iD", true}, {"ÄRGER_x", "ÄRGER_X", true}, {"Ärger", "ärger", false},
+        {"a[1]", "A{1}", false},      {"Id", "Id ", false},         {"@1", "`1", false},
+        {"Z_END", "z_end", true},     {"SAME", "SAME", true},
+    };
+    for (const AlikeRow& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + " / " + row.second);
+        engine.SelectedFiles.clear();
+        addFile("a.tav", Block(Event(QString::fromUtf8(row.first)) + Event("OTHER_A")));
+        addFile("b.tav", Block(Event("OTHER_B") + Event(QString::fromUtf8(row.second))));
+        EXPECT_EQ(loadAndFind(), row.duplicate ? 0 : 1);
+        // Grouped by exact text: IDs that differ in case are two groups.
+        EXPECT_EQ(engine.MergeReport->Errors()->Count() > 0, row.duplicate);
+    }
+}
+
 TEST_F(MergeStages, CombineWritesOneBlockInSelectionOrder)
 {
     addFile("1.tav",

@@ -36,6 +36,8 @@ def planted(truth, titles):
 
 
 ROUNDS = 5
+# The described check within this of `7zz x` of its CHM: on 15 cores, and on two.
+SEVEN_ZIP_TARGETS = {15: 0.8, 2: 1.5}
 
 
 def best_of_rounds(commands):
@@ -124,19 +126,33 @@ def main():
 
         floor_argv = ["sh", "-c", f'"{hh}" -decompile "{dest}" "{chm}" && '
                       f'find "{dest}" -type f -exec cat {{}} + > /dev/null']
+        seven_dest = os.path.join(work, f"7zz-{topics}")
+
+        def fresh_seven():
+            shutil.rmtree(seven_dest, ignore_errors=True)
+            os.makedirs(seven_dest)
+
+        seven_argv = ["7zz", "x", "-y", f"-o{seven_dest}", chm]
         reports = [os.path.join(base, f"report-{titles}.xml") for titles in (False, True)]
-        runs = best_of_rounds([(floor_argv, None, fresh)] + [
+        runs = best_of_rounds([(floor_argv, None, fresh), (seven_argv, None, fresh_seven)] + [
             ([orvex, f"CHMDIR={chm_dir}", f"REPORTFILE={report}", f"VORNFILE={vorn}",
               f"NAMECHECK={'TRUE' if titles else 'FALSE'}"], env, None)
             for titles, report in zip((False, True), reports)])
-        floor = runs[0]
+        floor, seven = runs[0], runs[1]
         print(f"{topics:>7} {'floor':>22} {floor[0]:>8.3f} {1:>6.2f} {floor[1]:>9.1f}")
-        for titles, report, (t, rss, rc) in zip((False, True), reports, runs[1:]):
+        print(f"{topics:>7} {'7zz x':>22} {seven[0]:>8.3f} {seven[0] / floor[0]:>6.2f} "
+              f"{seven[1]:>9.1f}")
+        for titles, report, (t, rss, rc) in zip((False, True), reports, runs[2:]):
             got, want = findings(report), planted(truth, titles)
             name = "orvex, title check" if titles else "orvex"
             print(f"{topics:>7} {name:>22} {t:>8.3f} {t / floor[0]:>6.2f} {rss:>9.1f}  "
                   f"{len(got & want)}/{len(want)} planted found, {len(got - want)} else reported"
                   f" (exit {rc})")
+            target = SEVEN_ZIP_TARGETS.get(len(os.sched_getaffinity(0)))
+            ratio = t / seven[0]
+            print(f"{'':>9}against 7zz x: {ratio:.2f}"
+                  + (f" {'ok' if ratio <= target else 'MISSED'} (target {target:g})"
+                     if target else " (no target set for this many cores)"))
         # The general checkers take minutes beyond a thousand topics.
         if topics == min(sizes) and topics <= 1000:
             print(f"{topics:>7} other checkers on the same set:")

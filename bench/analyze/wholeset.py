@@ -35,13 +35,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BENCH = os.path.dirname(HERE)
 REPO = os.path.dirname(BENCH)
 sys.path.insert(0, BENCH)
-from benchlib import timed  # noqa: E402
+from benchlib import LCL_CHM, timed  # noqa: E402
 
 GENERATOR = os.path.join(BENCH, "helpset_tree.py")
 COMPILE = os.path.join(REPO, "cmake", "compile_chm.sh")
 PROJECTS = ("Guide", "Ref")
 TARGET_RATIO = 2.0
 TARGET_PEAK_BYTES = 96_000_000
+# Within this of `7zz x` of the same CHM files: on this machine's kind (15 cores), on two cores.
+SEVEN_ZIP_TARGETS = {15: 1.0, 2: 2.0}
+LCL_PEAK_BYTES = 128_000_000
 SHOW = 12  # findings listed per list; all of them go to a file beside the report
 
 
@@ -799,6 +802,57 @@ def describe_set(s):
     return out
 
 
+def seven_zip(dest, chms):
+    """The command that unpacks each (name, CHM) with `7zz x` into a fresh folder of dest."""
+    def fresh():
+        shutil.rmtree(dest, ignore_errors=True)
+        for name, _ in chms:
+            os.makedirs(os.path.join(dest, name))
+    argv = ["sh", "-c", " && ".join(f'7zz x -y "-o{dest}/{name}" "{chm}" > /dev/null'
+                                    for name, chm in chms)]
+    return (argv, None, fresh, None)
+
+
+def seven_zip_target(ratio):
+    cores = len(os.sched_getaffinity(0))
+    target = SEVEN_ZIP_TARGETS.get(cores)
+    if target is None:
+        return f"against 7zz x: {ratio:.2f} (no target set for {cores} cores)"
+    return (f"against 7zz x: {ratio:.2f} {'<=' if ratio <= target else '>'} {target:g} "
+            f"{'ok' if ratio <= target else 'MISSED'} (target on {cores} cores)")
+
+
+def lcl_case(work, orvex, env, rounds):
+    """The whole-set check of Debian's lcl.chm, end to end, against `7zz x lcl.chm` alone."""
+    if not os.path.exists(LCL_CHM):
+        print(f"\nlcl.chm: {LCL_CHM} is not installed (apt-get install lazarus-doc-2.2); skipped")
+        return
+    base = os.path.join(work, "lcl")
+    chm_dir = os.path.join(base, "chm")
+    os.makedirs(chm_dir, exist_ok=True)
+    chm = os.path.join(chm_dir, "lcl.chm")
+    if not os.path.exists(chm) or os.path.getsize(chm) != os.path.getsize(LCL_CHM):
+        shutil.copyfile(LCL_CHM, chm)
+    vorn = os.path.join(base, "vorn.ini")
+    with open(vorn, "w") as f:
+        f.write("[TABLE]\nHeading=\"<table> Table\"\n")
+    report = os.path.join(base, "report.xml")
+    commands = [seven_zip(os.path.join(base, "7zz"), [("lcl", chm)]),
+                ([orvex, f"CHMDIR={chm_dir}", f"REPORTFILE={report}", f"VORNFILE={vorn}",
+                  "ALLTOPICS=TRUE"], env, None, report + ".log")]
+    rounds = max(1, min(rounds, 5))
+    seven_run, check = best_of_rounds(commands, rounds)
+    found, _ = read_report(report) if os.path.exists(report) else ([], [])
+    print(f"\nlcl.chm ({os.path.getsize(chm) / 2**20:.1f} MiB, Debian's lazarus-doc-2.2), "
+          f"fastest of {rounds} rounds:")
+    print(f"{'':>7} {'7zz x lcl.chm':>22} {seven_run[0]:>8.3f} {1:>6.2f} {seven_run[1]:>9.1f}")
+    print(f"{'':>7} {'orvex ALLTOPICS':>22} {check[0]:>8.3f} {check[0] / seven_run[0]:>6.2f} "
+          f"{check[1]:>9.1f}  {len(found)} findings (exit {check[2]})")
+    peak_ok = check[1] * 2**20 < LCL_PEAK_BYTES
+    print(f"{'':>9}{seven_zip_target(check[0] / seven_run[0])} | peak {check[1]:.1f} MiB "
+          f"{'ok' if peak_ok else 'MISSED'} (under 128 MB)")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("bin_dir")
@@ -808,6 +862,8 @@ def main():
                     help="also run the whole-set check with the title check (NAMECHECK=TRUE)")
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--seed", type=int, default=11)
+    ap.add_argument("--no-lcl", dest="lcl", action="store_false",
+                    help="leave out the case of Debian's lcl.chm")
     args = ap.parse_args()
     work = os.path.abspath(args.work)
     sizes = args.topics or [1000, 20000]
@@ -835,9 +891,11 @@ def main():
         floor_argv = ["sh", "-c", " && ".join(
             f'"{hh}" -decompile "{dest}/{name}" "{chm}"' for name, chm in zip(PROJECTS, s["chms"]))
             + f' && find "{dest}" -type f -exec cat {{}} + > /dev/null']
+        seven_dest = os.path.join(s["base"], "7zz")
+        seven = seven_zip(seven_dest, list(zip(PROJECTS, s["chms"])))
         modes = [False, True] if args.titles else [False]
         reports = [os.path.join(s["base"], f"report{'-titles' if t else ''}.xml") for t in modes]
-        commands = [(floor_argv, None, fresh, None)]
+        commands = [(floor_argv, None, fresh, None), seven]
         for titles, report in zip(modes, reports):
             argv = [orvex, f"CHMDIR={s['chm_dir']}", f"REPORTFILE={report}",
                     f"VORNFILE={s['vorn']}", "ALLTOPICS=TRUE"]
@@ -846,12 +904,14 @@ def main():
             commands.append((argv, env, None, report + ".log"))
         rounds = args.rounds if topics <= 5000 else max(1, min(args.rounds, 3))
         runs = best_of_rounds(commands, rounds)
-        floor = runs[0]
+        floor, seven_run = runs[0], runs[1]
         print(f"\n{'topics':>7} {'what':>22} {'seconds':>8} {'ratio':>6} {'peak MiB':>9}  "
               f"findings   (fastest of {rounds} rounds)")
         print(f"{topics:>7} {'floor':>22} {floor[0]:>8.3f} {1:>6.2f} {floor[1]:>9.1f}"
               f"  (skelder-hh -decompile of {len(s['chms'])} CHMs + cat, exit {floor[2]})")
-        for titles, report, (t, rss, rc), command in zip(modes, reports, runs[1:], commands[1:]):
+        print(f"{topics:>7} {'7zz x':>22} {seven_run[0]:>8.3f} {seven_run[0] / floor[0]:>6.2f} "
+              f"{seven_run[1]:>9.1f}  (7zz x of the same CHMs into a fresh folder)")
+        for titles, report, (t, rss, rc), command in zip(modes, reports, runs[2:], commands[2:]):
             name = "orvex ALLTOPICS+titles" if titles else "orvex ALLTOPICS"
             if not os.path.exists(report):
                 tail = open(report + ".log", errors="replace").read()[-400:]
@@ -867,6 +927,7 @@ def main():
             print(f"{topics:>7} {name:>22} {t:>8.3f} {t / floor[0]:>6.2f} {rss:>9.1f}  "
                   f"{sc.summary()} (exit {rc}, 3 expected)")
             print(f"{'':>9}{targets(t / floor[0], rss, sc)}")
+            print(f"{'':>9}{seven_zip_target(t / seven_run[0])}")
             if remarks:
                 print(f"{'':>9}report remarks ({len(remarks)}): "
                       + " / ".join(r[:100] for r in remarks[:4]))
@@ -884,6 +945,8 @@ def main():
             print(f"{topics:>7} linkchecker on the same set (it takes minutes beyond a thousand "
                   "topics):")
             run_linkchecker(s, hh, floor[0], topics)
+    if args.lcl:
+        lcl_case(work, orvex, env, args.rounds)
 
 
 if __name__ == "__main__":
