@@ -102,6 +102,17 @@ void TerminalAnalysisView::ProcessEvents()
 
 void TerminalAnalysisView::show()
 {
+    // The line is made only where it is drawn, and while a CHM is checked not for every topic:
+    // it is redrawn ten times a second at most.
+    if (!m_line.Draws())
+        return;
+    if (m_stage == Stage::Checking) {
+        if (m_progress.chm == m_checkedChm && m_sinceChecked.isValid() &&
+            m_sinceChecked.elapsed() < 50)
+            return;
+        m_checkedChm = m_progress.chm;
+        m_sinceChecked.start();
+    }
     const QString total = m_totalShown
                               ? QStringLiteral("  (Total ") +
                                     PercentDone(m_progress.totalDone, m_progress.totalMax) +

@@ -6,6 +6,7 @@
 #include "Orvex/engine/AnalysisEvents.h"
 #include "common/Progress.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace orvex {
@@ -54,6 +55,8 @@ private:
     bool m_totalShown = false; // the total's share is known once a file was checked
     QString m_watched;         // the decompile folder being written
     QString m_watchedChm;
+    QString m_checkedChm;         // of the check's line last made,
+    QElapsedTimer m_sinceChecked; // and since when
 };
 
 } // namespace orvex

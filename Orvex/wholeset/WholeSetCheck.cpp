@@ -31,6 +31,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <unordered_map>
 
@@ -582,13 +583,74 @@ struct WholeSetCheck::Folder
         }
     }
 
-    void checkSiteMap(const QString& relative, bool named, const QString& kind)
+    /** A contents or index file, read on a thread of its own while the topics are checked. */
+    struct SiteMapRead
     {
-        const auto file = index->Locate(relative);
-        if (!file) {
+        QString relative; // as the system header names it, or as found
+        bool named = false;
+        QString kind;
+        QString path; // in the folder; empty when the folder lacks it
+        struct Read
+        {
+            HtmlDocument document;
+            std::vector<std::pair<SiteMapEntry, ResolvedReference>> entries;
+        };
+        std::future<Read> read;
+    };
+    std::vector<SiteMapRead> siteMaps;
+
+    /** Starts reading the contents and the index file the check of the entries will need. */
+    void readSiteMapsAhead(const std::optional<SystemInfo>& system)
+    {
+        const bool named = system.has_value();
+        const QString contents = named && !system->contents.isEmpty()
+                                     ? system->contents
+                                     : firstWithExtension(QStringLiteral(".hhc"));
+        const QString indexFile = named && !system->index.isEmpty()
+                                      ? system->index
+                                      : firstWithExtension(QStringLiteral(".hhk"));
+        PrepareHtmlParser();
+        const auto ahead = [&](const QString& relative, bool isNamed, const QString& kind) {
+            if (relative.isEmpty())
+                return;
+            SiteMapRead map;
+            map.relative = relative;
+            map.named = isNamed;
+            map.kind = kind;
+            if (const auto file = index->Locate(relative))
+                map.path = index->RelativePathOf(*file);
+            if (!map.path.isEmpty()) {
+                const auto readIt = [&held = index->Held(), path = map.path, this] {
+                    SiteMapRead::Read read;
+                    read.document = ReadSiteMap(
+                        held, path,
+                        [&](const SiteMapEntry& entry) {
+                            read.entries.emplace_back(entry,
+                                                      ResolveReference(entry.local, QString()));
+                        },
+                        &stop);
+                    return read;
+                };
+                try {
+                    map.read = std::async(std::launch::async, readIt);
+                } catch (const std::system_error&) {
+                    map.read = std::async(std::launch::deferred, readIt); // read here, later
+                }
+            }
+            siteMaps.push_back(std::move(map));
+        };
+        ahead(contents, named && !system->contents.isEmpty(), QStringLiteral("contents"));
+        ahead(indexFile, named && !system->index.isEmpty(), QStringLiteral("index"));
+    }
+
+    void checkSiteMap(SiteMapRead& map)
+    {
+        const QString& relative = map.relative;
+        const QString& kind = map.kind;
+        if (map.path.isEmpty()) {
             // A contents or index file the system header names but the CHM lacks is a broken
             // entry of the header, as a missing default topic is.
-            if (named) {
+            if (map.named) {
                 Check check;
                 check.source = systemEntry();
                 check.order = order++;
@@ -603,17 +665,15 @@ struct WholeSetCheck::Folder
             return;
         }
         const qsizetype source = addEntry(relative);
-        const QString path = index->RelativePathOf(*file);
-        const HtmlDocument document = ReadSiteMap(
-            index->Held(), path,
-            [&](const SiteMapEntry& entry) {
-                reference(source, ResolveReference(entry.local, QString()), entry.name, QString(),
-                          entry.line, entry.local, true);
-                // The contents and index come after every topic: their findings are counted
-                // as they are found, not only at the next file.
-                sink.FindingsAdded();
-            },
-            &stop);
+        const QString& path = map.path;
+        const SiteMapRead::Read read = map.read.get();
+        for (const auto& [entry, resolved] : read.entries) {
+            reference(source, resolved, entry.name, QString(), entry.line, entry.local, true);
+            // The contents and index come after every topic: their findings are counted as
+            // they are found, not only at the next file.
+            sink.FindingsAdded();
+        }
+        const HtmlDocument& document = read.document;
         requireReadThrough(document, folder, path);
         QString damage;
         if (document.interrupted)
@@ -779,17 +839,8 @@ struct WholeSetCheck::Folder
     {
         current = static_cast<qsizetype>(tree->topics.size()); // every topic is read now
         const bool named = system.has_value();
-        const QString contents = named && !system->contents.isEmpty()
-                                     ? system->contents
-                                     : firstWithExtension(QStringLiteral(".hhc"));
-        const QString indexFile = named && !system->index.isEmpty()
-                                      ? system->index
-                                      : firstWithExtension(QStringLiteral(".hhk"));
-        if (!contents.isEmpty())
-            checkSiteMap(contents, named && !system->contents.isEmpty(),
-                         QStringLiteral("contents"));
-        if (!indexFile.isEmpty())
-            checkSiteMap(indexFile, named && !system->index.isEmpty(), QStringLiteral("index"));
+        for (SiteMapRead& map : siteMaps)
+            checkSiteMap(map);
         if (named && !system->defaultTopic.isEmpty()) {
             const qsizetype source = systemEntry();
             reference(source, ResolveReference(system->defaultTopic, QString()),
@@ -846,6 +897,7 @@ void WholeSetCheck::AnalyzeFolder(const QString& folder)
     try {
         run.open();
         const std::optional<SystemInfo> system = run.readSystemInfo();
+        run.readSiteMapsAhead(system);
         if (run.checkTopics()) {
             run.checkEntries(system);
             // Nor are findings kept of a folder swapped while it was read.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -83,46 +84,110 @@ bool listEntries(int folderFd, std::vector<FolderEntry>& entries, QString& error
     return true;
 }
 
-// Removes what is below an open folder. A folder of many files is emptied by several threads,
-// each taking the next file: much of a removal's work is done outside the folder's lock.
+/**
+ * Removes what is below an open folder: the files of the whole tree on several threads, each
+ * taking the next file (much of a removal's work is done outside its folder's lock, and files of
+ * different folders do not wait on each other), then the emptied folders, deepest first. At most
+ * kOpenFolders folders are held open; past that, what was gathered is removed first.
+ */
+class TreeRemoval
+{
+public:
+    explicit TreeRemoval(QString& error) : m_error(error) {}
+
+    void Run(int folderFd)
+    {
+        walk(folderFd);
+        flush();
+    }
+
+private:
+    struct Entry
+    {
+        int folderFd; // the folder it is in, held open below (or the caller's)
+        std::string name;
+    };
+    static constexpr std::size_t kOpenFolders = 256;
+    static constexpr std::size_t kFilesPerThread = 256;
+
+    void walk(int folderFd)
+    {
+        std::vector<FolderEntry> entries;
+        if (!listEntries(folderFd, entries, m_error))
+            return;
+        for (FolderEntry& entry : entries) {
+            if (entry.kind != EntryKind::Folder) {
+                m_files.push_back({folderFd, std::move(entry.name)});
+                continue;
+            }
+            FileDescriptor sub(openat(folderFd, entry.name.c_str(),
+                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.IsOpen()) {
+                m_open.push_back(std::move(sub));
+                walk(m_open.back().Get());
+            }
+            // Emptied by then: its files are removed before it.
+            m_folders.push_back({folderFd, std::move(entry.name)});
+            if (m_open.size() >= kOpenFolders)
+                flush();
+        }
+    }
+
+    // Removes the files gathered, then the folders gathered; the folders whose own entry is
+    // removed are let go. Those still walked stay open.
+    void flush()
+    {
+        const auto threads = static_cast<unsigned>(std::clamp<std::size_t>(
+            m_files.size() / kFilesPerThread, 1, std::min(8U, UsableCores())));
+        std::atomic<std::size_t> next{0};
+        std::mutex errorMutex;
+        const auto removeFiles = [&]() {
+            for (std::size_t i;
+                 (i = next.fetch_add(1, std::memory_order_relaxed)) < m_files.size();) {
+                if (unlinkat(m_files[i].folderFd, m_files[i].name.c_str(), 0) == 0)
+                    continue;
+                const QString why = lastReason();
+                const std::lock_guard<std::mutex> lock(errorMutex);
+                if (m_error.isEmpty())
+                    m_error = why;
+            }
+        };
+        std::vector<std::thread> helpers;
+        StartThreads(helpers, threads - 1, removeFiles);
+        removeFiles();
+        for (std::thread& helper : helpers)
+            helper.join();
+        m_files.clear();
+        for (const Entry& folder : m_folders)
+            if (unlinkat(folder.folderFd, folder.name.c_str(), AT_REMOVEDIR) != 0 &&
+                m_error.isEmpty())
+                m_error = lastReason();
+        m_folders.clear();
+        // A folder removed is no longer needed open; the ones being walked are kept, in order.
+        std::deque<FileDescriptor> walked;
+        for (FileDescriptor& fd : m_open)
+            if (stillLinked(fd.Get()))
+                walked.push_back(std::move(fd));
+        m_open = std::move(walked);
+    }
+
+    static bool stillLinked(int fd)
+    {
+        struct stat info
+        {
+        };
+        return fstat(fd, &info) == 0 && info.st_nlink > 0;
+    }
+
+    QString& m_error;
+    std::vector<Entry> m_files;
+    std::vector<Entry> m_folders; // deepest first
+    std::deque<FileDescriptor> m_open;
+};
+
 void removeBelow(int folderFd, QString& error)
 {
-    std::vector<FolderEntry> entries;
-    if (!listEntries(folderFd, entries, error))
-        return;
-    std::vector<std::string> files;
-    for (FolderEntry& entry : entries) {
-        if (entry.kind != EntryKind::Folder) {
-            files.push_back(std::move(entry.name));
-            continue;
-        }
-        const FileDescriptor sub(
-            openat(folderFd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (sub.IsOpen())
-            removeBelow(sub.Get(), error);
-        if (unlinkat(folderFd, entry.name.c_str(), AT_REMOVEDIR) != 0 && error.isEmpty())
-            error = lastReason();
-    }
-    constexpr std::size_t kFilesPerThread = 512;
-    const auto threads = static_cast<unsigned>(
-        std::clamp<std::size_t>(files.size() / kFilesPerThread, 1, std::min(4U, UsableCores())));
-    std::atomic<std::size_t> next{0};
-    std::mutex errorMutex;
-    const auto removeFiles = [&]() {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < files.size();) {
-            if (unlinkat(folderFd, files[i].c_str(), 0) == 0)
-                continue;
-            const QString why = lastReason();
-            const std::lock_guard<std::mutex> lock(errorMutex);
-            if (error.isEmpty())
-                error = why;
-        }
-    };
-    std::vector<std::thread> helpers;
-    StartThreads(helpers, threads - 1, removeFiles);
-    removeFiles();
-    for (std::thread& helper : helpers)
-        helper.join();
+    TreeRemoval(error).Run(folderFd);
 }
 
 } // namespace

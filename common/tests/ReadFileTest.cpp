@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace test = skelder::test;
 
@@ -119,3 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 } // namespace
+
+TEST(RemoveContents, EmptiesWideAndDeepTreesAndFollowsNoLink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto path = [&](const QString& relative) { return dir.filePath(relative); };
+    test::WriteBytes(path("outside/kept.htm"), "kept");
+    // More folders than are held open at once, side by side and one in another.
+    for (int i = 0; i < 300; ++i)
+        test::WriteBytes(path(QStringLiteral("held/wide%1/t.htm").arg(i)), "t");
+    ASSERT_TRUE(QFile::link(path("outside"), path("held/wide7/link")));
+    skelder::Folder held = skelder::Folder::Open(path("held")).value_or(skelder::Folder());
+    ASSERT_TRUE(held.IsOpen());
+    skelder::Folder at = held.Subfolder("wide3");
+    for (int depth = 0; depth < 300; ++depth) {
+        auto made = at.MakeSubfolder("d");
+        ASSERT_TRUE(made) << made.error().message.toStdString();
+        at = std::move(*made);
+        const int fd = ::openat(at.Descriptor().Get(), "f.htm", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(test::FailureOf(held.RemoveContents()), std::nullopt);
+    EXPECT_TRUE(QDir(path("held")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(test::ReadBytes(path("outside/kept.htm")), "kept");
+}
