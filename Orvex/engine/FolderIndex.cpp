@@ -13,11 +13,28 @@ namespace orvex {
 
 namespace {
 
+/** Whether a path is as cleaning leaves it: "/" alone between parts, none empty, "." or "..". */
+bool isClean(QStringView path)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] == QLatin1Char('\\'))
+            return false;
+        if (i < path.size() && path[i] != QLatin1Char('/'))
+            continue;
+        const QStringView part = path.sliced(start, i - start);
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 QString normalised(const QString& relativePath)
 {
-    // Most targets are plain names: only a path with separators or dots needs cleaning.
-    if (!relativePath.contains(QLatin1Char('/')) && !relativePath.contains(QLatin1Char('\\')) &&
-        !relativePath.startsWith(QLatin1Char('.')))
+    // Most targets are plain paths already clean: only one with "\\", "//", "." or ".." parts,
+    // or a "/" at an end, needs cleaning, which makes a copy.
+    if (isClean(relativePath))
         return relativePath;
     QString path = relativePath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -65,7 +82,7 @@ bool equalsFolded(QStringView text, const QString& key)
 
 void FolderIndex::add(const QString& relative)
 {
-    File file{m_folder + QLatin1Char('/') + relative, m_count++};
+    File file{m_folder + QLatin1Char('/') + relative, m_count++, relative};
     // A name that is not UTF-8 is also found as a topic in Windows-1252 spells it.
     if (skelder::HoldsRawBytes(relative))
         addKey(FoldedName(skelder::Windows1252Name(relative)), file);

@@ -484,8 +484,9 @@ struct WholeSetCheck::Folder
         std::optional<FolderIndex::File> file;
         if (resolved.kind == ReferenceKind::Self) {
             const qsizetype number = numbers[static_cast<std::size_t>(current)];
-            file = FolderIndex::File{tree->PathOf(tree->topics[static_cast<std::size_t>(current)]),
-                                     number};
+            file =
+                FolderIndex::File{tree->PathOf(tree->topics[static_cast<std::size_t>(current)]),
+                                  number, tree->topics[static_cast<std::size_t>(current)].relative};
             check.target = tree->topics[static_cast<std::size_t>(current)].relative;
         } else {
             check.target = resolved.path;
@@ -506,7 +507,8 @@ struct WholeSetCheck::Folder
         }
         // The file as it is spelled, whatever the letter case of the link: its name also says
         // which heading template it has.
-        check.target = file->path.mid(in.folder.size() + 1);
+        check.target =
+            file->relative.isEmpty() ? file->path.mid(in.folder.size() + 1) : file->relative;
         const bool self = in.folder == folder && current >= 0 &&
                           current < static_cast<qsizetype>(numbers.size()) &&
                           file->number == numbers[static_cast<std::size_t>(current)];
