@@ -929,8 +929,8 @@ std::uint64_t le64(const unsigned char* p)
 /**
  * Whether the reset table can be believed wherever a worker starts: it covers the whole
  * compressed section, one entry a frame (chmcmd adds one for the end), in order, each within the
- * compressed data. One stream
- * does not need it past its start, so a table that is not is left to one worker.
+ * compressed data. One stream does not need it past its start, so a table that is not is left
+ * to one worker.
  */
 bool resetTableSound(const mschmd_header& chm, int fd)
 {
@@ -971,7 +971,7 @@ bool resetTableSound(const mschmd_header& chm, int fd)
 std::uint64_t resetInterval(const mschmd_header& chm, int fd)
 {
     const mschmd_sec_mscompressed& sec = chm.sec1;
-    if (!sec.content || !sec.control || !sec.rtable || !sec.spaninfo ||
+    if (!sec.content || !sec.control || !sec.rtable || !sec.spaninfo || sec.content->length < 0 ||
         sec.control->section->id != 0 || sec.control->length < 0x1C || sec.control->offset < 0)
         return 0;
     unsigned char data[0x1C];
@@ -1107,33 +1107,34 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     }
     std::vector<char> firstWritten(entries.copies.size());
     const auto chmSize = static_cast<std::uint64_t>(opened->size);
-    const auto writeRun = [&](System& runSys, mschm_decompressor* runChmd, std::size_t run,
+    const auto writeRun = [&](System& runSys, mschm_decompressor& runChmd, std::size_t run,
                               ExtractResult& into) {
-        if (!runChmd) {
-            into.messages.push_back("cannot start the CHM reader");
-            into.failed += static_cast<int>(starts[run + 1] - starts[run]);
-            return;
-        }
-        Extraction{runSys, *runChmd, limits, chmSize}.writeFiles(
+        Extraction{runSys, runChmd, limits, chmSize}.writeFiles(
             entries, starts[run], starts[run + 1], firstWritten, into);
     };
+    // A worker without a decompressor or a thread of its own has its run written here, after
+    // the first, by this one.
     std::vector<std::thread> threads;
-    std::size_t started = 0;
-    for (; started < workers.size(); ++started) {
-        Worker& worker = workers[started];
+    std::vector<bool> onThread(workers.size());
+    for (std::size_t n = 0; n < workers.size(); ++n) {
+        Worker* worker = &workers[n];
+        if (!worker->chmd)
+            continue;
         try {
-            threads.emplace_back([&, started] {
-                writeRun(worker.sys, worker.chmd.get(), started + 1, worker.part);
+            threads.emplace_back([&writeRun, worker, n] {
+                writeRun(worker->sys, *worker->chmd, n + 1, worker->part);
             });
+            onThread[n] = true;
         } catch (const std::system_error&) {
-            break; // the runs left are written here, after the first
+            break;
         }
     }
-    writeRun(sys, chmd.get(), 0, result);
+    writeRun(sys, *chmd, 0, result);
     for (std::thread& thread : threads)
         thread.join();
-    for (std::size_t n = started; n < workers.size(); ++n)
-        writeRun(workers[n].sys, workers[n].chmd.get(), n + 1, workers[n].part);
+    for (std::size_t n = 0; n < workers.size(); ++n)
+        if (!onThread[n])
+            writeRun(sys, *chmd, n + 1, workers[n].part);
     for (Worker& worker : workers) {
         result.written += worker.part.written;
         result.skipped += worker.part.skipped;

@@ -745,6 +745,7 @@ struct JobsRow : test::Row
     // What becomes of the compiled CHM's bytes; null for the example CHM of the name.
     void (*change)(QByteArray& chm);
     const char* example = nullptr;
+    bool whole = false; // written whole, with exit status 0
 };
 
 /** Bytes changed at five places spread over the compressed content. */
@@ -837,8 +838,9 @@ TEST_P(SkelderHHJobs, WriteAndSayTheSameAsOneWorker)
         return std::make_tuple(r.exitCode, r.out, r.err, tree(dest));
     };
     const auto one = run("1");
-    if (!GetParam().example && GetParam().change == nullptr)
+    if (GetParam().whole) {
         EXPECT_EQ(std::get<0>(one), 0) << std::get<2>(one).toStdString();
+    }
     EXPECT_GT(std::get<3>(one).size(), 0u);
     for (const char* jobs : {"2", "5", "16"}) {
         SCOPED_TRACE(jobs);
@@ -853,19 +855,18 @@ TEST_P(SkelderHHJobs, WriteAndSayTheSameAsOneWorker)
 
 INSTANTIATE_TEST_SUITE_P(
     Chms, SkelderHHJobs,
-    ::testing::Values(JobsRow{{"Sales"}, nullptr, "Sales"}, JobsRow{{"Stock"}, nullptr, "Stock"},
-                      JobsRow{{"Compiled"}, [](QByteArray&) {}},
-                      JobsRow{{"CutAtTwoThirds"},
-                              [](QByteArray& chm) { chm.truncate(chm.size() * 2 / 3); }},
-                      JobsRow{{"ContentBytesChanged"}, flipContent},
-                      JobsRow{{"ResetEntriesSwapped"}, swapResetEntries},
-                      JobsRow{{"ResetTableShort"}, shortResetTable},
-                      JobsRow{{"DirectoryNameLonger"},
-                              [](QByteArray& chm) {
-                                  const ChunkZero zero = chunkZero(chm);
-                                  chm[zero.entries[20]] =
-                                      static_cast<char>(quint8(chm[zero.entries[20]]) + 3);
-                              }}),
+    ::testing::Values(
+        JobsRow{{"Sales"}, nullptr, "Sales", true}, JobsRow{{"Stock"}, nullptr, "Stock", true},
+        JobsRow{{"Compiled"}, [](QByteArray&) {}, nullptr, true},
+        JobsRow{{"CutAtTwoThirds"}, [](QByteArray& chm) { chm.truncate(chm.size() * 2 / 3); }},
+        JobsRow{{"ContentBytesChanged"}, flipContent},
+        JobsRow{{"ResetEntriesSwapped"}, swapResetEntries},
+        JobsRow{{"ResetTableShort"}, shortResetTable},
+        JobsRow{{"DirectoryNameLonger"},
+                [](QByteArray& chm) {
+                    const ChunkZero zero = chunkZero(chm);
+                    chm[zero.entries[20]] = static_cast<char>(quint8(chm[zero.entries[20]]) + 3);
+                }}),
     test::RowName());
 
 TEST_F(SkelderHH, TheTotalWrittenIsBoundedAndNothingHalfWrittenStays)
