@@ -578,6 +578,25 @@ TEST(SkelderHHCommandLine, WrongCommandLinesExit2WithoutOutput)
 
 namespace {
 
+/** The little-endian 32-bit value at a byte of a CHM. */
+quint32 le32(const QByteArray& chm, qsizetype at)
+{
+    return quint32(quint8(chm[at])) | quint32(quint8(chm[at + 1])) << 8 |
+           quint32(quint8(chm[at + 2])) << 16 | quint32(quint8(chm[at + 3])) << 24;
+}
+
+/** The CHM "encoded integer" at a byte (7 bits a byte, the high bit on all but the last). */
+quint64 encodedInteger(const QByteArray& chm, qsizetype& at)
+{
+    quint64 value = 0;
+    for (;;) {
+        const quint8 b = quint8(chm[at++]);
+        value = value << 7 | (b & 0x7F);
+        if (!(b & 0x80))
+            return value;
+    }
+}
+
 /** Where in a CHM the directory's listing chunk 0 starts, and the offsets of its entries. */
 struct ChunkZero
 {
@@ -587,19 +606,8 @@ struct ChunkZero
 
 ChunkZero chunkZero(const QByteArray& chm)
 {
-    const auto u32 = [&](qsizetype at) {
-        return quint32(quint8(chm[at])) | quint32(quint8(chm[at + 1])) << 8 |
-               quint32(quint8(chm[at + 2])) << 16 | quint32(quint8(chm[at + 3])) << 24;
-    };
-    const auto encint = [&](qsizetype& at) {
-        quint64 value = 0;
-        for (;;) {
-            const quint8 b = quint8(chm[at++]);
-            value = value << 7 | (b & 0x7F);
-            if (!(b & 0x80))
-                return value;
-        }
-    };
+    const auto u32 = [&](qsizetype at) { return le32(chm, at); };
+    const auto encint = [&](qsizetype& at) { return encodedInteger(chm, at); };
     ChunkZero zero;
     const qsizetype directory = u32(0x48);
     zero.start = directory + u32(directory + 8);
@@ -686,20 +694,9 @@ struct DirectoryEntry
 
 std::optional<DirectoryEntry> directoryEntry(const QByteArray& chm, const QByteArray& wanted)
 {
-    const auto u32 = [&](qsizetype at) {
-        return quint32(quint8(chm[at])) | quint32(quint8(chm[at + 1])) << 8 |
-               quint32(quint8(chm[at + 2])) << 16 | quint32(quint8(chm[at + 3])) << 24;
-    };
+    const auto u32 = [&](qsizetype at) { return le32(chm, at); };
     qsizetype at = 0;
-    const auto encint = [&]() {
-        quint64 value = 0;
-        for (;;) {
-            const quint8 b = quint8(chm[at++]);
-            value = value << 7 | (b & 0x7F);
-            if (!(b & 0x80))
-                return value;
-        }
-    };
+    const auto encint = [&]() { return encodedInteger(chm, at); };
     const qsizetype directory = u32(0x48);
     const qsizetype first = directory + u32(directory + 8);
     const quint32 chunkSize = u32(directory + 0x10);
