@@ -97,9 +97,15 @@ RegResult WriteRegValue(RegKey& key, const QString& valueName, RegType valueType
     if (!key.IsOpen())
         return RegResult::InvalidHandle;
     switch (valueType) {
-    case RegType::String:
+    case RegType::String: {
+        // A value that is there already is not written again: the store is rewritten whole,
+        // and safely, each time, which a run that saves its settings would pay for every value.
+        const QVariant stored = key.Settings()->value(valueName);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == value.toString())
+            return RegResult::Success;
         key.Settings()->setValue(valueName, value.toString());
         break;
+    }
     case RegType::Number:
         key.Settings()->setValue(valueName, static_cast<qint32>(value.toLongLong()));
         break;

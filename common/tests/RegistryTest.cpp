@@ -1,10 +1,14 @@
 #include "common/modRegistry.h"
 #include "common/testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utility>
 
 using namespace skelder;
 namespace test = skelder::test;
@@ -98,6 +102,34 @@ TEST_F(Registry, MissingValuesAndKeysReadAsEmptyText)
     EXPECT_EQ(ReadRegValue(closed, QStringLiteral("Odd"), value), RegResult::InvalidHandle);
     EXPECT_EQ(WriteRegValue(closed, QStringLiteral("Odd"), RegType::String, QStringLiteral("x")),
               RegResult::InvalidHandle);
+}
+
+TEST_F(Registry, AValueAlreadyStoredIsNotWrittenAgain)
+{
+    CreateRegKey(kKey, RegRoot::CurrentUser);
+    const QString store = RegKey::Open(kKey).Settings()->fileName();
+    const auto identity = [&] {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(store).constData(), &info), 0);
+        return std::make_pair(info.st_ino, info.st_mtim.tv_nsec);
+    };
+    SaveRegSetting(kKey, QStringLiteral("Path"), QStringLiteral("/a b"), RegType::String);
+    SaveRegSetting(kKey, QStringLiteral("Empty"), QString(), RegType::String);
+    const auto written = identity();
+    // The same texts again: the store is left as it is.
+    SaveRegSetting(kKey, QStringLiteral("Path"), QStringLiteral("/a b"), RegType::String);
+    SaveRegSetting(kKey, QStringLiteral("Empty"), QString(), RegType::String);
+    EXPECT_EQ(identity(), written);
+    // Another text, and a number where a text was, are written.
+    SaveRegSetting(kKey, QStringLiteral("Path"), QStringLiteral("/c"), RegType::String);
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("Path")), QStringLiteral("/c"));
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("Empty")), QString());
+    SaveRegSetting(kKey, QStringLiteral("Path"), 7, RegType::Number);
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("Path")), QStringLiteral("7"));
+    SaveRegSetting(kKey, QStringLiteral("Path"), QStringLiteral("7"), RegType::String);
+    EXPECT_EQ(LoadRegSetting(kKey, QStringLiteral("Path")), QStringLiteral("7"));
 }
 
 TEST_F(Registry, ValuesPersistAcrossProcesses)
