@@ -62,6 +62,7 @@ struct DescribedCheck::FolderState
     // The CHM the previous link pointed into, and its decompile folder: most links stay in one.
     QString lastProject;
     std::optional<QString> lastChmFile;
+    QString lastChmName; // its file name
     std::optional<QString> lastTargetFolder;
     // Targets in this folder already looked up, by the text of the link: a topic is linked to
     // from many others.
@@ -198,16 +199,19 @@ void DescribedCheck::verifyLink(const PreparedLink& prepared, FolderState& state
         state.lastProject = project;
         state.lastChmFile = m_set.FindChm(project);
         state.lastTargetFolder.reset();
-        if (state.lastChmFile)
-            state.lastTargetFolder =
-                m_set.TargetFolderFor(QFileInfo(*state.lastChmFile).fileName());
+        state.lastChmName.clear();
+        if (state.lastChmFile) {
+            state.lastChmName = QFileInfo(*state.lastChmFile).fileName();
+            state.lastTargetFolder = m_set.TargetFolderFor(state.lastChmName);
+        }
         if (state.lastTargetFolder)
             state.usedFolders.insert(*state.lastTargetFolder);
     }
-    // Where the finding is, and the CHM its target is looked for in, as they are named.
-    const QString source = state.chmName + QStringLiteral("::/") + state.fileName;
+    // Where the finding is, and the CHM its target is looked for in, as they are named: made
+    // only for a finding.
     const auto why = [&](const QString& shown, const QString& chm, const QString& reason) {
-        return FindingNote{source, shown, chm + QStringLiteral("::/") + shown, reason};
+        return FindingNote{state.chmName + QStringLiteral("::/") + state.fileName, shown,
+                           chm + QStringLiteral("::/") + shown, reason};
     };
     if (!state.lastChmFile) {
         recordBrokenLink(
@@ -216,7 +220,7 @@ void DescribedCheck::verifyLink(const PreparedLink& prepared, FolderState& state
                 QStringLiteral("no CHM file ") + project + QStringLiteral(" in the folder")));
         return;
     }
-    const QString targetChm = QFileInfo(*state.lastChmFile).fileName();
+    const QString& targetChm = state.lastChmName;
     state.targetFolder = state.lastTargetFolder;
     if (!state.targetFolder)
         throw skelder::errors::ObjectVariableNotSet(kComponent);
