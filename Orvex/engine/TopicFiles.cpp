@@ -39,6 +39,7 @@ bool NamesPageTop(const QString& anchor)
 unsigned ReaderWorkers()
 {
     // The analysis itself waits for the reads most of the time: a worker per core, even on two.
+    // Past four, topics at the bound of their references, read at once, hold too much memory.
     return std::clamp(skelder::UsableCores(), 1U, 4U);
 }
 

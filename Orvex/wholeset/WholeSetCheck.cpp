@@ -60,6 +60,8 @@ struct FolderFacts
 // What the topics read ahead may hold: a topic at the bound of its references holds tens of
 // megabytes, and the workers read a few at once.
 constexpr std::size_t kAheadBytes = 96 << 20;
+// Topics read ahead for each reader: with fewer, a long topic holds up readers that could go on.
+constexpr std::size_t kTopicsAheadPerWorker = 32;
 // A topic whose memory, once freed, is given back to the system at once.
 constexpr std::size_t kLargeTopic = 8 << 20;
 // How long the analysis waits for a topic being read before it looks whether it is to stop.
@@ -788,7 +790,7 @@ struct WholeSetCheck::Folder
         std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
         try {
             ahead.emplace(
-                topics.size(), ReaderWorkers(), 32,
+                topics.size(), ReaderWorkers(), kTopicsAheadPerWorker * ReaderWorkers(),
                 [&](std::size_t i) { return readTopic(index->Held(), topics[i], stop); },
                 kAheadBytes, [](const ReadTopic& read) { return read.footprint; });
         } catch (const std::system_error&) {
