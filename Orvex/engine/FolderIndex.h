@@ -40,7 +40,7 @@ public:
     {
         QString path;
         qsizetype number = 0;
-        QString relative; // from the folder, as indexed; empty: not known
+        QString relative; // from the folder, "/" between folders
     };
     /** The same look-up as Find, with the file's number. */
     std::optional<File> Locate(const QString& relativePath) const;
@@ -50,10 +50,7 @@ public:
     /** The folder held open that the files are below, to read them through. */
     const skelder::Folder& Held() const;
     /** A file's path from the folder, "/" between folders. */
-    QString RelativePathOf(const File& file) const
-    {
-        return file.relative.isEmpty() ? file.path.mid(m_folder.size() + 1) : file.relative;
-    }
+    const QString& RelativePathOf(const File& file) const { return file.relative; }
     /**
      * The path from the folder of the first entry found that is neither a file nor a folder (a
      * link to a folder, a pipe), which no decompiler writes; empty when there is none.

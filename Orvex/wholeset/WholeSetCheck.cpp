@@ -509,8 +509,7 @@ struct WholeSetCheck::Folder
         }
         // The file as it is spelled, whatever the letter case of the link: its name also says
         // which heading template it has.
-        check.target =
-            file->relative.isEmpty() ? file->path.mid(in.folder.size() + 1) : file->relative;
+        check.target = file->relative;
         const bool self = in.folder == folder && current >= 0 &&
                           current < static_cast<qsizetype>(numbers.size()) &&
                           file->number == numbers[static_cast<std::size_t>(current)];

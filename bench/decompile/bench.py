@@ -42,15 +42,11 @@ def build_chm(work, topics):
     return chm
 
 
-def target_for(cores):
-    return TARGETS.get(cores)
-
-
 def main():
     hh, work = sys.argv[1], os.path.abspath(sys.argv[2])
     sizes = [int(a) for a in sys.argv[3:]] or [1000, 10000]
     cores = len(os.sched_getaffinity(0))
-    target = target_for(cores)
+    target = TARGETS.get(cores)
     tools = {
         "7zz x": lambda dest, chm: ["7zz", "x", "-y", f"-o{dest}", chm],
         "skelder-hh": lambda dest, chm: [hh, "-decompile", dest, chm],
