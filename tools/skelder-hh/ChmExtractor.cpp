@@ -147,19 +147,31 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
         }
         const std::string path = relative.substr(0, slash);
         const auto known = folders.Find(path);
+        const auto movedAway = [&] {
+            error = "its folder " + path + " was moved away while the files were written";
+            moved = true;
+        };
         // A folder met before is only entered: gone, it was moved away, and is not made again.
-        if (!known && mkdirat(current, part.c_str(), 0755) != 0 && errno != EEXIST) {
-            error = std::strerror(errno);
-            return leave(-1);
+        // Another worker may have met it meanwhile: what is known is asked once more.
+        if (!known) {
+            if (mkdirat(current, part.c_str(), 0755) == 0) {
+                if (folders.Find(path)) {
+                    unlinkat(current, part.c_str(), AT_REMOVEDIR);
+                    movedAway();
+                    return leave(-1);
+                }
+            } else if (errno != EEXIST) {
+                error = std::strerror(errno);
+                return leave(-1);
+            }
         }
         const int next =
             openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int openError = errno;
         leave(0);
         if (next < 0) {
-            if (openError == ENOENT && known) {
-                error = "its folder " + path + " was moved away while the files were written";
-                moved = true;
+            if (openError == ENOENT && (known || folders.Find(path))) {
+                movedAway();
             } else {
                 error = std::strerror(openError);
             }
