@@ -152,15 +152,11 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
             moved = true;
         };
         // A folder met before is only entered: gone, it was moved away, and is not made again.
-        // Another worker may have met it meanwhile: what is known is asked once more.
+        // Another worker may have met it meanwhile: what is known is asked once more then.
+        bool made = false;
         if (!known) {
-            if (mkdirat(current, part.c_str(), 0755) == 0) {
-                if (folders.Find(path)) {
-                    unlinkat(current, part.c_str(), AT_REMOVEDIR);
-                    movedAway();
-                    return leave(-1);
-                }
-            } else if (errno != EEXIST) {
+            made = mkdirat(current, part.c_str(), 0755) == 0;
+            if (!made && errno != EEXIST) {
                 error = std::strerror(errno);
                 return leave(-1);
             }
@@ -168,26 +164,35 @@ int openBelow(int dirFd, const std::string& relative, std::string& error, Fd& fo
         const int next =
             openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int openError = errno;
-        leave(0);
         if (next < 0) {
-            if (openError == ENOENT && (known || folders.Find(path))) {
+            if (openError == ENOENT && (known || folders.Find(path)))
                 movedAway();
-            } else {
+            else
                 error = std::strerror(openError);
-            }
-            return -1;
+            return leave(-1);
         }
-        current = next;
         struct stat info
         {
         };
-        if (fstat(next, &info) != 0) {
-            error = std::strerror(errno);
+        const bool identified = fstat(next, &info) == 0;
+        const int statError = errno;
+        if (identified && !folders.Keep(path, std::make_pair(info.st_dev, info.st_ino))) {
+            // Another worker met a folder of this name that is gone now. One made here just now
+            // takes its place and is not used; any other came from elsewhere.
+            close(next);
+            if (made) {
+                unlinkat(current, part.c_str(), AT_REMOVEDIR);
+                movedAway();
+            } else {
+                error = "its folder " + path + " was replaced while the files were written";
+                moved = true;
+            }
             return leave(-1);
         }
-        if (!folders.Keep(path, std::make_pair(info.st_dev, info.st_ino))) {
-            error = "its folder " + path + " was replaced while the files were written";
-            moved = true;
+        leave(0);
+        current = next;
+        if (!identified) {
+            error = std::strerror(statError);
             return leave(-1);
         }
         start = slash + 1;
