@@ -256,6 +256,12 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
 QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files,
                 const ChmOptions& options)
 {
+    return MakeChm(folder, chmName, files, options, ChmSections{});
+}
+
+QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files,
+                const ChmOptions& options, const ChmSections& more)
+{
     const QString project = folder + QStringLiteral("/") + chmName + QStringLiteral(".project");
     QDir().mkpath(project);
     QString hhp = QStringLiteral("[OPTIONS]\nCompiled file=%1\nDefault topic=%2\nTitle=%1\n")
@@ -266,6 +272,7 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
         hhp += QStringLiteral("Contents file=") + options.contents + QStringLiteral("\n");
     if (!options.index.isEmpty())
         hhp += QStringLiteral("Index file=") + options.index + QStringLiteral("\n");
+    hhp += more.moreOptions;
     hhp +=
         QStringLiteral("Language=0x409 English (United States)\nFull-text search=No\n\n[FILES]\n");
     for (const HelpFile& file : files) {
@@ -274,6 +281,8 @@ QString MakeChm(const QString& folder, const QString& chmName, const std::vector
         if (file.path != options.contents && file.path != options.index)
             hhp += file.path + QStringLiteral("\n");
     }
+    if (!more.sections.isEmpty())
+        hhp += QStringLiteral("\n") + more.sections;
     WriteBytes(project + QStringLiteral("/project.hhp"), hhp.toUtf8());
     QProcess chmcmd;
     chmcmd.setWorkingDirectory(project);

@@ -107,6 +107,15 @@ struct ChmOptions
 QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files,
                 const ChmOptions& options);
 
+/** What a project holds besides its options and files. */
+struct ChmSections
+{
+    QString moreOptions; // further [OPTIONS] lines ("Default Window=Main\n")
+    QString sections;    // after [FILES]: "[WINDOWS]\n...", "[ALIAS]\n...", "[MAP]\n..."
+};
+QString MakeChm(const QString& folder, const QString& chmName, const std::vector<HelpFile>& files,
+                const ChmOptions& options, const ChmSections& sections);
+
 /**
  * Checks a written report against an expected file kept as UTF-8 with LF line ends, in which
  * @LIBDIR@ stands for the library folder: first the decoded text (a readable difference), then

@@ -21,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace skelderhh {
@@ -772,21 +773,29 @@ Entries listEntries(const mschmd_header& chm)
     return entries;
 }
 
+/** What a directory that lost entries says, or nothing when it lost none. */
+std::optional<std::string> damage(const std::string& chmPath, const DirectoryCensus& census,
+                                  std::uint64_t listed)
+{
+    if (!census.Damaged() && !(census.read && listed < census.listed))
+        return std::nullopt;
+    const std::uint64_t lost =
+        std::max(census.declared - std::min(census.readable, census.declared),
+                 census.listed - std::min<std::uint64_t>(listed, census.listed));
+    return chmPath + ": the directory is damaged: " +
+           (lost > 0 ? std::to_string(lost) + " of its " + std::to_string(census.declared) +
+                           " entries cannot be read"
+                     : std::string("its entries are not where its chunks say"));
+}
+
 /** A directory that lost entries says so: a partial decompile is never passed off as whole. */
 void sayDamage(const std::string& chmPath, const DirectoryCensus& census, std::uint64_t listed,
                ExtractResult& result)
 {
-    if (!census.Damaged() && !(census.read && listed < census.listed))
-        return;
-    const std::uint64_t lost =
-        std::max(census.declared - std::min(census.readable, census.declared),
-                 census.listed - std::min<std::uint64_t>(listed, census.listed));
-    result.damaged = true;
-    result.messages.push_back(chmPath + ": the directory is damaged: " +
-                              (lost > 0
-                                   ? std::to_string(lost) + " of its " +
-                                         std::to_string(census.declared) + " entries cannot be read"
-                                   : std::string("its entries are not where its chunks say")));
+    if (auto message = damage(chmPath, census, listed)) {
+        result.damaged = true;
+        result.messages.push_back(std::move(*message));
+    }
 }
 
 /** One extraction: the open CHM, where its output goes, and what limits it. */
@@ -1168,8 +1177,11 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
     return result;
 }
 
-EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes)
+EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes,
+                       bool* absent)
 {
+    if (absent)
+        *absent = false;
     const std::string shown = !name.empty() && name[0] == '/' ? name.substr(1) : name;
     System sys{};
     initSystem(sys, chmPath);
@@ -1193,8 +1205,11 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
         for (mschmd_file* f = list; f && !entry; f = f->next)
             if (f->filename && name == f->filename)
                 entry = f;
-    if (!entry)
+    if (!entry) {
+        if (absent)
+            *absent = true;
         return skelder::Unexpected<std::string>(chmPath + ": it holds no " + shown);
+    }
     const auto length = static_cast<std::uint64_t>(entry->length);
     const auto fileSize = static_cast<std::uint64_t>(chmSize);
     const std::string declared = shown + " of " + std::to_string(entry->length) + " bytes";
@@ -1220,6 +1235,64 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
         return skelder::Unexpected(chmPath + ": cannot read its " + shown + ": " + reason);
     }
     return bytes;
+}
+
+ChmListing ListChm(const std::string& chmPath)
+{
+    ChmListing listing;
+    System sys{};
+    initSystem(sys, chmPath);
+    const auto opened = openChmFile(chmPath, true);
+    if (!opened) {
+        listing.messages.push_back(opened.error());
+        return listing;
+    }
+    sys.patches = opened->patches;
+    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
+        mspack_create_chm_decompressor(&sys.base));
+    if (!chmd) {
+        listing.messages.push_back("cannot start the CHM reader");
+        return listing;
+    }
+    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
+    if (!chm.get()) {
+        listing.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
+        return listing;
+    }
+    listing.complete = true;
+    const Entries entries = listEntries(*chm.get());
+    if (auto message = damage(chmPath, opened->census, entries.listed)) {
+        listing.messages.push_back(std::move(*message));
+        listing.complete = false;
+    }
+    // Directory order, which is the order of the names; listEntries sorts by data.
+    std::unordered_set<std::string> seen;
+    for (mschmd_file* f = chm.get()->files; f; f = f->next) {
+        const std::string name = f->filename ? f->filename : "";
+        SkipReason why = SkipReason::None;
+        std::string relative = SafeRelativePath(name, &why);
+        if (relative.empty()) {
+            if (why != SkipReason::InternalEntry && why != SkipReason::FolderEntry) {
+                listing.messages.push_back("not listed \"" + name + "\": " + SkipReasonText(why));
+                listing.complete = false;
+            }
+            continue;
+        }
+        if (!seen.insert(relative).second)
+            continue; // a later copy of a name listed already
+        if (std::any_of(relative.begin(), relative.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+            for (char& c : relative)
+                if (static_cast<unsigned char>(c) < 0x20)
+                    c = ' ';
+            listing.messages.push_back("not listed \"" + relative +
+                                       "\": a name with a control character");
+            listing.complete = false;
+            continue;
+        }
+        listing.paths.push_back(std::move(relative));
+    }
+    return listing;
 }
 
 } // namespace skelderhh

@@ -63,8 +63,27 @@ using EntryRead = skelder::BasicExpected<std::string, std::string>;
 /**
  * Reads the entry called name, as the CHM's directory lists it ("/#SYSTEM"), into memory;
  * nothing is written to any file. An entry that declares more than maxBytes is refused unread.
+ * absent, when given, tells whether it failed only because the CHM holds no such entry.
  */
-EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes);
+EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std::uint64_t maxBytes,
+                       bool* absent = nullptr);
+
+/** The content files of a CHM, as -decompile would write them. */
+struct ChmListing
+{
+    /** Their paths, "/" between folders and none before, each once, in directory order. */
+    std::vector<std::string> paths;
+    bool complete = false; // the directory was read whole and every content file listed
+    std::vector<std::string> messages;
+    bool Ok() const { return complete; }
+};
+
+/**
+ * Lists the content files of the CHM from its directory alone, nothing decompressed or written.
+ * A name -decompile would skip, or one holding a control character (it would not stay one line),
+ * is left out with a message; so is what a damaged directory loses.
+ */
+ChmListing ListChm(const std::string& chmPath);
 
 /** Why an entry is not written below the destination. */
 enum class SkipReason {

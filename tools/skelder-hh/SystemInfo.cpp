@@ -1,6 +1,7 @@
 #include "tools/skelder-hh/SystemInfo.h"
 
 #include "tools/skelder-hh/ChmExtractor.h"
+#include "tools/skelder-hh/ChmMaps.h"
 
 #include <cstddef>
 
@@ -21,8 +22,7 @@ void appendLine(std::string& out, const char* key, const std::optional<std::stri
         return;
     out += key;
     out += '=';
-    for (const char c : *value)
-        out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    out += OneLine(*value);
     out += '\n';
 }
 
@@ -83,13 +83,16 @@ SystemInfo ParseSystemFile(std::string_view bytes)
 
 SystemInfo ReadSystemInfo(const std::string& chmPath)
 {
-    const EntryRead entry = ReadChmEntry(chmPath, "/#SYSTEM", kMaxSystemBytes);
+    bool absent = false;
+    const EntryRead entry = ReadChmEntry(chmPath, "/#SYSTEM", kMaxSystemBytes, &absent);
     if (!entry) {
         SystemInfo info;
+        info.opened = absent;
         info.messages.push_back(entry.error());
         return info;
     }
     SystemInfo info = ParseSystemFile(*entry);
+    info.opened = true;
     for (std::string& message : info.messages)
         message = chmPath + ": " + message;
     return info;

@@ -28,6 +28,7 @@ struct SystemInfo
     std::optional<std::string> defaultTopic; // record 2
     std::optional<std::string> title;        // record 3
     bool complete = false;                   // #SYSTEM was read and parsed to its end
+    bool opened = false;                     // the CHM could be opened (#SYSTEM may be absent)
     std::vector<std::string> messages;       // why not
     bool Ok() const { return complete; }
 };

@@ -1,8 +1,10 @@
 // skelder-hh: decompiles a CHM file into a folder, as "hh -decompile DEST CHM" does, or prints
-// what its #SYSTEM file names for the viewer to open.
+// what it holds without decompiling: its files, its context map, what its #SYSTEM file names for
+// the viewer to open and its window types.
 
 #include "common/Threads.h"
 #include "tools/skelder-hh/ChmExtractor.h"
+#include "tools/skelder-hh/ChmMaps.h"
 #include "tools/skelder-hh/SystemInfo.h"
 
 #include <algorithm>
@@ -18,6 +20,8 @@ namespace {
 const char* const kUsage =
     "Usage: skelder-hh -decompile DEST CHM [-jobs N]\n"
     "       skelder-hh -system CHM\n"
+    "       skelder-hh -list CHM\n"
+    "       skelder-hh -contexts CHM\n"
     "\n"
     "-decompile writes every content file of the CHM file CHM into the existing folder DEST,\n"
     "keeping the names, their letter case and the CHM's subfolders. The CHM's internal entries\n"
@@ -32,15 +36,27 @@ const char* const kUsage =
     "            decompresses in one stream.\n"
     "\n"
     "-system prints what the #SYSTEM file of CHM names for the viewer to open, one line each and\n"
-    "only for what it holds: Contents=FILE, Index=FILE, DefaultTopic=PATH and Title=TEXT. The\n"
-    "values are the bytes as stored, a control character written as a space. A #SYSTEM larger\n"
-    "than 1 MiB is refused; what comes before a damaged record is still printed.\n"
+    "only for what it holds: Contents=FILE, Index=FILE, DefaultTopic=PATH and Title=TEXT; then\n"
+    "each window type of its #WINDOWS file, Window=NAME, followed by WindowDefaultTopic=PATH and\n"
+    "WindowHome=PATH when the type names them. The values are the bytes as stored, a control\n"
+    "character written as a space. A #SYSTEM larger than 1 MiB is refused; what comes before a\n"
+    "damaged record is still printed.\n"
     "\n"
-    "For both, CHM must be a regular file: a named pipe, a device or a folder is refused at once.\n"
+    "-list prints the path of every content file of CHM, one a line, as -decompile would write\n"
+    "them (\"/\" between folders, each name once), read from its directory alone.\n"
     "\n"
-    "Exit status 0 when every content file was written or the #SYSTEM was read and parsed\n"
-    "whole, 1 otherwise, 2 for a wrong command line, 3 when a folder of DEST was moved away or\n"
-    "replaced while the files were written (what is in DEST is not the CHM's).\n";
+    "-contexts prints the context map of CHM (its #IVB file, the [MAP] and [ALIAS] of its\n"
+    "project), one NUMBER=TOPIC line each: the context number and the topic it opens, as the\n"
+    "compiler stored it. A CHM without a context map prints nothing.\n"
+    "\n"
+    "For -system, -list and -contexts nothing is written to any file, and #IVB, #WINDOWS and\n"
+    "#STRINGS larger than 16 MiB are refused. For every command, CHM must be a regular file: a\n"
+    "named pipe, a device or a folder is refused at once.\n"
+    "\n"
+    "Exit status 0 when every content file was written, or what was asked for was read and\n"
+    "parsed whole, 1 otherwise (what could be read is still printed), 2 for a wrong command\n"
+    "line, 3 when a folder of DEST was moved away or replaced while the files were written (what\n"
+    "is in DEST is not the CHM's).\n";
 
 int wrongCommandLine(const char* expected)
 {
@@ -62,19 +78,47 @@ unsigned parseJobs(const char* text)
     return static_cast<unsigned>(jobs);
 }
 
-int printSystem(const char* chm)
+/** Prints lines, then the messages; the exit status. */
+int print(const std::string& lines, const std::vector<std::string>& messages, bool ok)
 {
-    const skelderhh::SystemInfo info = skelderhh::ReadSystemInfo(chm);
-    const std::string lines = skelderhh::SystemInfoLines(info);
     std::fwrite(lines.data(), 1, lines.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fprintf(stderr, "skelder-hh: cannot write standard output: %s\n",
                      std::strerror(errno));
         return 1;
     }
-    for (const std::string& message : info.messages)
+    for (const std::string& message : messages)
         std::fprintf(stderr, "skelder-hh: %s\n", message.c_str());
-    return info.Ok() ? 0 : 1;
+    return ok ? 0 : 1;
+}
+
+int printSystem(const char* chm)
+{
+    const skelderhh::SystemInfo info = skelderhh::ReadSystemInfo(chm);
+    // A file that could not be opened as a CHM is said so once.
+    skelderhh::WindowTypes windows;
+    windows.complete = true;
+    if (info.opened)
+        windows = skelderhh::ReadWindowTypes(chm);
+    std::vector<std::string> messages = info.messages;
+    messages.insert(messages.end(), windows.messages.begin(), windows.messages.end());
+    return print(skelderhh::SystemInfoLines(info) + skelderhh::WindowTypeLines(windows), messages,
+                 info.Ok() && windows.Ok());
+}
+
+int printList(const char* chm)
+{
+    const skelderhh::ChmListing listing = skelderhh::ListChm(chm);
+    std::string lines;
+    for (const std::string& path : listing.paths)
+        lines += path + "\n";
+    return print(lines, listing.messages, listing.Ok());
+}
+
+int printContexts(const char* chm)
+{
+    const skelderhh::ContextMap map = skelderhh::ReadContextMap(chm);
+    return print(skelderhh::ContextMapLines(map), map.messages, map.Ok());
 }
 
 } // namespace
@@ -93,8 +137,12 @@ int main(int argc, char** argv)
     }
     if (argc >= 2 && std::strcmp(argv[1], "-system") == 0)
         return argc == 3 ? printSystem(argv[2]) : wrongCommandLine("-system CHM");
+    if (argc >= 2 && std::strcmp(argv[1], "-list") == 0)
+        return argc == 3 ? printList(argv[2]) : wrongCommandLine("-list CHM");
+    if (argc >= 2 && std::strcmp(argv[1], "-contexts") == 0)
+        return argc == 3 ? printContexts(argv[2]) : wrongCommandLine("-contexts CHM");
     if (argc < 2 || std::strcmp(argv[1], "-decompile") != 0)
-        return wrongCommandLine("-decompile DEST CHM or -system CHM");
+        return wrongCommandLine("-decompile DEST CHM, -system CHM, -list CHM or -contexts CHM");
     // "-decompile DEST CHM", with "-jobs N" after it.
     unsigned jobs = std::min<unsigned>(skelder::UsableCores(), kMostJobs);
     if (argc == 6 && std::strcmp(argv[4], "-jobs") == 0) {

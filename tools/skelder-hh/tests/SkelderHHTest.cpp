@@ -1,6 +1,7 @@
 // The decompiler as a real process, on CHM files compiled by chmcmd in the test.
 #include "common/testsupport/TestSupport.h"
 #include "tools/skelder-hh/ChmExtractor.h"
+#include "tools/skelder-hh/ChmMaps.h"
 #include "tools/skelder-hh/SystemInfo.h"
 
 #include <QDir>
@@ -260,7 +261,11 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SkelderHHNoFile,
                                            NoFileRow{{"DecompileDevice"}, "-decompile", "device"},
                                            NoFileRow{{"SystemPipe"}, "-system", "pipe"},
                                            NoFileRow{{"SystemFolder"}, "-system", "folder"},
-                                           NoFileRow{{"SystemDevice"}, "-system", "device"}),
+                                           NoFileRow{{"SystemDevice"}, "-system", "device"},
+                                           NoFileRow{{"ListPipe"}, "-list", "pipe"},
+                                           NoFileRow{{"ListFolder"}, "-list", "folder"},
+                                           NoFileRow{{"ContextsPipe"}, "-contexts", "pipe"},
+                                           NoFileRow{{"ContextsDevice"}, "-contexts", "device"}),
                          test::RowName());
 
 TEST_F(SkelderHH, AMissingDestinationIsNotMade)
@@ -559,6 +564,10 @@ TEST(SkelderHHCommandLine, WrongCommandLinesExit2WithoutOutput)
                                             {"-system"},
                                             {"-system", "a.chm", "b.chm"},
                                             {"-System", "a.chm"},
+                                            {"-list"},
+                                            {"-list", "a.chm", "b.chm"},
+                                            {"-contexts"},
+                                            {"-contexts", "a.chm", "-jobs", "2"},
                                             {"a.chm"},
                                             {"-decompile", "d", "a.chm", "-jobs"},
                                             {"-decompile", "d", "a.chm", "-jobs", "0"},
@@ -1044,7 +1053,7 @@ namespace {
 
 /** A help project with these [OPTIONS] lines besides its name, compiled by chmcmd. */
 QString compileProject(const QString& folder, const QString& chmName, const QByteArray& options,
-                       const std::vector<test::HelpFile>& files)
+                       const std::vector<test::HelpFile>& files, const QByteArray& sections = {})
 {
     const QString project = folder + "/" + chmName + ".project";
     QByteArray hhp = "[OPTIONS]\nCompiled file=" + chmName.toUtf8() + "\n" + options +
@@ -1054,7 +1063,7 @@ QString compileProject(const QString& folder, const QString& chmName, const QByt
         if (file.path.endsWith(".html"))
             hhp += file.path.toUtf8() + "\n";
     }
-    test::WriteBytes(project + "/project.hhp", hhp);
+    test::WriteBytes(project + "/project.hhp", hhp + "\n" + sections);
     const auto r =
         test::Run(SKELDER_CHMCMD, {"project.hhp"}, QProcessEnvironment::systemEnvironment(), 300000,
                   QByteArray(), project);
@@ -1352,3 +1361,352 @@ INSTANTIATE_TEST_SUITE_P(
             "Title=" + QByteArray(299, 'x') + "\n",
             true}),
     test::RowName());
+
+namespace {
+
+// A help project with a context map ([ALIAS] and [MAP], its numbers in a header file) and two
+// window types, one of which names no Home topic.
+const std::vector<test::HelpFile> kMappedSources = {
+    {"index.htm", "<html><body><h1>Start</h1></body></html>\n"},
+    {"T_13.htm", "<html><body><h1>Table</h1></body></html>\n"},
+    {"sub/Form.htm", "<html><body><h1>Form</h1></body></html>\n"},
+    {"help.h", "#define IDH_TABLE 3001\n#define IDH_FORM 0x0BC2\n"},
+};
+
+const test::ChmOptions kMappedOptions{QString(), QString(), "index.htm"};
+
+test::ChmSections mappedSections()
+{
+    test::ChmSections options;
+    options.moreOptions = "Default Window=Main\n";
+    options.sections =
+        "[WINDOWS]\n"
+        "Main=\"Sales Help\",,,\"index.htm\",\"sub/Form.htm\",,,,,0x2520,,0x3006,,,,,"
+        ",,,0\n"
+        "Reference=\"Reference\",,,\"T_13.htm\",,,,,,0x2520,,0x3006,,,,,,,,0\n\n"
+        "[ALIAS]\nIDH_TABLE=T_13.htm\nIDH_FORM=sub/Form.htm\n\n"
+        "[MAP]\n#include help.h\n";
+    return options;
+}
+
+} // namespace
+
+TEST_F(SkelderHH, ListsContextsAndWindowTypesWithoutWritingAFile)
+{
+    const QString chm =
+        test::MakeChm(mkdir("src"), "Sales.chm", kMappedSources, kMappedOptions, mappedSections());
+    ASSERT_FALSE(chm.isEmpty());
+    const QString plain = test::MakeChm(mkdir("plain"), "Plain.chm", kSources);
+    ASSERT_FALSE(plain.isEmpty());
+    const QString work = mkdir("work");
+    const auto run = [&](const char* command) {
+        return test::Run(SKELDER_HH, {command, chm}, QProcessEnvironment::systemEnvironment(),
+                         60000, QByteArray(), work);
+    };
+
+    const auto list = run("-list");
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.err, QByteArray());
+    QByteArrayList paths = list.out.split('\n');
+    ASSERT_EQ(paths.takeLast(), QByteArray());
+    // Every file -decompile writes, as it names it, and nothing else.
+    const QString dest = mkdir("dest");
+    ASSERT_EQ(hh(dest, chm).exitCode, 0);
+    QByteArrayList written;
+    for (const auto& [relative, bytes] : tree(dest))
+        written << relative.toUtf8();
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, written);
+    QDir(dest).removeRecursively();
+    const auto before = tree(m_dir.path());
+
+    // chmcmd stores each [ALIAS] topic as the path it read the file from.
+    const QString project = QFileInfo(chm).absolutePath() + "/Sales.chm.project/";
+    const auto contexts = run("-contexts");
+    EXPECT_EQ(contexts.exitCode, 0) << contexts.err.toStdString();
+    EXPECT_EQ(contexts.err, QByteArray());
+    EXPECT_EQ(contexts.out,
+              ("3001=" + project + "T_13.htm\n3010=" + project + "sub/Form.htm\n").toUtf8());
+
+    const auto system = run("-system");
+    EXPECT_EQ(system.exitCode, 0) << system.err.toStdString();
+    EXPECT_EQ(system.out, "DefaultTopic=index.htm\nTitle=Sales.chm\n"
+                          "Window=Main\nWindowDefaultTopic=index.htm\nWindowHome=sub/Form.htm\n"
+                          "Window=Reference\nWindowDefaultTopic=T_13.htm\n");
+
+    // A CHM without a context map or window types has none to print, and that is no error.
+    const auto none = test::Run(SKELDER_HH, {"-contexts", plain});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out + none.err, QByteArray());
+    const auto noWindows = test::Run(SKELDER_HH, {"-system", plain});
+    EXPECT_EQ(noWindows.exitCode, 0);
+    EXPECT_FALSE(noWindows.out.contains("Window"));
+
+    // Read in memory: nothing written anywhere, the working folder included.
+    EXPECT_EQ(tree(m_dir.path()), before);
+    EXPECT_TRUE(QDir(work).isEmpty());
+}
+
+namespace {
+
+/** A CHM cut or changed, as the three reading commands see it: exit status and messages. */
+struct MapCommandRow : test::Row
+{
+    const char* command;
+    QByteArray (*change)(QByteArray chm);
+    int exitCode;
+    const char* err; // a regular expression for standard error; @CHM@ the CHM's path
+    const char* out; // a regular expression for standard output
+};
+
+class SkelderHHMapCommands : public SkelderHH, public ::testing::WithParamInterface<MapCommandRow>
+{
+};
+
+QByteArray cutToHalf(QByteArray chm)
+{
+    return chm.left(chm.size() / 2);
+}
+
+// Inside the directory's first chunk, which -list reads; the content is not needed for it.
+QByteArray cutInTheDirectory(QByteArray chm)
+{
+    return chm.left(0x200);
+}
+
+QByteArray notAChm(QByteArray)
+{
+    return "<html><body>no help file</body></html>\n";
+}
+
+} // namespace
+
+TEST_P(SkelderHHMapCommands, SayWhatCouldNotBeRead)
+{
+    const MapCommandRow& row = GetParam();
+    const QString source =
+        test::MakeChm(mkdir("src"), "Sales.chm", kMappedSources, kMappedOptions, mappedSections());
+    ASSERT_FALSE(source.isEmpty());
+    const QString chm = path("given.chm");
+    test::WriteBytes(chm, row.change(test::ReadBytes(source)));
+    const auto r = test::Run(SKELDER_HH, {row.command, chm});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err.toStdString();
+    const QString err =
+        QString::fromUtf8(row.err).replace("@CHM@", QRegularExpression::escape(chm));
+    EXPECT_TRUE(QRegularExpression("^" + err + "$").match(QString::fromUtf8(r.err)).hasMatch())
+        << r.err.toStdString();
+    EXPECT_TRUE(QRegularExpression("^" + QString::fromUtf8(row.out) + "$",
+                                   QRegularExpression::DotMatchesEverythingOption)
+                    .match(QString::fromUtf8(r.out))
+                    .hasMatch())
+        << r.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chms, SkelderHHMapCommands,
+    ::testing::Values(
+        MapCommandRow{{"ListCutInItsDirectory"},
+                      "-list",
+                      cutInTheDirectory,
+                      1,
+                      "skelder-hh: @CHM@: [^\n]+\n",
+                      ""},
+        MapCommandRow{
+            {"ContextsCutShort"}, "-contexts", cutToHalf, 1, "skelder-hh: @CHM@: [^\n]+\n", ""},
+        MapCommandRow{
+            {"ListNotAChm"}, "-list", notAChm, 1, "skelder-hh: @CHM@: not a CHM file\n", ""},
+        MapCommandRow{{"ContextsNotAChm"},
+                      "-contexts",
+                      notAChm,
+                      1,
+                      "skelder-hh: @CHM@: not a CHM file\n",
+                      ""},
+        // Said once, not again for the window types.
+        MapCommandRow{
+            {"SystemNotAChm"}, "-system", notAChm, 1, "skelder-hh: @CHM@: not a CHM file\n", ""}),
+    test::RowName());
+
+namespace {
+
+QByteArray le32Bytes(std::initializer_list<quint32> values)
+{
+    QByteArray bytes;
+    for (const quint32 v : values)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += char(v >> shift & 0xFF);
+    return bytes;
+}
+
+/** A window type of size bytes: its name, default and Home topics at their offsets. */
+QByteArray windowType(quint32 size, quint32 name, quint32 defaultTopic, quint32 home,
+                      bool unicode = false)
+{
+    QByteArray type(int(size), '\0');
+    type.replace(0, 4, le32Bytes({size}));
+    type.replace(4, 4, le32Bytes({unicode ? 1u : 0u}));
+    type.replace(8, 4, le32Bytes({name}));
+    if (size >= 0x70) {
+        type.replace(0x68, 4, le32Bytes({defaultTopic}));
+        type.replace(0x6C, 4, le32Bytes({home}));
+    }
+    return type;
+}
+
+// Offsets: 1 "a.htm", 7 "sub/b.htm", 17 "Main", 22 "" (the last byte has no NUL after "x").
+const QByteArray kStrings("\0a.htm\0sub/b.htm\0Main\0\0x", 24);
+
+/** #IVB or #WINDOWS bytes, and what is read of them with kStrings. */
+struct MapRow : test::Row
+{
+    bool windows;
+    QByteArray bytes;
+    QByteArray lines;
+    bool complete;
+    const char* message;  // the first message, empty when there is none
+    QByteArray strings{}; // #STRINGS, when not kStrings
+};
+
+class ChmMapRows : public ::testing::TestWithParam<MapRow>
+{
+};
+
+} // namespace
+
+TEST_P(ChmMapRows, AreReadAsTheViewerReadsThemAndDamageIsSaid)
+{
+    const MapRow& row = GetParam();
+    const std::string bytes = row.bytes.toStdString();
+    const std::string strings = (row.strings.isEmpty() ? kStrings : row.strings).toStdString();
+    std::string lines;
+    bool complete = false;
+    std::vector<std::string> messages;
+    if (row.windows) {
+        const auto read = skelderhh::ParseWindowTypes(bytes, strings);
+        lines = skelderhh::WindowTypeLines(read);
+        complete = read.Ok();
+        messages = read.messages;
+    } else {
+        const auto read = skelderhh::ParseContextMap(bytes, strings);
+        lines = skelderhh::ContextMapLines(read);
+        complete = read.Ok();
+        messages = read.messages;
+    }
+    EXPECT_EQ(QByteArray::fromStdString(lines), row.lines);
+    EXPECT_EQ(complete, row.complete);
+    EXPECT_EQ(messages.empty(), row.complete);
+    if (*row.message) {
+        EXPECT_EQ(messages.empty() ? std::string() : messages.front(), row.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, ChmMapRows,
+    ::testing::Values(
+        MapRow{{"ContextsInOrderStored"},
+               false,
+               le32Bytes({16, 4294967295u, 7, 3001, 1}),
+               "4294967295=sub/b.htm\n3001=a.htm\n",
+               true,
+               ""},
+        MapRow{{"NoContexts"}, false, le32Bytes({0}), "", true, ""},
+        MapRow{{"ContextsTooShortForTheirSize"},
+               false,
+               QByteArray("\x08\x00", 2),
+               "",
+               false,
+               "#IVB is damaged: its 2 bytes are too few for its size"},
+        MapRow{{"ContextsDeclaredPastTheEnd"},
+               false,
+               le32Bytes({24, 3001, 1}),
+               "3001=a.htm\n",
+               false,
+               "#IVB is damaged: it declares 24 bytes of contexts, but 8 follow"},
+        MapRow{{"ContextsOfAPartEntry"},
+               false,
+               le32Bytes({12, 3001, 1, 3002}),
+               "3001=a.htm\n",
+               false,
+               "#IVB is damaged: its 12 bytes of contexts are no whole number of entries"},
+        MapRow{{"ContextPointsPastStrings"},
+               false,
+               le32Bytes({16, 3001, 1000, 3002, 1}),
+               "3002=a.htm\n",
+               false,
+               "#IVB is damaged: context 3001 points to byte 1000 of #STRINGS, whose text does "
+               "not end within its 24 bytes"},
+        MapRow{{"ContextTopicRunsIntoTheEnd"},
+               false,
+               le32Bytes({8, 3001, 23}),
+               "",
+               false,
+               "#IVB is damaged: context 3001 points to byte 23 of #STRINGS, whose text does "
+               "not end within its 24 bytes"},
+        MapRow{{"WindowTypesOfVersionOnePointOne"},
+               true,
+               le32Bytes({2, 196}) + windowType(196, 17, 1, 7) + windowType(196, 1, 22, 0),
+               "Window=Main\nWindowDefaultTopic=a.htm\nWindowHome=sub/b.htm\nWindow=a.htm\n",
+               true,
+               ""},
+        MapRow{{"WindowTypesOfTheFirstVersion"},
+               true,
+               le32Bytes({1, 188}) + windowType(188, 17, 7, 0),
+               "Window=Main\nWindowDefaultTopic=sub/b.htm\n",
+               true,
+               ""},
+        MapRow{{"WindowTypeInUtf16"},
+               true,
+               le32Bytes({1, 196}) + windowType(196, 2, 12, 0, true),
+               // A surrogate pair becomes one character; the default topic has no NUL pair.
+               "Window=M\xC3\xA4\xF0\x9F\x98\x80\n",
+               false,
+               "#WINDOWS is damaged: window type 1's default topic points to byte 12 of "
+               "#STRINGS, whose text does not end within its 13 bytes",
+               QByteArray("\0\0M\0\xE4\0\x3D\xD8\x00\xDE\0\0x", 13)},
+        MapRow{{"NoWindowTypes"}, true, le32Bytes({0, 196}), "", true, ""},
+        MapRow{{"WindowsHeaderCutShort"},
+               true,
+               le32Bytes({1}),
+               "",
+               false,
+               "#WINDOWS is damaged: its 4 bytes are too few for its header"},
+        MapRow{{"WindowTypesTooShort"},
+               true,
+               le32Bytes({1, 64}) + windowType(64, 17, 0, 0),
+               "",
+               false,
+               "#WINDOWS is damaged: its window types of 64 bytes each are too short, 112 at "
+               "least"},
+        MapRow{{"WindowTypesDeclaredPastTheEnd"},
+               true,
+               le32Bytes({3, 196}) + windowType(196, 17, 1, 0),
+               "Window=Main\nWindowDefaultTopic=a.htm\n",
+               false,
+               "#WINDOWS is damaged: it declares 3 window types of 196 bytes, but 1 follow"},
+        MapRow{{"WindowTopicPointsPastStrings"},
+               true,
+               le32Bytes({1, 196}) + windowType(196, 17, 5000, 7),
+               "Window=Main\nWindowHome=sub/b.htm\n",
+               false,
+               "#WINDOWS is damaged: window type 1's default topic points to byte 5000 of "
+               "#STRINGS, whose text does not end within its 24 bytes"}),
+    test::RowName());
+
+TEST(SkelderHHCommandLine, TheManPageDescribesEveryCommandOfTheUsage)
+{
+    const QString page =
+        QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/skelder-hh.1"));
+    const auto usage = test::Run(SKELDER_HH, {"--help"});
+    ASSERT_EQ(usage.exitCode, 0);
+    for (const char* command : {"-decompile", "-system", "-list", "-contexts", "-jobs"}) {
+        SCOPED_TRACE(command);
+        EXPECT_TRUE(usage.out.contains(QByteArray("  ") + command) ||
+                    usage.out.contains(QByteArray(" ") + command + " "));
+        EXPECT_TRUE(page.contains(QStringLiteral(".BI \\") + QString::fromLatin1(command) + " ") ||
+                    page.contains(QStringLiteral(".B \\") + QString::fromLatin1(command)));
+    }
+    for (const char* line : {"Window=", "WindowDefaultTopic=", "WindowHome="}) {
+        EXPECT_TRUE(usage.out.contains(line)) << line;
+        EXPECT_TRUE(page.contains(QString::fromLatin1(line))) << line;
+    }
+}
