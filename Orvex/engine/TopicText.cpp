@@ -70,9 +70,4 @@ bool TitleMatches(const QString& comparedText, const QString& comparedHeading)
     return comparedText.compare(comparedHeading, Qt::CaseInsensitive) == 0;
 }
 
-QString FoldedName(const QString& name)
-{
-    return name.toLower();
-}
-
 } // namespace orvex

@@ -3,6 +3,8 @@
 // What the described check and the whole-set check decide alike of a topic: how its bytes become
 // text, how its heading is compared with a link's text, and how a name is folded to be looked up.
 
+#include "common/help/HelpReference.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -36,10 +38,6 @@ QString ComparedHeading(const QString& heading);
 /** Whether a link's compared text names the target's compared heading: letter case ignored. */
 bool TitleMatches(const QString& comparedText, const QString& comparedHeading);
 
-/**
- * A file, CHM or anchor name as names are kept and looked up: lower-cased, as the help viewer
- * ignores letter case.
- */
-QString FoldedName(const QString& name);
+using skelder::FoldedName;
 
 } // namespace orvex

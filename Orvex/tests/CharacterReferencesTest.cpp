@@ -4,7 +4,7 @@
 
 #include "Orvex/engine/CharacterReferences.h"
 #include "Orvex/described/DescribedScanner.h"
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "Orvex/engine/HelpRules.h"
 
 #include "common/testsupport/TestSupport.h"
 

@@ -3,7 +3,7 @@
 // What the fuzzers of the whole-set check's readers share: an input cut into a document and the
 // sizes of the pieces it is handed over in, and the comparison of two readings of it.
 
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "Orvex/engine/HelpRules.h"
 
 #include <QByteArray>
 #include <QString>

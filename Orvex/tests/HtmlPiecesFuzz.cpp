@@ -3,7 +3,7 @@
 // fuzzer cuts its input). Both must find the same references, anchors, heading and counts.
 
 #include "Orvex/tests/FuzzPieces.h"
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "Orvex/engine/HelpRules.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // names too: what comes out is a path from the CHM's root that never climbs above it, with "/"
 // between its folders and nothing folded left in it, and a path resolved once resolves to itself.
 
-#include "Orvex/wholeset/WholeSetReference.h"
+#include "Orvex/engine/HelpRules.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // references, anchors or heading.
 
 #include "Orvex/tests/FuzzPieces.h"
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "Orvex/engine/HelpRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "Orvex/tests/BatchFixture.h"
 
-#include "Orvex/wholeset/WholeSetAnchors.h"
+#include "Orvex/engine/HelpRules.h"
 #include "common/ReportPage.h"
 
 #include <QProcess>

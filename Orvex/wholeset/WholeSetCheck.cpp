@@ -8,11 +8,9 @@
 
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/HelpRules.h"
 #include "Orvex/engine/TopicFiles.h"
 #include "Orvex/engine/modSyncShell.h"
-#include "Orvex/wholeset/WholeSetAnchors.h"
-#include "Orvex/wholeset/WholeSetHtml.h"
-#include "Orvex/wholeset/WholeSetReference.h"
 
 #include "common/Counted.h"
 #include "common/Errors.h"

@@ -4,7 +4,7 @@
 // browser's tokenizer finds them: values with or without quotes, any letter case, character
 // references decoded, nothing in comments, scripts or style sheets.
 
-#include "Orvex/wholeset/WholeSetAnchors.h"
+#include "common/help/HtmlAnchors.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -15,10 +15,8 @@
 #include <vector>
 
 namespace skelder {
-class Folder;
-}
 
-namespace orvex {
+class Folder;
 
 /** One reference of a topic: the element and attribute, the value, the line it is on. */
 struct HtmlReference
@@ -119,4 +117,4 @@ HtmlDocument ReadSiteMap(const skelder::Folder& folder, const QString& relative,
 /** Makes the parser ready for use on several threads; called once before the first use. */
 void PrepareHtmlParser();
 
-} // namespace orvex
+} // namespace skelder

@@ -1,9 +1,9 @@
-#include "Orvex/wholeset/WholeSetAnchors.h"
+#include "common/help/HtmlAnchors.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace orvex {
+namespace skelder {
 
 QByteArrayView HtmlAnchors::view(std::size_t i) const
 {
@@ -69,4 +69,4 @@ QString HtmlAnchors::At(qsizetype i) const
     return QString::fromUtf8(view(static_cast<std::size_t>(i)));
 }
 
-} // namespace orvex
+} // namespace skelder

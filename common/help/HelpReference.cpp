@@ -1,8 +1,8 @@
-#include "Orvex/wholeset/WholeSetReference.h"
+#include "common/help/HelpReference.h"
 
 #include <QStringList>
 
-namespace orvex {
+namespace skelder {
 
 namespace {
 
@@ -136,4 +136,9 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
     return resolved;
 }
 
-} // namespace orvex
+QString FoldedName(const QString& name)
+{
+    return name.toLower();
+}
+
+} // namespace skelder

@@ -2,7 +2,7 @@
 // anchors, the first heading, the entries of a contents or index file; and that no file can make
 // it crash, hang or hold more than a few megabytes.
 
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "common/help/HelpHtml.h"
 
 #include "common/testsupport/TestSupport.h"
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvex {
+namespace skelder {
 namespace {
 
 namespace test = skelder::test;
@@ -421,4 +421,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::RowName());
 
 } // namespace
-} // namespace orvex
+} // namespace skelder

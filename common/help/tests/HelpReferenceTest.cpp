@@ -1,13 +1,13 @@
 // How a reference of a topic is resolved: folders, letter case left to the look-up, queries,
 // anchors, the base, links into other CHM files in each of their forms, and what climbs out.
 
-#include "Orvex/wholeset/WholeSetReference.h"
+#include "common/help/HelpReference.h"
 
 #include "common/testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace orvex {
+namespace skelder {
 namespace {
 
 struct Resolution
@@ -129,4 +129,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Resolution>& info) { return info.param.name; });
 
 } // namespace
-} // namespace orvex
+} // namespace skelder

@@ -1,9 +1,9 @@
 // The references of an HTML file by libxml2's HTML parser, in its SAX mode with the input read in
 // pieces, so that no file is ever held whole.
 
-#include "Orvex/wholeset/WholeSetHtml.h"
+#include "common/help/HelpHtml.h"
 
-#include "Orvex/engine/TopicText.h"
+#include "common/help/HelpReference.h"
 
 #include "common/ReadFile.h"
 #include "common/Termination.h"
@@ -19,7 +19,7 @@
 #include <functional>
 #include <mutex>
 
-namespace orvex {
+namespace skelder {
 
 namespace {
 
@@ -768,4 +768,4 @@ HtmlDocument ReadSiteMap(const skelder::Folder& folder, const QString& relative,
     return readFile(folder, relative, true, &sink, stop);
 }
 
-} // namespace orvex
+} // namespace skelder

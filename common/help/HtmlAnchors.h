@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace orvex {
+namespace skelder {
 
 /** The anchors of one topic a topic may hold; no topic anyone wrote holds this many. */
 inline constexpr qsizetype kAnchorLimit = 250000;
@@ -50,4 +50,4 @@ private:
     qsizetype m_leftOut = 0;
 };
 
-} // namespace orvex
+} // namespace skelder

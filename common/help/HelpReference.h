@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace orvex {
+namespace skelder {
 
 /** What a reference is, once resolved. */
 enum class ReferenceKind {
@@ -36,4 +36,10 @@ struct ResolvedReference
 ResolvedReference ResolveReference(const QString& value, const QString& topicPath,
                                    const std::optional<QString>& base = std::nullopt);
 
-} // namespace orvex
+/**
+ * A file, CHM or anchor name as names are kept and looked up: lower-cased, as the help viewer
+ * ignores letter case.
+ */
+QString FoldedName(const QString& name);
+
+} // namespace skelder
