@@ -2,8 +2,8 @@
 // in memory, once in pieces whose sizes the input's first bytes give (as libxml2's own HTML
 // fuzzer cuts its input). Both must find the same references, anchors, heading and counts.
 
-#include "Orvex/tests/FuzzPieces.h"
 #include "Orvex/engine/HelpRules.h"
+#include "Orvex/tests/FuzzPieces.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // handed on as it is read. All three must find the same entries, and a contents file gives no
 // references, anchors or heading.
 
-#include "Orvex/tests/FuzzPieces.h"
 #include "Orvex/engine/HelpRules.h"
+#include "Orvex/tests/FuzzPieces.h"
 
 #include <QDir>
 #include <QFile>
