@@ -3,6 +3,7 @@
 #include "Orvex/engine/TopicText.h"
 #include "common/FileNames.h"
 #include "common/Folder.h"
+#include "common/help/HelpReference.h"
 
 #include <QDir>
 #include <QUrl>
@@ -271,12 +272,8 @@ std::optional<FolderIndex::File> FolderIndex::locateExact(const QString& relativ
 
 std::optional<FolderIndex::File> FolderIndex::Locate(const QString& relativePath) const
 {
-    if (auto found = locateExact(relativePath))
-        return found;
-    const QString decoded = QUrl::fromPercentEncoding(relativePath.toUtf8());
-    if (decoded != relativePath)
-        return locateExact(decoded);
-    return std::nullopt;
+    return skelder::LookUpAsTheViewerDoes(
+        relativePath, [this](const QString& form) { return locateExact(form); });
 }
 
 std::optional<QString> FolderIndex::Find(const QString& relativePath) const

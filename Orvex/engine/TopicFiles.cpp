@@ -31,11 +31,6 @@ bool IsHtmlFileName(const QString& name)
            extension.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
 }
 
-bool NamesPageTop(const QString& anchor)
-{
-    return anchor.isEmpty() || anchor.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
-}
-
 unsigned ReaderWorkers()
 {
     // The analysis itself waits for the reads most of the time: a worker per core, even on two.

@@ -3,6 +3,8 @@
 // What both checks call a topic, an HTML file and the top of a page, and how many workers read
 // topics ahead of either check.
 
+#include "common/help/HtmlAnchors.h"
+
 #include <QString>
 
 namespace orvex {
@@ -13,11 +15,7 @@ bool IsTopicFile(const QString& fileName);
 /** Whether a file name's last extension is htm or html, in any letter case. */
 bool IsHtmlFileName(const QString& name);
 
-/**
- * Whether an anchor is the top of its page, as browsers take it when no anchor of that name is
- * found: none ("#") or "top" in any letter case. Such a link is never broken by its anchor.
- */
-bool NamesPageTop(const QString& anchor);
+using skelder::NamesPageTop;
 
 /** How many workers read topics ahead of a check: one per usable core, from one to four. */
 unsigned ReaderWorkers();

@@ -76,10 +76,7 @@ void keep(FileFacts& facts, HtmlDocument& document)
 
 bool holdsAnchor(const FileFacts& facts, const QString& anchor)
 {
-    if (facts.anchors.Holds(FoldedName(anchor)))
-        return true;
-    const QString decoded = QUrl::fromPercentEncoding(anchor.toUtf8());
-    return decoded != anchor && facts.anchors.Holds(FoldedName(decoded));
+    return skelder::HoldsAnchor(facts.anchors, anchor);
 }
 
 /**
@@ -142,32 +139,8 @@ bool isLink(const QString& element)
 }
 
 /** What the CHM's system header names. */
-struct SystemInfo
-{
-    QString contents;
-    QString index;
-    QString defaultTopic;
-};
-
-SystemInfo parseSystemInfo(const QByteArray& output)
-{
-    SystemInfo info;
-    for (const QByteArray& line : output.split('\n')) {
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0)
-            continue;
-        const QByteArray key = line.left(equals);
-        const QByteArray bytes = line.mid(equals + 1);
-        const QString value = skelder::DecodeAuto(bytes);
-        if (key == "Contents")
-            info.contents = value;
-        else if (key == "Index")
-            info.index = value;
-        else if (key == "DefaultTopic")
-            info.defaultTopic = value;
-    }
-    return info;
-}
+/** What the decompiler's -system prints of a CHM. */
+using SystemInfo = skelder::ChmSystem;
 
 QString fileNameOf(const QString& path)
 {
@@ -713,7 +686,7 @@ struct WholeSetCheck::Folder
                                      ? QStringLiteral("exit status ") +
                                            QString::number(outcome.exitCode)
                                      : outcome.firstMessage);
-        return parseSystemInfo(outcome.output);
+        return skelder::ParseSystemLines(outcome.output);
     }
 
     /** The first file directly in the folder with that extension, for a CHM that names none. */

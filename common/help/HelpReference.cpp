@@ -1,6 +1,7 @@
 #include "common/help/HelpReference.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace skelder {
 
@@ -139,6 +140,11 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
 QString FoldedName(const QString& name)
 {
     return name.toLower();
+}
+
+QString PercentDecoded(const QString& text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
 }
 
 } // namespace skelder

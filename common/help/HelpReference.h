@@ -42,4 +42,22 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
  */
 QString FoldedName(const QString& name);
 
+/** A text percent-decoded ("My%20Page.htm" is "My Page.htm"), as the viewer tries it. */
+QString PercentDecoded(const QString& text);
+
+/**
+ * Looks a name up as the help viewer does: as written, then percent-decoded when that differs.
+ * exact looks one form up and gives something that tests false when it is not found.
+ */
+template <typename Exact>
+auto LookUpAsTheViewerDoes(const QString& name, Exact&& exact) -> decltype(exact(name))
+{
+    if (auto found = exact(name))
+        return found;
+    const QString decoded = PercentDecoded(name);
+    if (decoded != name)
+        return exact(decoded);
+    return decltype(exact(name)){};
+}
+
 } // namespace skelder

@@ -1,5 +1,7 @@
 #include "common/help/HtmlAnchors.h"
 
+#include "common/help/HelpReference.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -67,6 +69,17 @@ bool HtmlAnchors::Holds(const QString& lowered) const
 QString HtmlAnchors::At(qsizetype i) const
 {
     return QString::fromUtf8(view(static_cast<std::size_t>(i)));
+}
+
+bool NamesPageTop(const QString& anchor)
+{
+    return anchor.isEmpty() || anchor.compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+}
+
+bool HoldsAnchor(const HtmlAnchors& anchors, const QString& anchor)
+{
+    return LookUpAsTheViewerDoes(
+        anchor, [&](const QString& form) { return anchors.Holds(FoldedName(form)); });
 }
 
 } // namespace skelder

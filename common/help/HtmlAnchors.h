@@ -50,4 +50,16 @@ private:
     qsizetype m_leftOut = 0;
 };
 
+/**
+ * Whether an anchor is the top of its page, as browsers take it when no anchor of that name is
+ * found: none ("#") or "top" in any letter case. Such a link is never broken by its anchor.
+ */
+bool NamesPageTop(const QString& anchor);
+
+/**
+ * Whether a topic's anchors hold the one a reference names, as the viewer looks it up: letter
+ * case ignored, then percent-decoded when that differs.
+ */
+bool HoldsAnchor(const HtmlAnchors& anchors, const QString& anchor);
+
 } // namespace skelder
