@@ -49,7 +49,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent)
     createControls();
     arrangeControls();
     connectControls();
-    skelder::ResizeToDesign(*this, 7890, 5595);
+    skelder::ResizeToDesign(*this, 7890, 6195);
 }
 
 void frmMain::createControls()
@@ -73,6 +73,14 @@ void frmMain::createControls()
     lblReportPath = report.label;
     txtReportPath = report.box;
     cmdBrowseReportPath = report.browse;
+    const skelder::PathRow help = skelder::MakePathRow(
+        MainFrame,
+        QStringLiteral("Help Directory (optional: the events' help targets are checked "
+                       "in its CHM files)"),
+        "lblHelpDir", "txtHelpDir", "cmdBrowseHelpDir", QStringLiteral("Brows&e"));
+    lblHelpDir = help.label;
+    txtHelpDir = help.box;
+    cmdBrowseHelpDir = help.browse;
     lblPBar = Named(new QLabel(this), "lblPBar");
     PBar = Named(new QProgressBar(this), "PBar");
     PBar->setTextVisible(false);
@@ -92,6 +100,7 @@ void frmMain::arrangeControls()
     skelder::AddPathRow(*inputs, 3,
                         {lblDestTavFilePath, txtDestTavFilePath, cmdBrowseDestTavFilePath});
     skelder::AddPathRow(*inputs, 5, {lblReportPath, txtReportPath, cmdBrowseReportPath});
+    skelder::AddPathRow(*inputs, 7, {lblHelpDir, txtHelpDir, cmdBrowseHelpDir});
     inputs->setColumnStretch(0, 1);
 
     auto* window = new QVBoxLayout(this);
@@ -104,7 +113,8 @@ void frmMain::arrangeControls()
 
     std::vector<QWidget*> tabOrder = m_files->TabChain();
     tabOrder.insert(tabOrder.end(), {txtDestTavFilePath, cmdBrowseDestTavFilePath, txtReportPath,
-                                     cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
+                                     cmdBrowseReportPath, txtHelpDir, cmdBrowseHelpDir, cmdReport,
+                                     cmdCancel, cmdStart});
     skelder::ChainTabOrder(tabOrder);
 }
 
@@ -145,6 +155,17 @@ void frmMain::connectControls()
                    QString()});
         if (chosen)
             txtDestTavFilePath->setText(*chosen);
+    });
+    connect(txtHelpDir, &QLineEdit::textChanged, this, [this] { ModeCheck(); });
+    connect(cmdBrowseHelpDir, &QPushButton::clicked, this, [this] {
+        // A help file of the folder is chosen, as the Tav Directory's file is: its folder counts.
+        const auto chosen =
+            skelder::ChooseFile(this, {skelder::FileDialogRequest::Kind::Open,
+                                       QStringLiteral("Select a help file in the Help Directory"),
+                                       QStringLiteral("Compiled help files(*.chm)|*.chm"),
+                                       QString(), txtHelpDir->text()});
+        if (chosen)
+            txtHelpDir->setText(QDir::toNativeSeparators(QFileInfo(*chosen).absolutePath()));
     });
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::Start);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMain::Cancel);
@@ -203,6 +224,11 @@ void frmMain::SetDestTavFilePath(const QString& path)
     txtDestTavFilePath->setText(path);
 }
 
+void frmMain::SetHelpDir(const QString& path)
+{
+    txtHelpDir->setText(path);
+}
+
 QString frmMain::startRefusal() const
 {
     const auto refusal =
@@ -219,6 +245,11 @@ void frmMain::ModeCheck(const QString&)
     // A run that would write over its own result or read it stays off, and says why where the
     // progress is shown when no run is; so does one that lacks an input.
     QString refusal = filled ? startRefusal() : QString();
+    const QString helpDir = txtHelpDir->text().trimmed();
+    if (refusal.isEmpty() && !helpDir.isEmpty() && !QFileInfo(helpDir).isDir())
+        refusal = QStringLiteral("The Help Directory ") + helpDir +
+                  QStringLiteral(" is no folder: choose one, or leave it empty to check no help "
+                                 "targets");
     if (!filled) {
         if (m_files->txtFolder->text().isEmpty())
             refusal = QStringLiteral("Choose the Tav Directory to start");
@@ -277,6 +308,8 @@ void frmMain::ReadSelections()
     engine.SelectedFiles.clear();
     engine.TavDest = txtDestTavFilePath->text();
     engine.ReportFilePath = txtReportPath->text();
+    // Empty: no targets are checked, and the setting is stored empty.
+    engine.HelpDir = txtHelpDir->text().trimmed();
     engine.SelectedFiles = m_files->lvwSelFiles->Files();
 }
 
@@ -319,9 +352,13 @@ void frmMain::Start()
     if (engine.CancelRequested || m_closed || !engine.ReportWritten())
         return;
     QString question;
+    const RunFigures& figures = engine.LastRunFigures();
     switch (result) {
     case 1:
-        question = QStringLiteral("Brenvik has completed successfully. Display report?");
+        question = figures.brokenTargets > 0
+                       ? QStringLiteral("Brenvik has combined the files and found broken help "
+                                        "targets. Display report?")
+                       : QStringLiteral("Brenvik has completed successfully. Display report?");
         break;
     case 0:
         question = QStringLiteral("Brenvik found ID duplicates. Display report?");
@@ -332,13 +369,14 @@ void frmMain::Start()
     default:
         return; // the engine has reported its failure
     }
-    const RunFigures& figures = engine.LastRunFigures();
-    const QString counts =
+    QString counts =
         QStringLiteral("Checked %1 Tav files, %2 events: ").arg(figures.files).arg(figures.events) +
         (figures.formatError ? QStringLiteral("the duplicate check did not run.")
          : figures.duplicateIds == 0
              ? QStringLiteral("no duplicate IDs.")
              : QStringLiteral("%1 duplicate IDs.").arg(figures.duplicateIds));
+    if (figures.targetsRan)
+        counts += QLatin1Char('\n') + TargetsLine(figures, *engine.HelpDir);
     // Where the results are, in full, so that they can be found without the window.
     const auto fullPath = [](const QString& path) {
         return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());

@@ -38,10 +38,11 @@ public:
     void SetCaption(const QString& caption) override;
     void ProcessEvents() override;
 
-    // SettingsView: the stored settings fill the three boxes.
+    // SettingsView: the stored settings fill the path boxes.
     void SetTavDir(const QString& path) override;
     void SetReportPath(const QString& path) override;
     void SetDestTavFilePath(const QString& path) override;
+    void SetHelpDir(const QString& path) override;
 
     void ModeCheck(const QString& CtrlName = QString());
     void ReadSelections();
@@ -83,6 +84,9 @@ private:
     QLabel* lblReportPath;
     QLineEdit* txtReportPath;
     QPushButton* cmdBrowseReportPath;
+    QLabel* lblHelpDir;
+    QLineEdit* txtHelpDir;
+    QPushButton* cmdBrowseHelpDir;
     QLabel* lblPBar;
     QProgressBar* PBar;
     QPushButton* cmdReport;

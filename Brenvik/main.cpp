@@ -25,7 +25,8 @@ const char* const kUsageHead =
     "       brenvik INIFILE=path\n"
     "\n"
     "Checks the Tav (event-map) files of a folder, finds event IDs used more than once and,\n"
-    "when there are none, combines the files into one destination Tav file. Writes an XML report.\n"
+    "when there are none, combines the files into one destination Tav file. With HELPDIR, also\n"
+    "checks each event's help target in the CHM files there. Writes an XML report.\n"
     "Without parameters the main window opens; with parameters Brenvik runs in batch mode,\n"
     "shows no window and logs its messages (syslog and standard error).\n"
     "\n"
@@ -38,7 +39,8 @@ const char* const kUsageTail =
     "left. The JUnit and HTML files are written with the report, whole or not at all; one that\n"
     "cannot be written makes the exit status 1.\n"
     "\n"
-    "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 1 anything else.\n";
+    "Exit status: 0 merged, 2 format error, 3 duplicate IDs, 4 merged with broken help targets,\n"
+    "1 anything else.\n";
 
 } // namespace
 

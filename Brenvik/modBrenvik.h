@@ -18,6 +18,7 @@ class QLockFile;
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace brenvik {
@@ -65,6 +66,10 @@ struct RunFigures
     qint64 events = 0;    // loaded into the event table
     int duplicateIds = 0; // IDs used more than once
     bool formatError = false;
+    bool targetsRan = false;   // the help targets were checked
+    qint64 targetsChecked = 0; // events whose targets were checked
+    qint64 brokenTargets = 0;  // targets not there
+    int helpFiles = 0;         // help files read
 };
 
 /**
@@ -86,6 +91,10 @@ public:
     QString ReportFilePath;
     /** The JUnit file written with the report, for CI systems; empty: none. */
     QString JUnitFilePath;
+    /** The folder of the help files the events name; none or empty: targets are not checked. */
+    std::optional<QString> HelpDir;
+    /** The decompiler that reads them; empty: the one beside the program, else on PATH. */
+    QString DecompilerPath;
     /**
      * Whether an existing destination is replaced only after a Yes to the question whether to
      * replace it (the window's runs); a batch run replaces it.
@@ -117,6 +126,10 @@ public:
     bool VerifyDestTavFile();
     /** 1 when the destination was written, else -1 (an earlier destination stays untouched). */
     int CombineTavFiles();
+    /** Whether this run checks the events' help targets: HelpDir names a folder. */
+    bool ChecksTargets() const;
+    /** The broken targets of the loaded events, recorded in the report; -1 cancelled or failed. */
+    int CheckHelpTargets();
     /** 1 combined, 0 duplicates, 2 format error, -1 cancelled or failed. */
     int RunMerge();
 
@@ -134,6 +147,7 @@ private:
         bool loaded = false;
         int checkResult = 0;
         int duplicateResult = -1;
+        int brokenTargets = 0;
     };
 
     /** A new report and figures, nothing written yet. */

@@ -155,6 +155,13 @@ MergeEngine::StagesOutcome MergeEngine::runStages()
         stages.duplicateResult = FindDuplicateIDs();
         stages.failed = stages.duplicateResult == -1;
     }
+    // Also when duplicates stop the merge, so that one run shows both; a broken target does not
+    // stop it.
+    if (!stages.failed && ChecksTargets()) {
+        stages.brokenTargets = CheckHelpTargets();
+        stages.failed = stages.brokenTargets == -1;
+        m_figures.targetsRan = !stages.failed;
+    }
     // Whether to replace an earlier destination is asked only now that it is about to be
     // written: a run that found duplicates or a format error writes none. A No ends the run as
     // a cancel does, with nothing written.

@@ -37,6 +37,12 @@ const skelder::ParameterTable<BatchRequest>& BatchParameters()
              "also write a JUnit XML file, for CI systems: a test case per Tav\n"
              "file checked, a failure per format error or duplicate ID in it",
              +[](R& r) { return &r.program.Engine.JUnitFilePath; }},
+            {"HELPDIR", Kind::Folder, "folder", nullptr,
+             "the folder of the compiled help files (CHM) the events name: every\n"
+             "event's help files, topic, anchor, context and window are checked\n"
+             "there, also when duplicates stop the merge (exit status 4 when the\n"
+             "merge ran and targets are broken)",
+             +[](R& r) { return &r.program.Engine.HelpDir; }},
             {"HTMLFILE", Kind::Path, "path", nullptr, skelder::kHtmlFileHelp,
              +[](R& r) { return &r.program.ReportPage.Path; }},
             {"INIFILE", Kind::IniFile, "path", nullptr, skelder::kIniFileHelp},

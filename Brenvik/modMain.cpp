@@ -13,6 +13,7 @@ namespace {
 const QString kTavDirPath = QStringLiteral("TavDirPath");
 const QString kReportFilePath = QStringLiteral("ReportFilePath");
 const QString kTavDest = QStringLiteral("TavDest");
+const QString kHelpDir = QStringLiteral("HelpDirPath");
 
 } // namespace
 
@@ -21,6 +22,7 @@ void LoadSettings(SettingsView& view)
     view.SetTavDir(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kTavDirPath));
     view.SetReportPath(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kReportFilePath));
     view.SetDestTavFilePath(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kTavDest));
+    view.SetHelpDir(skelder::LoadRegSetting(QLatin1String(kSettingsKey), kHelpDir));
 }
 
 void SaveSettings(const Program& program)
@@ -34,6 +36,8 @@ void SaveSettings(const Program& program)
                                 skelder::RegType::String);
     if (!program.Engine.TavDest.isEmpty())
         skelder::SaveRegSetting(key, kTavDest, program.Engine.TavDest, skelder::RegType::String);
+    if (program.Engine.HelpDir)
+        skelder::SaveRegSetting(key, kHelpDir, *program.Engine.HelpDir, skelder::RegType::String);
 }
 
 void EndProgram(Program& program)
@@ -52,7 +56,8 @@ ExitStatus BatchExitStatus(const Program& program)
         return ExitStatus::Failed;
     switch (*program.MergeResult) {
     case 1:
-        return ExitStatus::Merged;
+        return program.Engine.LastRunFigures().brokenTargets > 0 ? ExitStatus::BrokenTargets
+                                                                 : ExitStatus::Merged;
     case 2:
         return ExitStatus::FormatError;
     case 0:
@@ -60,6 +65,26 @@ ExitStatus BatchExitStatus(const Program& program)
     default:
         return ExitStatus::Failed;
     }
+}
+
+QString TargetsLine(const RunFigures& figures, const QString& helpDir)
+{
+    const QLocale c = QLocale::c();
+    const QString events =
+        c.toString(figures.targetsChecked) +
+        (figures.targetsChecked == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
+    const QString where = QStringLiteral(" in ") + QFileInfo(helpDir).absoluteFilePath() +
+                          QStringLiteral(" (") + c.toString(figures.helpFiles) +
+                          (figures.helpFiles == 1 ? QStringLiteral(" help file read)")
+                                                  : QStringLiteral(" help files read)"));
+    if (figures.brokenTargets == 0)
+        return QStringLiteral("help targets: every target of the ") + events +
+               QStringLiteral(" was found") + where;
+    return QStringLiteral("help targets: ") + c.toString(figures.brokenTargets) +
+           (figures.brokenTargets == 1 ? QStringLiteral(" broken target")
+                                       : QStringLiteral(" broken targets")) +
+           QStringLiteral(" in ") + events + QStringLiteral(", looked for") + where +
+           QStringLiteral("; the report lists them");
 }
 
 QStringList BatchSummary(const Program& program, ExitStatus status)
@@ -96,6 +121,8 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
         else
             lines << QStringLiteral("the merge failed (the messages above say why); nothing "
                                     "combined");
+        if (figures.targetsRan)
+            lines << TargetsLine(figures, *engine.HelpDir);
         lines << QStringLiteral("report: ") + QFileInfo(engine.ReportFilePath).absoluteFilePath() +
                      (engine.ReportWritten() ? QString() : QStringLiteral(" (not written)"));
         if (!engine.JUnitFilePath.isEmpty())
@@ -113,6 +140,9 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
         break;
     case ExitStatus::DuplicateIDs:
         lines << QStringLiteral("exit status 3: duplicate IDs, nothing combined");
+        break;
+    case ExitStatus::BrokenTargets:
+        lines << QStringLiteral("exit status 4: merged, but help targets are broken");
         break;
     case ExitStatus::Failed:
         lines << QStringLiteral("exit status 1: the run did not deliver a whole result");

@@ -11,7 +11,7 @@
 
 namespace brenvik {
 
-/** Where LoadSettings puts the stored settings: the main window's three path boxes. */
+/** Where LoadSettings puts the stored settings: the main window's path boxes. */
 class SettingsView
 {
 public:
@@ -19,6 +19,7 @@ public:
     virtual void SetTavDir(const QString& path) = 0;
     virtual void SetReportPath(const QString& path) = 0;
     virtual void SetDestTavFilePath(const QString& path) = 0;
+    virtual void SetHelpDir(const QString& path) = 0;
 };
 
 /** The state the front end and the merge engine share. */
@@ -44,12 +45,21 @@ struct Program
 inline const char* const kSettingsKey = "Software\\Quorvel Skelder\\Brenvik";
 
 void LoadSettings(SettingsView& view);
-/** Stores the folder, report path and destination; an empty value is never written. */
+/**
+ * Stores the folder, report path, destination and help folder; an empty value is never written,
+ * except that a help folder taken away is stored empty (the next run checks no targets either).
+ */
 void SaveSettings(const Program& program);
 void EndProgram(Program& program);
 
 /** What a batch run tells its caller through the exit status. */
-enum class ExitStatus { Merged = 0, Failed = 1, FormatError = 2, DuplicateIDs = 3 };
+enum class ExitStatus {
+    Merged = 0,
+    Failed = 1,
+    FormatError = 2,
+    DuplicateIDs = 3,
+    BrokenTargets = 4 // merged, and events' help targets are broken
+};
 
 /**
  * The batch run's exit status: failed unless the run ended with its report written, and when
@@ -62,5 +72,8 @@ ExitStatus BatchExitStatus(const Program& program);
  * and duplicate IDs, where the report and the destination are, what the exit status means.
  */
 QStringList BatchSummary(const Program& program, ExitStatus status);
+
+/** How the events' help targets were found, in one line: the summary's and the window's. */
+QString TargetsLine(const RunFigures& figures, const QString& helpDir);
 
 } // namespace brenvik

@@ -243,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadParametersRow{
             {"UnknownParameter"},
-            {"TAVDIR=@tav", "HelpDir=/x", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
-            {"\"HelpDir\" is not a valid parameter", kSummary}},
+            {"TAVDIR=@tav", "HelpFolder=/x", "REPORTFILE=@out/r.xml", "DESTTAVFILE=@out/d.tav"},
+            {"\"HelpFolder\" is not a valid parameter", kSummary}},
         BadParametersRow{{"TwoValues"}, {"TAVDIR=a;b"}, {"TAVDIR takes only one value", kSummary}},
         BadParametersRow{{"NoValue"},
                          {"TAVDIR=@tav", "REPORTFILE="},

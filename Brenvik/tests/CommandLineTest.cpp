@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineRow{
             {"UnknownParameter"},
-            "TAVDIR=@ HelpDir=x",
-            {"\"HelpDir\" is not a valid parameter", "Brenvik failed to complete analysis"},
+            "TAVDIR=@ HelpFolder=x",
+            {"\"HelpFolder\" is not a valid parameter", "Brenvik failed to complete analysis"},
             false},
         CommandLineRow{{"MissingReport"},
                        "TAVDIR=@",

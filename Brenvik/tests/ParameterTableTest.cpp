@@ -98,9 +98,12 @@ TEST_P(BrenvikParameter, IsAcceptedByTheParserInAnyLetterCase)
 {
     const Row& row = GetParam();
     const QString name = QString::fromLatin1(row.name);
+    // The Tav folder given as HELPDIR holds none of the help files the events name: the run
+    // merges and says so.
+    const int merged = name == QLatin1String("HELPDIR") ? 4 : 0;
     for (const QString& written : {name, name.toLower()}) {
         const auto r = brenvik(required(row) << accepted(row, written));
-        EXPECT_EQ(r.exitCode, 0) << written.toStdString() << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, merged) << written.toStdString() << "\n" << r.err.toStdString();
         EXPECT_FALSE(test::ErrorLines(r.err).contains(kRejected)) << r.err.toStdString();
     }
 }

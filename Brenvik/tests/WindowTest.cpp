@@ -128,6 +128,8 @@ TEST_F(BrenvikWindow, OpensWithItsControlsNamedAndStartDisabled)
                            "cmdBrowseDestTavFilePath",
                            "txtReportPath",
                            "cmdBrowseReportPath",
+                           "txtHelpDir",
+                           "cmdBrowseHelpDir",
                            "cmdReport",
                            "cmdCancel",
                            "cmdStart"};

@@ -145,6 +145,16 @@ std::vector<TestCase> testCases(const TavReport& report)
                     test.failures.push_back(duplicateFailure(id));
                     break;
                 }
+        // A failure per broken help target of the file's events.
+        for (const auto& target : report.Targets()->NewEnum())
+            if (target->FileName() == file->FileName())
+                test.failures.push_back(
+                    {QStringLiteral("BrokenTarget"),
+                     QStringLiteral("event ") + target->EventID() + QStringLiteral(" (line ") +
+                         QString::number(target->LineNumber()) + QStringLiteral("): ") +
+                         target->Reason(),
+                     QStringLiteral("Element: ") + target->Element() + QStringLiteral("\nValue: ") +
+                         target->Value() + QStringLiteral("\nHelp file: ") + target->HelpFile()});
         cases.push_back(std::move(test));
         // The format check stops at the file with the error; the files after it were not read.
         if (stopped)

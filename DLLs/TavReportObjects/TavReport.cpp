@@ -147,12 +147,63 @@ public:
     }
 };
 
+class TavTargetImpl : public TavTarget
+{
+public:
+    TavTargetImpl(const QString& eventId, const QString& fileName, std::int32_t line,
+                  const QString& element, const QString& value, const QString& helpFile,
+                  const QString& reason)
+        : m_eventId(eventId), m_fileName(fileName), m_line(line), m_element(element),
+          m_value(value), m_helpFile(helpFile), m_reason(reason)
+    {
+    }
+    QString EventID() const override { return m_eventId; }
+    QString FileName() const override { return m_fileName; }
+    std::int32_t LineNumber() const override { return m_line; }
+    QString Element() const override { return m_element; }
+    QString Value() const override { return m_value; }
+    QString HelpFile() const override { return m_helpFile; }
+    QString Reason() const override { return m_reason; }
+
+private:
+    QString m_eventId, m_fileName;
+    std::int32_t m_line = 0;
+    QString m_element, m_value, m_helpFile, m_reason;
+};
+
+class TavTargetsImpl : public CollectionImpl<TavTargets, TavTarget>
+{
+public:
+    TavTargetsImpl() : CollectionImpl(QStringLiteral("TavTargets")) {}
+    std::shared_ptr<TavTarget> Add(const QString& EventID, const QString& FileName,
+                                   std::int32_t LineNumber, const QString& Element,
+                                   const QString& Value, const QString& HelpFile,
+                                   const QString& Reason, const QString& sKey) override
+    {
+        return Append(std::make_shared<TavTargetImpl>(EventID, FileName, LineNumber, Element, Value,
+                                                      HelpFile, Reason),
+                      sKey);
+    }
+    void setHelpDir(const QString& folder) override { m_helpDir = folder; }
+    QString HelpDir() const override { return m_helpDir; }
+    void setEventsChecked(std::int32_t events) override { m_events = events; }
+    std::int32_t EventsChecked() const override { return m_events; }
+    void AddRemark(const QString& text) override { m_remarks << text; }
+    QStringList Remarks() const override { return m_remarks; }
+
+private:
+    QString m_helpDir;
+    std::int32_t m_events = 0;
+    QStringList m_remarks;
+};
+
 class TavReportImpl : public TavReport
 {
 public:
     TavReportImpl()
         : m_errors(std::make_shared<TavErrorsImpl>()), m_files(std::make_shared<TavFilesImpl>()),
-          m_comments(std::make_shared<TavCommentsImpl>())
+          m_comments(std::make_shared<TavCommentsImpl>()),
+          m_targets(std::make_shared<TavTargetsImpl>())
     {
         modGlobals().fileSystem = std::make_shared<skelder::FileSystemObject>();
     }
@@ -170,6 +221,7 @@ public:
     {
         m_files = std::make_shared<TavFilesImpl>();
         m_errors = std::make_shared<TavErrorsImpl>();
+        m_targets = std::make_shared<TavTargetsImpl>();
         m_noOfFiles = 0;
         m_duration.clear();
         m_reportDate.clear();
@@ -197,11 +249,13 @@ public:
     QString Duration() const override { return m_duration; }
     void setNoOfFiles(std::int32_t count) override { m_noOfFiles = count; }
     std::int32_t NoOfFiles() const override { return m_noOfFiles; }
+    std::shared_ptr<TavTargets> Targets() const override { return m_targets; }
 
 private:
     std::shared_ptr<TavErrors> m_errors;
     std::shared_ptr<TavFiles> m_files;
     std::shared_ptr<TavComments> m_comments;
+    std::shared_ptr<TavTargets> m_targets;
     std::int32_t m_noOfFiles = 0;
     QString m_duration;
     QString m_reportDate;

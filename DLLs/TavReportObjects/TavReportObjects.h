@@ -6,6 +6,7 @@
 #include "common/CollectionMembers.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -134,6 +135,42 @@ public:
     SKELDER_COLLECTION_MEMBERS(TavComment)
 };
 
+/** An event whose help target is not there: where the event is, what it names, and why. */
+class TAVREPORT_EXPORT TavTarget : public TavObject
+{
+public:
+    virtual QString EventID() const = 0;
+    virtual QString FileName() const = 0;
+    virtual std::int32_t LineNumber() const = 0;
+    /** The element that names it: "MASTER", "SLAVE", "TOPIC", "CONTEXT" or "WINDOW". */
+    virtual QString Element() const = 0;
+    virtual QString Value() const = 0;
+    /** The help file it is looked for in, as the event names it. */
+    virtual QString HelpFile() const = 0;
+    virtual QString Reason() const = 0;
+};
+
+/**
+ * The events' help targets checked in the help files of a folder: the broken ones, and what
+ * could not be checked. Not checked at all while HelpDir is empty.
+ */
+class TAVREPORT_EXPORT TavTargets : public TavObject
+{
+public:
+    virtual std::shared_ptr<TavTarget> Add(const QString& EventID, const QString& FileName,
+                                           std::int32_t LineNumber, const QString& Element,
+                                           const QString& Value, const QString& HelpFile,
+                                           const QString& Reason,
+                                           const QString& sKey = QString()) = 0;
+    virtual void setHelpDir(const QString& folder) = 0;
+    virtual QString HelpDir() const = 0;
+    virtual void setEventsChecked(std::int32_t events) = 0;
+    virtual std::int32_t EventsChecked() const = 0;
+    virtual void AddRemark(const QString& text) = 0;
+    virtual QStringList Remarks() const = 0;
+    SKELDER_COLLECTION_MEMBERS(TavTarget)
+};
+
 class TAVREPORT_EXPORT TavReport : public TavObject
 {
 public:
@@ -156,6 +193,8 @@ public:
     virtual QString Duration() const = 0;
     virtual void setNoOfFiles(std::int32_t count) = 0;
     virtual std::int32_t NoOfFiles() const = 0;
+    /** The events' help targets, when they were checked. */
+    virtual std::shared_ptr<TavTargets> Targets() const = 0;
 };
 
 /** The one class clients can create. */

@@ -92,6 +92,27 @@ void writeDocument(const TavReport& report, LineWriter& out)
         out.line(2, QStringLiteral("</Error>"));
     }
     out.line(1, QStringLiteral("</Errors>"));
+    // Only a run that checked the events' help targets says anything of them.
+    const auto targets = report.Targets();
+    if (!targets->HelpDir().isEmpty()) {
+        out.line(1, QStringLiteral("<Targets HelpDir=\"") + EscapeXmlAttribute(targets->HelpDir()) +
+                        QStringLiteral("\" Events=\"") + QString::number(targets->EventsChecked()) +
+                        QStringLiteral("\" Broken=\"") + QString::number(targets->Count()) +
+                        QStringLiteral("\">"));
+        for (const QString& remark : targets->Remarks())
+            out.line(2, element(QStringLiteral("Remark"), remark));
+        for (const auto& target : targets->NewEnum())
+            out.line(2, QStringLiteral("<Target EventID=\"") +
+                            EscapeXmlAttribute(target->EventID()) + QStringLiteral("\" File=\"") +
+                            EscapeXmlAttribute(target->FileName()) + QStringLiteral("\" Line=\"") +
+                            QString::number(target->LineNumber()) +
+                            QStringLiteral("\" Element=\"") +
+                            EscapeXmlAttribute(target->Element()) + QStringLiteral("\" Value=\"") +
+                            EscapeXmlAttribute(target->Value()) + QStringLiteral("\" HelpFile=\"") +
+                            EscapeXmlAttribute(target->HelpFile()) + QStringLiteral("\">") +
+                            EscapeXmlText(target->Reason()) + QStringLiteral("</Target>"));
+        out.line(1, QStringLiteral("</Targets>"));
+    }
     out.line(0, QStringLiteral("</Brenvik>"));
 }
 

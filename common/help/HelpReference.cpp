@@ -1,5 +1,6 @@
 #include "common/help/HelpReference.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -135,6 +136,30 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
     else
         resolved.path = *path;
     return resolved;
+}
+
+ResolvedReference ResolveContextTopic(const QString& stored,
+                                      const std::function<bool(const QString&)>& lists)
+{
+    QString value = stored;
+    const bool drive = value.size() > 2 && value[0].isLetter() && value[1] == QLatin1Char(':') &&
+                       (value[2] == QLatin1Char('/') || value[2] == QLatin1Char('\\'));
+    if (drive || value.startsWith(QLatin1Char('/')) || value.startsWith(QLatin1Char('\\'))) {
+        QString path = value;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const qsizetype tail = path.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+        const QString rest = tail < 0 ? QString() : path.mid(tail);
+        const QStringList parts =
+            (tail < 0 ? path : path.left(tail)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        for (qsizetype i = drive ? 1 : 0; i < parts.size(); ++i) {
+            const QString end = parts.mid(i).join(QLatin1Char('/'));
+            if (lists(end)) {
+                value = end + rest;
+                break;
+            }
+        }
+    }
+    return ResolveReference(value, QString());
 }
 
 QString FoldedName(const QString& name)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace skelder {
@@ -35,6 +36,16 @@ struct ResolvedReference
  */
 ResolvedReference ResolveReference(const QString& value, const QString& topicPath,
                                    const std::optional<QString>& base = std::nullopt);
+
+/**
+ * The topic a context of a CHM's map opens, resolved from the CHM's root as the viewer opens it.
+ * Compilers store it as [ALIAS] gives it ("sub\\Form.htm"), or, as chmcmd does, as the absolute
+ * path of the file it read ("/home/a/help/sub/Form.htm"): of such a path the longest end that
+ * names a file of the CHM counts (lists tells which do), the part before it being the folder
+ * the project was compiled in.
+ */
+ResolvedReference ResolveContextTopic(const QString& stored,
+                                      const std::function<bool(const QString&)>& lists);
 
 /**
  * A file, CHM or anchor name as names are kept and looked up: lower-cased, as the help viewer
