@@ -9,7 +9,8 @@
      The lists of a large report stay light for the browser: sections laid out only when they
      are scrolled to, one row of column headings per list, no indentation. The table of files
      is made in merge order and sorted through EXSLT's node-set() (xsltproc and the browsers
-     have it), so that each file's place in the merge costs nothing. -->
+     have it), so that each file's place in the merge costs nothing. A run that checked the
+     events' help targets also shows the broken ones, by help file, with their count. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns:exsl="http://exslt.org/common" exclude-result-prefixes="exsl">
   <xsl:output method="html" encoding="UTF-8" indent="no" doctype-system="about:legacy-compat"/>
@@ -23,6 +24,7 @@
   <xsl:key name="fileBySafeName" match="File"
            use="translate(@Name, concat(' &#9;&#10;&#13;#%&lt;&gt;&amp;?/\`~&quot;', &quot;'&quot;), '________________')"/>
   <xsl:key name="duplicateByFile" match="Duplicate" use="Location"/>
+  <xsl:key name="targetByHelpFile" match="Target" use="@HelpFile"/>
   <xsl:key name="groupBySafeId" match="Duplicates"
            use="translate(@EventID, concat(' &#9;&#10;&#13;#%&lt;&gt;&amp;?/\`~&quot;', &quot;'&quot;), '________________')"/>
   <!-- The format check names the file it stopped at, then what it found there, line by line. -->
@@ -36,6 +38,7 @@
   <xsl:variable name="formatErrors" select="/Brenvik/Report/Section[starts-with(., $formatRemark)]"/>
   <xsl:variable name="groups" select="/Brenvik/Errors/Error/Duplicates"/>
   <xsl:variable name="occurrences" select="$groups/Duplicate"/>
+  <xsl:variable name="targets" select="/Brenvik/Targets/Target"/>
   <!-- The files with findings, each name once (two folders can give a name twice). -->
   <xsl:variable name="filesWithFindings"
                 select="/Brenvik/Files/File[generate-id() = generate-id(key('fileByName', @Name)[1])]
@@ -105,6 +108,10 @@
           table.byfile tr > :nth-child(2), table.byfile tr > :nth-child(3) { width: 4.5em; }
           table.byfile tr > :nth-child(5) { width: 10%; }
           table.byid tr > :nth-child(1) { width: 16%; }
+          table.bytarget tr > :nth-child(1), table.bytarget tr > :nth-child(2) { width: 14%; }
+          table.bytarget tr > :nth-child(3) { width: 4.5em; }
+          table.bytarget tr > :nth-child(4) { width: 7em; }
+          table.bytarget tr > :nth-child(5) { width: 16%; }
           table.byid tr > :nth-child(3), table.byid tr > :nth-child(4),
           table.byid tr > :nth-child(8), table.byid tr > :nth-child(10) { width: 4.5em; }
         </style>
@@ -137,6 +144,12 @@
               <xsl:otherwise><xsl:value-of select="count($occurrences)"/></xsl:otherwise>
             </xsl:choose></b></div>
           <div class="figure"><span>Files with findings</span><b><xsl:value-of select="count($filesWithFindings)"/></b></div>
+          <xsl:if test="Targets">
+            <div id="targets-count">
+              <xsl:attribute name="class">figure <xsl:choose><xsl:when test="$targets">bad</xsl:when><xsl:otherwise>ok</xsl:otherwise></xsl:choose></xsl:attribute>
+              <span>Broken help targets</span><b><xsl:value-of select="count($targets)"/></b>
+              <span>of <xsl:value-of select="Targets/@Events"/> events</span></div>
+          </xsl:if>
           <div class="figure"><span>Duration</span><b><xsl:value-of select="Duration"/></b></div>
           <div class="figure"><span>Date</span><b><xsl:value-of select="Date"/>
             <xsl:text> </xsl:text><xsl:value-of select="Time"/></b></div>
@@ -221,7 +234,7 @@
           <xsl:text>&#10;</xsl:text>
         </xsl:if>
 
-        <xsl:if test="$filesWithFindings or $groups">
+        <xsl:if test="$filesWithFindings or $groups or $targets">
           <form class="filter" id="filter" hidden="hidden" onsubmit="return false">
             <label>Filter: <input type="search" id="filter-text"
                                   placeholder="text of a finding, an ID or a file name"/></label>
@@ -230,11 +243,16 @@
               <option value="">all</option>
               <xsl:if test="$formatErrors"><option value="FormatError">FormatError (<xsl:value-of select="count($formatErrors)"/>)</option></xsl:if>
               <xsl:if test="$groups"><option value="Duplicate">Duplicate (<xsl:value-of select="count($occurrences)"/>)</option></xsl:if>
+              <xsl:if test="$targets"><option value="BrokenTarget">BrokenTarget (<xsl:value-of select="count($targets)"/>)</option></xsl:if>
             </select></label>
             <xsl:text> </xsl:text>
             <span id="filter-count"></span>
           </form>
           <xsl:text>&#10;</xsl:text>
+        </xsl:if>
+
+        <xsl:if test="Targets">
+          <xsl:call-template name="targets"/>
         </xsl:if>
 
         <xsl:if test="$filesWithFindings">
@@ -315,7 +333,7 @@
           </xsl:when>
           <xsl:otherwise><p class="none">No remarks.</p></xsl:otherwise>
         </xsl:choose>
-        <xsl:if test="$filesWithFindings or $groups">
+        <xsl:if test="$filesWithFindings or $groups or $targets">
           <xsl:call-template name="filter-script"/>
         </xsl:if>
       </body>
@@ -326,6 +344,13 @@
        check found an error: then it stopped there, and neither looked for duplicate IDs nor
        combined the files. (A cancelled run writes none.) -->
   <xsl:template name="outcome">
+    <xsl:variable name="brokenTargets">
+      <xsl:if test="$targets">
+        <xsl:text> </xsl:text><xsl:value-of select="count($targets)"/>
+        <xsl:choose><xsl:when test="count($targets) = 1"> help target of the events is broken</xsl:when><xsl:otherwise> help targets of the events are broken</xsl:otherwise></xsl:choose>
+        <xsl:text> (see Help targets).</xsl:text>
+      </xsl:if>
+    </xsl:variable>
     <xsl:choose>
       <xsl:when test="$formatErrors">
         <div class="outcome stopped" id="outcome">
@@ -348,16 +373,70 @@
             <xsl:choose><xsl:when test="count($groups) = 1"> duplicated event ID</xsl:when><xsl:otherwise> duplicated event IDs</xsl:otherwise></xsl:choose>
             (<xsl:value-of select="count($occurrences)"/> occurrences in
             <xsl:value-of select="count($filesWithFindings)"/>
-            <xsl:choose><xsl:when test="count($filesWithFindings) = 1"> file</xsl:when><xsl:otherwise> files</xsl:otherwise></xsl:choose>); the files were not combined.</p>
+            <xsl:choose><xsl:when test="count($filesWithFindings) = 1"> file</xsl:when><xsl:otherwise> files</xsl:otherwise></xsl:choose>); the files were not combined.<xsl:value-of select="$brokenTargets"/></p>
         </div>
       </xsl:when>
       <xsl:otherwise>
         <div class="outcome complete" id="outcome">
           <p>Outcome: <b>complete</b>. No duplicate event IDs<xsl:if test="Report/Section[. = 'Tav files succesfully combined']">;
-            the files were combined</xsl:if>.</p>
+            the files were combined</xsl:if>.<xsl:value-of select="$brokenTargets"/></p>
         </div>
       </xsl:otherwise>
     </xsl:choose>
+    <xsl:text>&#10;</xsl:text>
+  </xsl:template>
+
+  <!-- The events' help targets that are not there, by help file, each file with its count; what
+       could not be checked. -->
+  <xsl:template name="targets">
+    <div class="group" id="targets">
+      <h2>Help targets: <xsl:value-of select="count($targets)"/> broken</h2>
+      <p>
+        <xsl:text>The targets of </xsl:text><xsl:value-of select="Targets/@Events"/>
+        <xsl:text> events were looked for in the help files of </xsl:text>
+        <code><xsl:value-of select="Targets/@HelpDir"/></code>
+        <xsl:text>: their help files, topics, anchors, contexts and windows.</xsl:text>
+      </p>
+      <xsl:choose>
+        <xsl:when test="$targets">
+          <table class="findings bytarget head"><tr><th>Event ID</th><th>Tav file</th><th>Line</th>
+            <th>Element</th><th>Value</th><th>Why it is broken</th></tr></table>
+          <xsl:text>&#10;</xsl:text>
+          <xsl:for-each select="$targets[generate-id() = generate-id(key('targetByHelpFile', @HelpFile)[1])]">
+            <xsl:sort select="translate(@HelpFile, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
+            <xsl:variable name="inFile" select="key('targetByHelpFile', @HelpFile)"/>
+            <section class="target unit">
+              <xsl:attribute name="id">t-<xsl:value-of select="translate(@HelpFile, $unsafe, $blanks)"/></xsl:attribute>
+              <h3><xsl:value-of select="@HelpFile"/> (<xsl:value-of select="count($inFile)"/>)</h3>
+              <table class="findings bytarget">
+                <xsl:for-each select="$inFile">
+                  <xsl:text>&#10;</xsl:text>
+                  <tr data-type="BrokenTarget">
+                    <td><xsl:value-of select="@EventID"/></td>
+                    <td><xsl:value-of select="@File"/></td>
+                    <td class="num"><xsl:value-of select="@Line"/></td>
+                    <td><xsl:value-of select="@Element"/></td>
+                    <td><xsl:value-of select="@Value"/></td>
+                    <td><xsl:value-of select="."/></td>
+                  </tr>
+                </xsl:for-each>
+              </table>
+            </section>
+            <xsl:text>&#10;</xsl:text>
+          </xsl:for-each>
+        </xsl:when>
+        <xsl:otherwise><p class="none">Every event's help target was found.</p></xsl:otherwise>
+      </xsl:choose>
+      <xsl:if test="Targets/Remark">
+        <h3>Not checked</h3>
+        <ul class="remarks">
+          <xsl:for-each select="Targets/Remark">
+            <li><xsl:value-of select="."/></li>
+            <xsl:text>&#10;</xsl:text>
+          </xsl:for-each>
+        </ul>
+      </xsl:if>
+    </div>
     <xsl:text>&#10;</xsl:text>
   </xsl:template>
 
