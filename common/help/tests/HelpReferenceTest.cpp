@@ -130,3 +130,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace skelder
+
+namespace skelder {
+namespace {
+
+/** A context's topic as a compiler stored it, and what it opens in a CHM holding kFiles. */
+struct ContextRow : test::Row
+{
+    const char* stored;
+    const char* path;   // from the CHM's root
+    const char* anchor; // nullptr: none
+};
+
+const QStringList kFiles = {"T_12.htm", "sub/Form.htm", "project/sub/Form.htm"};
+
+class ContextTopic : public ::testing::TestWithParam<ContextRow>
+{
+};
+
+} // namespace
+
+TEST_P(ContextTopic, IsFoundFromTheRootOrByTheEndOfTheCompilersPath)
+{
+    const ContextRow& row = GetParam();
+    const ResolvedReference opens =
+        ResolveContextTopic(QString::fromUtf8(row.stored), [](const QString& path) {
+            return kFiles.contains(path, Qt::CaseInsensitive);
+        });
+    EXPECT_EQ(opens.kind, ReferenceKind::File);
+    EXPECT_EQ(opens.path, QString::fromUtf8(row.path));
+    EXPECT_EQ(opens.hasAnchor, row.anchor != nullptr);
+    if (row.anchor) {
+        EXPECT_EQ(opens.anchor, QString::fromUtf8(row.anchor));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, ContextTopic,
+    ::testing::Values(
+        // As [ALIAS] gives it, the way Microsoft's compiler stores it.
+        ContextRow{{"AsTheAliasGivesIt"}, "T_12.htm", "T_12.htm", nullptr},
+        ContextRow{{"Backslashes"}, "sub\\Form.htm#Buttons", "sub/Form.htm", "Buttons"},
+        // As chmcmd stores it: the path of the file it read.
+        ContextRow{{"ChmcmdPath"}, "/home/a/help/T_12.htm", "T_12.htm", nullptr},
+        ContextRow{{"ChmcmdPathInAFolder"}, "/home/a/help/sub/Form.htm", "sub/Form.htm", nullptr},
+        // The longest end that names a file counts: the project folder may hold "project/".
+        ContextRow{
+            {"LongestEndCounts"}, "/build/project/sub/Form.htm", "project/sub/Form.htm", nullptr},
+        ContextRow{
+            {"WindowsDrive"}, "C:\\Help\\sub\\Form.htm?x#Buttons", "sub/Form.htm", "Buttons"},
+        ContextRow{{"CaseIgnored"}, "/home/a/help/t_12.HTM", "t_12.HTM", nullptr},
+        // No end of it names a file: it is read from the root, and found missing there.
+        ContextRow{{"NoEndNamesAFile"}, "/home/a/help/Gone.htm", "home/a/help/Gone.htm", nullptr}),
+    test::RowName());
+
+} // namespace skelder
