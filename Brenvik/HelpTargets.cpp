@@ -25,7 +25,8 @@ struct HelpTargetCheck::HelpFile
 
     bool contextsRead = false;
     QString contextsError;
-    QHash<std::uint32_t, QString> contexts; // number -> topic as stored
+    QHash<std::uint32_t, QString> contexts;                 // number -> topic as stored
+    QHash<std::uint32_t, skelder::ResolvedReference> opens; // number -> the topic it opens
 
     bool windowsRead = false;
     QString windowsError;
@@ -191,8 +192,15 @@ void HelpTargetCheck::readContexts(HelpFile& file)
     if (outcome.exitCode != 0)
         remark(file.name + QStringLiteral(": ") + said(file, outcome) +
                QStringLiteral("; the contexts it maps were read up to there"));
+    QStringList stored;
     for (const skelder::ChmContext& context : contexts)
-        file.contexts.insert(context.number, context.topic);
+        stored << context.topic;
+    const std::vector<skelder::ResolvedReference> opened = skelder::ResolveContextTopics(
+        stored, [&file](const QString& path) { return file.find(path).has_value(); });
+    for (std::size_t i = 0; i < contexts.size(); ++i) {
+        file.contexts.insert(contexts[i].number, contexts[i].topic);
+        file.opens.insert(contexts[i].number, opened[i]);
+    }
 }
 
 void HelpTargetCheck::readWindows(HelpFile& file)
@@ -352,8 +360,7 @@ void HelpTargetCheck::Check(const EventTarget& event, std::vector<TargetFinding>
                    QStringLiteral("context ") + number + QStringLiteral(" is not mapped in ") +
                        holder.shown);
         } else {
-            const skelder::ResolvedReference opens = skelder::ResolveContextTopic(
-                *mapped, [&](const QString& path) { return file.find(path).has_value(); });
+            const skelder::ResolvedReference opens = file.opens.value(mapped.key());
             const auto found = opens.kind == skelder::ReferenceKind::File && opens.project.isEmpty()
                                    ? file.find(opens.path)
                                    : std::nullopt;

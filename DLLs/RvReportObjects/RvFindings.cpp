@@ -126,11 +126,20 @@ QString NotCarriedRemark(int notCarried, const RvUnlistedFindings& unlisted)
            QString::number(unlisted.Bound()) + QStringLiteral(" are)");
 }
 
+QString InternalEntryShown(const QString& spelledName)
+{
+    if (spelledName == QLatin1String(RvSystemHeaderEntry))
+        return QString::fromLatin1(RvSystemHeaderShown);
+    if (spelledName == QLatin1String(RvContextMapEntry))
+        return QString::fromLatin1(RvContextMapShown);
+    return QString();
+}
+
 QString ShownName(const RvHTMFile& file)
 {
     const QString name = file.SpelledName();
-    return name == QLatin1String(RvSystemHeaderEntry) ? QString::fromLatin1(RvSystemHeaderShown)
-                                                      : name;
+    const QString internal = InternalEntryShown(name);
+    return internal.isEmpty() ? name : internal;
 }
 
 } // namespace RvReportObjects

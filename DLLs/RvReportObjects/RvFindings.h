@@ -19,6 +19,13 @@ inline const char* const RvSystemHeaderEntry = "#SYSTEM";
 /** How the CI files name that entry. */
 inline const char* const RvSystemHeaderShown = "default topic";
 
+/** The name of the report entry of the CHM's context map: its findings are the topics it opens. */
+inline const char* const RvContextMapEntry = "#IVB";
+inline const char* const RvContextMapShown = "context map";
+
+/** How the CI files name a report entry that is no file of the CHM's tree; empty for a file. */
+QString InternalEntryShown(const QString& spelledName);
+
 /** A finding of the model as the CI files take it. */
 RvFinding FindingOf(const RvError& error);
 

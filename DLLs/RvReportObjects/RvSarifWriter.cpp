@@ -74,9 +74,9 @@ private:
 QJsonObject location(const QString& chm, const RvHTMFile& file, const RvFinding& finding)
 {
     const QString spelled = file.SpelledName();
-    // The system header is no file of the CHM's tree: its findings are located by name.
-    if (spelled == QLatin1String(RvSystemHeaderEntry)) {
-        const QString shown = QString::fromLatin1(RvSystemHeaderShown);
+    // The system header and the context map are no files of the CHM's tree: their findings are
+    // located by name.
+    if (const QString shown = InternalEntryShown(spelled); !shown.isEmpty()) {
         return QJsonObject{
             {QStringLiteral("logicalLocations"),
              QJsonArray{

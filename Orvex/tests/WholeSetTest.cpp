@@ -276,6 +276,44 @@ TEST_F(WholeSet, MissingContentsAndIndexFilesTheChmNames)
     EXPECT_TRUE(run.err.contains("2 broken contents or index entries")) << run.err.toStdString();
 }
 
+TEST_F(WholeSet, ContextsAndWindowTypesOpenTopicsThatMustBeThere)
+{
+    // chmcmd packs only a context map whose topics it packs: the directory entry of one of them
+    // is renamed afterwards, at the same length. It does not look at the window types' topics.
+    const QString built = test::MakeChm(
+        path("src"), "Guide.chm",
+        {{"a.htm", page("A", "<p id=\"here\">a</p>")},
+         {"sub/b.htm", page("B", "")},
+         {"c.htm", page("C", "")}},
+        {QString(), QString(), "a.htm"},
+        {"Default Window=Main\n",
+         "[WINDOWS]\n"
+         "Main=\"Guide\",,,\"a.htm#here\",\"gone.htm\",,,,,0x2520,,0x3006,,,,,,,,0\n"
+         "Side=\"Side\",,,\"sub\\b.htm#nowhere\",,,,,,0x2520,,0x3006,,,,,,,,0\n\n"
+         "[ALIAS]\nIDH_A=a.htm\nIDH_B=sub/b.htm\nIDH_C=c.htm\n\n"
+         "[MAP]\n#define IDH_A 3001\n#define IDH_B 3002\n#define IDH_C 3010\n"});
+    ASSERT_FALSE(built.isEmpty());
+    QByteArray bytes = test::ReadBytes(built);
+    ASSERT_EQ(bytes.count("/c.htm"), 1);
+    bytes.replace("/c.htm", "/x.htm");
+    test::WriteBytes(path("chm/Guide.chm"), bytes);
+
+    const auto run = orvex(wholeArgs());
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    const Report report = readReport(path("out/report.xml"));
+    EXPECT_EQ(report.findings,
+              (QStringList{"GUIDE.CHM/X.HTM UnreferencedTopic TargetFile=x.htm",
+                           "GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Window Main Home topic|"
+                           "TargetFile=gone.htm|TargetProject=GUIDE.CHM|Anchor=",
+                           "GUIDE.CHM/#SYSTEM BrokenEntry EntryName=Window Side default topic|"
+                           "TargetFile=sub/b.htm|TargetProject=GUIDE.CHM|Anchor=nowhere",
+                           "GUIDE.CHM/#IVB BrokenEntry EntryName=Context 3010|"
+                           "TargetFile=c.htm|TargetProject=GUIDE.CHM|Anchor="}))
+        << report.comments.join('\n').toStdString();
+    EXPECT_EQ(report.comments, QStringList({"Guide.chm: 3 topic files checked in every folder"}));
+    EXPECT_EQ(test::XmlLintErrors(path("out/report.xml")), QString());
+}
+
 // Topics no tokenizer makes sense of, and a damaged contents file: remarks, a report that is
 // well-formed, the other topics still checked.
 TEST_F(WholeSet, HostileTopicsAndDamagedContents)

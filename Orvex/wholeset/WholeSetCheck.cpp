@@ -255,9 +255,10 @@ struct WholeSetCheck::Folder
     QSet<QString> usedFolders;
     QSet<QString> unreadable; // targets said to be unreadable
     qsizetype externals = 0;
-    QString lastReason;          // of the last finding noted
-    qsizetype localFiles = 0;    // file: addresses
-    qsizetype systemSource = -1; // the system header's entry, once it has one
+    QString lastReason;              // of the last finding noted
+    qsizetype localFiles = 0;        // file: addresses
+    qsizetype systemSource = -1;     // the system header's entry, once it has one
+    qsizetype contextMapSource = -1; // the context map's entry, once it has one
     // Set when the run is to stop: the readers end their files at once.
     std::atomic<bool> stop{false};
     bool interrupted = false; // a file was read only in part for it: nothing more is checked
@@ -278,6 +279,14 @@ struct WholeSetCheck::Folder
         if (systemSource < 0)
             systemSource = addEntry(QString::fromLatin1(RvReportObjects::RvSystemHeaderEntry));
         return systemSource;
+    }
+
+    /** The entry of the CHM's context map, whose findings are the topics it opens. */
+    qsizetype contextMapEntry()
+    {
+        if (contextMapSource < 0)
+            contextMapSource = addEntry(QString::fromLatin1(RvReportObjects::RvContextMapEntry));
+        return contextMapSource;
     }
 
     void find(qsizetype source, qsizetype at, RvReportObjects::RvFindingType type,
@@ -689,6 +698,31 @@ struct WholeSetCheck::Folder
         return skelder::ParseSystemLines(outcome.output);
     }
 
+    /** The CHM's context map as the decompiler reads it; a remark says when it cannot. */
+    std::vector<skelder::ChmContext> readContextMap()
+    {
+        const auto chmFile = set.FindChm(chmName);
+        if (!chmFile)
+            return {};
+        skelder::ChildSetup setup;
+        skelder::FileDescriptor open;
+        const QString argument = ChmArgument(*chmFile, setup, open);
+        const ProcessOutcome outcome = RunForOutput(
+            set.DecompilerPath(), {QStringLiteral("-contexts"), argument}, sink.View(), setup);
+        std::vector<skelder::ChmContext> contexts = skelder::ParseContextLines(outcome.output);
+        if (!outcome.started || outcome.exitCode != 0)
+            remark(QStringLiteral("its context map could not be read whole (") +
+                   (!outcome.started ? QStringLiteral("the decompiler could not be "
+                                                      "started")
+                    : outcome.firstMessage.isEmpty()
+                        ? QStringLiteral("exit status ") + QString::number(outcome.exitCode)
+                        : outcome.firstMessage) +
+                   QStringLiteral("); ") +
+                   skelder::Counted(static_cast<qint64>(contexts.size()), "context", "contexts") +
+                   QStringLiteral(" read were checked"));
+        return contexts;
+    }
+
     /** The first file directly in the folder with that extension, for a CHM that names none. */
     QString firstWithExtension(const QString& extension)
     {
@@ -819,6 +853,37 @@ struct WholeSetCheck::Folder
             const qsizetype source = systemEntry();
             reference(source, ResolveReference(system->defaultTopic, QString()),
                       QStringLiteral("Default topic"), QString(), 0, system->defaultTopic, true);
+        }
+        // The window types' topics, as the default topic: the viewer opens them as it does.
+        if (named) {
+            for (const skelder::ChmWindowType& window : system->windows)
+                for (const auto& [topic, what] :
+                     {std::pair{window.defaultTopic, QStringLiteral(" default topic")},
+                      std::pair{window.home, QStringLiteral(" Home topic")}})
+                    if (!topic.isEmpty())
+                        reference(systemEntry(), ResolveReference(topic, QString()),
+                                  QStringLiteral("Window ") + window.name + what, QString(), 0,
+                                  topic, true);
+        }
+        // Each mapped context opens its topic; chmcmd names it by the path it read it from. A CHM
+        // whose system header could not be read is said so once.
+        const std::vector<skelder::ChmContext> contexts =
+            named ? readContextMap() : std::vector<skelder::ChmContext>();
+        QStringList stored;
+        for (const skelder::ChmContext& context : contexts)
+            stored << context.topic;
+        const std::vector<ResolvedReference> opened = skelder::ResolveContextTopics(
+            stored, [this](const QString& path) { return index->Locate(path).has_value(); });
+        for (std::size_t i = 0; i < contexts.size(); ++i) {
+            const ResolvedReference& opens = opened[i];
+            const bool fromRoot = opens.kind == ReferenceKind::File && opens.project.isEmpty();
+            const QString written =
+                fromRoot
+                    ? opens.path + (opens.hasAnchor ? QLatin1Char('#') + opens.anchor : QString())
+                    : contexts[i].topic;
+            reference(contextMapEntry(), opens,
+                      QStringLiteral("Context ") + QString::number(contexts[i].number), QString(),
+                      0, written, true);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "common/help/HelpReference.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -138,28 +139,83 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
     return resolved;
 }
 
-ResolvedReference ResolveContextTopic(const QString& stored,
-                                      const std::function<bool(const QString&)>& lists)
+namespace {
+
+/** A stored context topic that is an absolute path: "/" between its parts, its "#"/"?" part. */
+struct AbsoluteTopic
 {
-    QString value = stored;
-    const bool drive = value.size() > 2 && value[0].isLetter() && value[1] == QLatin1Char(':') &&
-                       (value[2] == QLatin1Char('/') || value[2] == QLatin1Char('\\'));
-    if (drive || value.startsWith(QLatin1Char('/')) || value.startsWith(QLatin1Char('\\'))) {
-        QString path = value;
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        const qsizetype tail = path.indexOf(QRegularExpression(QStringLiteral("[#?]")));
-        const QString rest = tail < 0 ? QString() : path.mid(tail);
-        const QStringList parts =
-            (tail < 0 ? path : path.left(tail)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        for (qsizetype i = drive ? 1 : 0; i < parts.size(); ++i) {
-            const QString end = parts.mid(i).join(QLatin1Char('/'));
+    QStringList parts; // of the path, without a drive
+    QString rest;      // from "#" or "?" on
+    QString drive;     // "C:" or empty
+};
+
+std::optional<AbsoluteTopic> absoluteTopic(const QString& stored)
+{
+    const bool drive = stored.size() > 2 && stored[0].isLetter() && stored[1] == QLatin1Char(':') &&
+                       (stored[2] == QLatin1Char('/') || stored[2] == QLatin1Char('\\'));
+    if (!drive && !stored.startsWith(QLatin1Char('/')) && !stored.startsWith(QLatin1Char('\\')))
+        return std::nullopt;
+    QString path = stored;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype tail = path.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+    AbsoluteTopic topic;
+    topic.rest = tail < 0 ? QString() : path.mid(tail);
+    topic.parts = (tail < 0 ? path : path.left(tail)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (drive && !topic.parts.isEmpty())
+        topic.drive = topic.parts.takeFirst();
+    return topic;
+}
+
+} // namespace
+
+std::vector<ResolvedReference>
+ResolveContextTopics(const QStringList& stored, const std::function<bool(const QString&)>& lists)
+{
+    std::vector<QString> values(stored.begin(), stored.end());
+    std::vector<std::optional<AbsoluteTopic>> absolute;
+    // The folder each found absolute path was compiled in, and how often.
+    QHash<QString, int> folders;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        absolute.push_back(absoluteTopic(stored[i]));
+        const auto& topic = absolute.back();
+        if (!topic)
+            continue;
+        for (qsizetype at = 0; at < topic->parts.size(); ++at) {
+            const QString end = topic->parts.mid(at).join(QLatin1Char('/'));
             if (lists(end)) {
-                value = end + rest;
+                values[static_cast<std::size_t>(i)] = end + topic->rest;
+                ++folders[topic->drive + QLatin1Char('/') +
+                          topic->parts.mid(0, at).join(QLatin1Char('/'))];
+                absolute.back().reset(); // found
                 break;
             }
         }
     }
-    return ResolveReference(value, QString());
+    // The folder most of them were compiled in names the ones the CHM lacks.
+    QString folder;
+    int most = 0;
+    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() < folder)) {
+            folder = it.key();
+            most = it.value();
+        }
+    std::vector<ResolvedReference> resolved;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (const auto& topic = absolute[i]; topic && most > 0) {
+            const QString path =
+                topic->drive + QLatin1Char('/') + topic->parts.join(QLatin1Char('/'));
+            if (path.startsWith(folder + QLatin1Char('/')))
+                values[i] = path.mid(folder.size() + 1) + topic->rest;
+        }
+        resolved.push_back(ResolveReference(values[i], QString()));
+    }
+    return resolved;
+}
+
+ResolvedReference ResolveContextTopic(const QString& stored,
+                                      const std::function<bool(const QString&)>& lists)
+{
+    return ResolveContextTopics({stored}, lists).front();
 }
 
 QString FoldedName(const QString& name)

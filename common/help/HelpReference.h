@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace skelder {
 
@@ -38,12 +39,16 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
                                    const std::optional<QString>& base = std::nullopt);
 
 /**
- * The topic a context of a CHM's map opens, resolved from the CHM's root as the viewer opens it.
- * Compilers store it as [ALIAS] gives it ("sub\\Form.htm"), or, as chmcmd does, as the absolute
- * path of the file it read ("/home/a/help/sub/Form.htm"): of such a path the longest end that
- * names a file of the CHM counts (lists tells which do), the part before it being the folder
- * the project was compiled in.
+ * The topics the contexts of a CHM's map open, resolved from the CHM's root as the viewer opens
+ * them. Compilers store each as [ALIAS] gives it ("sub\\Form.htm"), or, as chmcmd does, as the
+ * absolute path of the file it read ("/home/a/help/sub/Form.htm"): of such a path the longest
+ * end that names a file of the CHM counts (lists tells which do), the part before it being the
+ * folder the project was compiled in. A path of that folder whose file the CHM lacks is read
+ * from that folder, so that what is missing is named as the project names it.
  */
+std::vector<ResolvedReference> ResolveContextTopics(
+    const QStringList& stored, const std::function<bool(const QString&)>& lists);
+/** The same for one context alone. */
 ResolvedReference ResolveContextTopic(const QString& stored,
                                       const std::function<bool(const QString&)>& lists);
 

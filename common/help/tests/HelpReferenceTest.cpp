@@ -184,4 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
         ContextRow{{"NoEndNamesAFile"}, "/home/a/help/Gone.htm", "home/a/help/Gone.htm", nullptr}),
     test::RowName());
 
+TEST(ContextTopics, AMissingTopicIsNamedFromTheFolderTheOthersWereCompiledIn)
+{
+    const auto lists = [](const QString& path) {
+        return kFiles.contains(path, Qt::CaseInsensitive);
+    };
+    const std::vector<ResolvedReference> opens =
+        ResolveContextTopics({"/work/help/T_12.htm", "/work/help/sub/Gone.htm", "sub/Form.htm",
+                              "/elsewhere/Gone.htm", "/work/help/sub/Form.htm#b"},
+                             lists);
+    QStringList paths;
+    for (const ResolvedReference& opened : opens)
+        paths << opened.path + (opened.hasAnchor ? "#" + opened.anchor : QString());
+    EXPECT_EQ(paths, QStringList({"T_12.htm", "sub/Gone.htm", "sub/Form.htm", "elsewhere/Gone.htm",
+                                  "sub/Form.htm#b"}));
+}
+
 } // namespace skelder
