@@ -463,3 +463,29 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const QString& at) { test::WriteBytes(at, ""); },
                        "Empty\\.chm in HELPDIR is not a CHM file"}),
     test::RowName());
+
+TEST_F(HelpTargets, TheTargetsExampleFindsWhatItsListSays)
+{
+    const QString example = SKELDER_SOURCE_DIR "/examples/tav/targets";
+    ASSERT_TRUE(QFile::copy(example + "/Targets.tav", path("tav/Targets.tav")));
+    const auto r = brenvik({"HELPDIR=" SKELDER_BIN_DIR "/../examples/chm"});
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+    const Targets targets = readTargets(test::ReadUtf16File(path("out/report.xml")));
+
+    // The list's rows: "| EVENT | ELEMENT | `VALUE` | FINDING |"; a finding "none: ..." is none.
+    std::map<QString, QStringList> listed;
+    int events = 0;
+    const QRegularExpression row(
+        QStringLiteral("^\\| ([A-Z_]+) \\|\\s*([A-Z]*)\\s*\\|[^|]*\\| (.+) \\|$"));
+    for (const QString& line :
+         QString::fromUtf8(test::ReadBytes(example + "/../EXPECTED-targets.md")).split('\n')) {
+        const auto match = row.match(line);
+        if (!match.hasMatch())
+            continue;
+        ++events;
+        if (!match.captured(3).startsWith("none"))
+            listed[match.captured(1)] << match.captured(2) + ": " + match.captured(3);
+    }
+    EXPECT_EQ(events, targets.events);
+    EXPECT_EQ(targets.byEvent, listed);
+}
