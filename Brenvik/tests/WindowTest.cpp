@@ -833,6 +833,67 @@ TEST_F(BrenvikWindow, TheStoredSettingsFillTheWindowAndClosingStoresItsState)
     EXPECT_EQ(skelder::LoadRegSetting(key, "TavDirPath"), folder);
 }
 
+TEST_F(BrenvikWindow, TheHelpDirectoryChecksWhereTheEventsLandAndIsStored)
+{
+    const QString help = QDir(SKELDER_BIN_DIR "/../examples/chm").absolutePath();
+    program.Engine.DecompilerPath = SKELDER_BIN_DIR "/skelder-hh";
+    listFolder(copyExample("targets"));
+    button("cmdAddAll")->click();
+    box("txtDestTavFilePath")->setText(path("all.tav"));
+    box("txtReportPath")->setText(path("report.xml"));
+    EXPECT_TRUE(button("cmdStart")->isEnabled());
+
+    // A help directory that is no folder keeps Start off and says why.
+    box("txtHelpDir")->setText(path("nowhere"));
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(label("lblPBar")->text(),
+              "The Help Directory " + path("nowhere") +
+                  " is no folder: choose one, or leave it empty to check no help targets");
+    // Browse takes the folder of the help file chosen.
+    dialogs.dialog->answer = help + "/Sales.chm";
+    button("cmdBrowseHelpDir")->click();
+    EXPECT_EQ(box("txtHelpDir")->text(), help);
+    ASSERT_FALSE(dialogs.dialog->asked.empty());
+    EXPECT_EQ(dialogs.dialog->asked.back().title, "Select a help file in the Help Directory");
+    EXPECT_EQ(dialogs.dialog->asked.back().filter, "Compiled help files(*.chm)|*.chm");
+    ASSERT_TRUE(button("cmdStart")->isEnabled());
+
+    boxes.box->answers["Success"] = skelder::vbNo;
+    QStringList captions;
+    {
+        test::WhileEventsRun watch([&] {
+            const QString caption = label("lblPBar")->text();
+            if (!caption.isEmpty() && (captions.isEmpty() || captions.last() != caption))
+                captions << caption;
+        });
+        button("cmdStart")->click();
+    }
+    EXPECT_TRUE(captions.contains("Checking help targets in Tav-file : Targets.tav"))
+        << captions.join("|").toStdString();
+    ASSERT_EQ(boxes.box->shown.size(), 1u);
+    EXPECT_EQ(boxes.box->shown[0].text,
+              "Brenvik has combined the files and found broken help targets. Display report?");
+    EXPECT_EQ(boxes.box->shown[0].informative,
+              "Checked 1 Tav files, 11 events: no duplicate IDs.\nhelp targets: 8 broken "
+              "targets in 11 events, looked for in " +
+                  help + " (2 help files read); the report lists them\nCombined into " +
+                  path("all.tav") + "\nReport: " + path("report.xml"));
+    EXPECT_TRUE(test::ReadUtf16File(path("report.xml")).contains("Broken=\"8\""));
+
+    // Stored on close, and given back to the next window; taken away, it is stored empty.
+    const QString key = QLatin1String(kSettingsKey);
+    window.close();
+    EXPECT_EQ(skelder::LoadRegSetting(key, "HelpDirPath"), help);
+    frmMain next;
+    Program nextProgram{next};
+    next.Load(nextProgram);
+    LoadSettings(next);
+    EXPECT_EQ(next.findChild<QLineEdit*>("txtHelpDir")->text(), help);
+    next.findChild<QLineEdit*>("txtHelpDir")->setText("");
+    next.close();
+    EXPECT_EQ(skelder::LoadRegSetting(key, "HelpDirPath"), "");
+}
+
 TEST_F(BrenvikWindow, ClosingTheWindowDuringARunStopsItAndStoresTheSettings)
 {
     prepareExampleRun();
