@@ -1,5 +1,6 @@
 #include "Brenvik/HelpTargets.h"
 
+#include "common/Termination.h"
 #include "common/Threads.h"
 #include "common/help/HelpDecompiler.h"
 #include "common/help/HelpHtml.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <limits>
 
@@ -20,7 +20,10 @@ struct HelpTargetCheck::HelpFile
 {
     QString name; // as in the folder
     QString path;
-    QString unusable;              // why it cannot be read as a CHM file; empty: it can
+    QString unusable; // why it cannot be read as a CHM file; empty: it can
+    bool listed = false;
+    bool contextsWanted = false;   // an event names a context in it
+    bool windowsWanted = false;    // an event names a window of it
     QHash<QString, QString> files; // folded path -> path as stored
 
     bool contextsRead = false;
@@ -32,19 +35,32 @@ struct HelpTargetCheck::HelpFile
     QString windowsError;
     QHash<QString, QString> windows; // folded name -> name
 
-    bool decompiled = false;
+    // The topics whose anchors are looked for, and what was read of them.
+    QStringList anchorTopics;
+    bool anchorsRead = false;
     QString anchorsError;
-    std::unique_ptr<QTemporaryDir> folder;
-    QHash<QString, std::shared_ptr<skelder::HtmlDocument>> topics; // folded path -> what was read
+    struct Topic
+    {
+        bool readable = false;
+        QString error;
+        skelder::HtmlAnchors anchors;
+    };
+    QHash<QString, Topic> topics; // path as stored -> its anchors
 
     /** The path of a file of the CHM as the viewer finds it: case ignored, percent-decoding. */
     std::optional<QString> find(const QString& path) const
     {
-        return skelder::LookUpAsTheViewerDoes(path, [&](const QString& form) {
+        // Events name the same topics again and again: each path is looked up once.
+        if (const auto known = found.constFind(path); known != found.constEnd())
+            return *known;
+        const auto result = skelder::LookUpAsTheViewerDoes(path, [&](const QString& form) {
             const auto it = files.constFind(FoldedName(form));
             return it == files.constEnd() ? std::optional<QString>() : *it;
         });
+        found.insert(path, result);
+        return result;
     }
+    mutable QHash<QString, std::optional<QString>> found; // by the path as looked up
 };
 
 struct HelpTargetCheck::Named
@@ -67,8 +83,8 @@ QString lastName(const QString& named)
 } // namespace
 
 HelpTargetCheck::HelpTargetCheck(const QString& helpDir, const QString& decompiler,
-                                 std::function<void()> processEvents)
-    : m_helpDir(helpDir), m_decompiler(decompiler), m_processEvents(std::move(processEvents))
+                                 std::function<bool()> keepGoing)
+    : m_helpDir(helpDir), m_decompiler(decompiler), m_keepGoing(std::move(keepGoing))
 {
     const QDir folder(helpDir);
     if (!QFileInfo(helpDir).isDir()) {
@@ -90,8 +106,10 @@ HelpTargetCheck::~HelpTargetCheck() = default;
 
 void HelpTargetCheck::remark(const QString& text)
 {
-    if (!m_remarks.contains(text))
+    if (!m_remarked.contains(text)) {
+        m_remarked.insert(text);
         m_remarks << text;
+    }
 }
 
 QString HelpTargetCheck::said(const HelpFile& file, const skelder::ProcessOutcome& outcome) const
@@ -125,6 +143,16 @@ QString HelpTargetCheck::unreadable(const HelpFile& file,
 
 HelpTargetCheck::Named HelpTargetCheck::helpFile(const QString& named)
 {
+    // Most events name a few help files: each name is looked up once.
+    if (const auto known = m_named.constFind(named); known != m_named.constEnd())
+        return *known;
+    Named found = lookUp(named);
+    m_named.insert(named, found);
+    return found;
+}
+
+HelpTargetCheck::Named HelpTargetCheck::lookUp(const QString& named)
+{
     Named result;
     result.shown = lastName(named);
     const auto name = m_namesInFolder.constFind(FoldedName(result.shown));
@@ -141,25 +169,169 @@ HelpTargetCheck::Named HelpTargetCheck::helpFile(const QString& named)
         file = std::make_shared<HelpFile>();
         file->name = *name;
         file->path = QDir(m_helpDir).filePath(*name);
-        list(*file);
     }
+    list(*file);
     result.file = file;
     result.reason = file->unusable;
     return result;
 }
 
+HelpTargetCheck::HelpFile* HelpTargetCheck::fileNamed(const QString& named)
+{
+    const auto name = m_namesInFolder.constFind(FoldedName(lastName(named)));
+    if (name == m_namesInFolder.constEnd() || name.key().isEmpty())
+        return nullptr;
+    auto& file = m_files[name.key()];
+    if (!file) {
+        file = std::make_shared<HelpFile>();
+        file->name = *name;
+        file->path = QDir(m_helpDir).filePath(*name);
+    }
+    return file.get();
+}
+
 void HelpTargetCheck::list(HelpFile& file)
 {
-    const QFileInfo info(file.path);
-    if (info.isDir()) {
-        file.unusable = file.name + QStringLiteral(" in HELPDIR is a folder, not a CHM file");
-        return;
+    run({{&file, Ask::List}});
+}
+
+namespace {
+
+/** A decompiler started for a help file, with what its command line holds open. */
+struct Started
+{
+    std::size_t job = 0;
+    std::unique_ptr<skelder::ChildSetup> setup;
+    std::unique_ptr<skelder::FileDescriptor> open;
+    std::unique_ptr<skelder::RunningProgram> child;
+};
+
+} // namespace
+
+void HelpTargetCheck::run(const std::vector<Job>& asked)
+{
+    // Each help file is asked each thing once.
+    std::vector<Job> jobs;
+    for (const Job& job : asked) {
+        HelpFile& file = *job.file;
+        bool& done = job.ask == Ask::List       ? file.listed
+                     : job.ask == Ask::Contexts ? file.contextsRead
+                     : job.ask == Ask::Windows  ? file.windowsRead
+                                                : file.anchorsRead;
+        if (done)
+            continue;
+        done = true;
+        if (job.ask == Ask::List && QFileInfo(file.path).isDir()) {
+            file.unusable = file.name + QStringLiteral(" in HELPDIR is a folder, not a CHM file");
+            continue;
+        }
+        if (job.ask != Ask::List && !file.unusable.isEmpty())
+            continue;
+        jobs.push_back(job);
     }
-    skelder::ChildSetup setup;
-    skelder::FileDescriptor open;
-    const QString argument = skelder::ChmArgument(file.path, setup, open);
-    const skelder::ProcessOutcome outcome = skelder::RunToTheEnd(
-        m_decompiler, {QStringLiteral("-list"), argument}, true, m_processEvents, setup);
+    // Side by side, as many as there are cores: most of each is the decompiler's start.
+    const std::size_t width = std::max(2U, skelder::UsableCores());
+    std::vector<Started> running;
+    std::size_t next = 0;
+    const auto start = [&] {
+        const Job& job = jobs[next];
+        Started started;
+        started.job = next++;
+        started.setup = std::make_unique<skelder::ChildSetup>();
+        started.open = std::make_unique<skelder::FileDescriptor>();
+        const QString argument =
+            skelder::ChmArgument(job.file->path, *started.setup, *started.open);
+        const char* command = job.ask == Ask::List       ? "-list"
+                              : job.ask == Ask::Contexts ? "-contexts"
+                              : job.ask == Ask::Windows  ? "-system"
+                                                         : "-read";
+        const QByteArray input =
+            job.ask == Ask::Anchors ? job.file->anchorTopics.join(QLatin1Char('\n')).toUtf8() + '\n'
+                                    : QByteArray();
+        started.child = std::make_unique<skelder::RunningProgram>(
+            m_decompiler, QStringList{QLatin1String(command), argument}, true, *started.setup,
+            input);
+        running.push_back(std::move(started));
+    };
+    const auto apply = [&](Started& started) {
+        const Job& job = jobs[started.job];
+        const skelder::ProcessOutcome outcome = started.child->Outcome();
+        switch (job.ask) {
+        case Ask::List:
+            applyList(*job.file, outcome);
+            break;
+        case Ask::Contexts:
+            applyContexts(*job.file, outcome);
+            break;
+        case Ask::Windows:
+            applyWindows(*job.file, outcome);
+            break;
+        case Ask::Anchors:
+            applyAnchors(*job.file, outcome);
+            break;
+        }
+    };
+    while (next < jobs.size() || !running.empty()) {
+        while (running.size() < width && next < jobs.size())
+            start();
+        // Each in turn for a moment, so that each one's output is read while it writes.
+        for (std::size_t i = 0; i < running.size();) {
+            if (!running[i].child->Started() || running[i].child->Wait(2)) {
+                apply(running[i]);
+                running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        if (skelder::SignalReceived() || (m_keepGoing && !m_keepGoing())) {
+            // The run is to stop: so is what it started.
+            for (Started& started : running)
+                started.child->Stop();
+            running.clear();
+            break;
+        }
+    }
+}
+
+void HelpTargetCheck::Note(const QString& master, const QString& slave, bool contexts, bool windows)
+{
+    if (!Usable())
+        return;
+    HelpFile* masterFile = fileNamed(master);
+    HelpFile* holder = slave.isEmpty() ? masterFile : fileNamed(slave);
+    if (contexts && holder)
+        holder->contextsWanted = true;
+    if (windows && masterFile)
+        masterFile->windowsWanted = true;
+}
+
+void HelpTargetCheck::NoteTopic(const QString& topic)
+{
+    if (!Usable())
+        return;
+    const skelder::ResolvedReference resolved = skelder::ResolveReference(topic, QString());
+    if (resolved.kind == skelder::ReferenceKind::File && !resolved.project.isEmpty())
+        fileNamed(resolved.project);
+}
+
+void HelpTargetCheck::Prefetch()
+{
+    std::vector<Job> lists;
+    for (const auto& file : std::as_const(m_files))
+        lists.push_back({file.get(), Ask::List});
+    run(lists);
+    std::vector<Job> maps;
+    for (const auto& file : std::as_const(m_files)) {
+        if (file->contextsWanted)
+            maps.push_back({file.get(), Ask::Contexts});
+        if (file->windowsWanted)
+            maps.push_back({file.get(), Ask::Windows});
+    }
+    run(maps);
+}
+
+void HelpTargetCheck::applyList(HelpFile& file, const skelder::ProcessOutcome& outcome)
+{
     ++m_helpFilesRead;
     const QStringList paths = skelder::ParseListLines(outcome.output);
     if (outcome.exitCode != 0 && paths.isEmpty()) {
@@ -176,14 +348,12 @@ void HelpTargetCheck::list(HelpFile& file)
 
 void HelpTargetCheck::readContexts(HelpFile& file)
 {
-    if (file.contextsRead)
-        return;
-    file.contextsRead = true;
-    skelder::ChildSetup setup;
-    skelder::FileDescriptor open;
-    const QString argument = skelder::ChmArgument(file.path, setup, open);
-    const skelder::ProcessOutcome outcome = skelder::RunToTheEnd(
-        m_decompiler, {QStringLiteral("-contexts"), argument}, true, m_processEvents, setup);
+    if (!file.contextsRead)
+        run({{&file, Ask::Contexts}});
+}
+
+void HelpTargetCheck::applyContexts(HelpFile& file, const skelder::ProcessOutcome& outcome)
+{
     const auto contexts = skelder::ParseContextLines(outcome.output);
     if (!outcome.started || (outcome.exitCode != 0 && contexts.empty())) {
         file.contextsError = said(file, outcome);
@@ -205,14 +375,12 @@ void HelpTargetCheck::readContexts(HelpFile& file)
 
 void HelpTargetCheck::readWindows(HelpFile& file)
 {
-    if (file.windowsRead)
-        return;
-    file.windowsRead = true;
-    skelder::ChildSetup setup;
-    skelder::FileDescriptor open;
-    const QString argument = skelder::ChmArgument(file.path, setup, open);
-    const skelder::ProcessOutcome outcome = skelder::RunToTheEnd(
-        m_decompiler, {QStringLiteral("-system"), argument}, true, m_processEvents, setup);
+    if (!file.windowsRead)
+        run({{&file, Ask::Windows}});
+}
+
+void HelpTargetCheck::applyWindows(HelpFile& file, const skelder::ProcessOutcome& outcome)
+{
     const skelder::ChmSystem system = skelder::ParseSystemLines(outcome.output);
     if (!outcome.started || (outcome.exitCode != 0 && system.windows.empty())) {
         file.windowsError = said(file, outcome);
@@ -225,46 +393,110 @@ void HelpTargetCheck::readWindows(HelpFile& file)
         file.windows.insert(FoldedName(window.name), window.name);
 }
 
-void HelpTargetCheck::readAnchors(HelpFile& file, const QString& path)
+void HelpTargetCheck::applyAnchors(HelpFile& file, const skelder::ProcessOutcome& outcome)
 {
-    if (!file.decompiled) {
-        file.decompiled = true;
-        file.folder = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("brenvik-XXXXXX")));
-        if (!file.folder->isValid()) {
-            file.anchorsError = file.name +
-                                QStringLiteral(": no temporary folder could be made to read its "
-                                               "topics in (") +
-                                file.folder->errorString() + QLatin1Char(')');
-            return;
-        }
-        skelder::ChildSetup setup;
-        skelder::FileDescriptor open;
-        const QString argument = skelder::ChmArgument(file.path, setup, open);
-        const skelder::ProcessOutcome outcome = skelder::RunToTheEnd(
-            m_decompiler,
-            {QStringLiteral("-decompile"), file.folder->path(), argument, QStringLiteral("-jobs"),
-             QString::number(std::min(skelder::UsableCores(), 256U))},
-            false, m_processEvents, setup);
-        if (!outcome.started || outcome.exitCode != 0)
-            file.anchorsError = file.name + QStringLiteral(" could not be decompiled (") +
-                                said(file, outcome) + QLatin1Char(')');
-    }
-    auto& topic = file.topics[FoldedName(path)];
-    if (topic || !file.anchorsError.isEmpty())
+    if (!outcome.started) {
+        file.anchorsError = said(file, outcome);
         return;
-    topic = std::make_shared<skelder::HtmlDocument>(
-        skelder::ReadHtmlFile(QDir(file.folder->path()).filePath(path)));
+    }
+    // "SIZE PATH" and SIZE bytes each; "-1 PATH" for one that could not be read.
+    const QByteArray& out = outcome.output;
+    qsizetype at = 0;
+    while (at < out.size()) {
+        const qsizetype end = out.indexOf('\n', at);
+        const qsizetype blank = end < 0 ? -1 : out.indexOf(' ', at);
+        if (end < 0 || blank < 0 || blank > end)
+            break;
+        bool ok = false;
+        const qlonglong size = out.mid(at, blank - at).toLongLong(&ok);
+        const QString path = QString::fromUtf8(out.mid(blank + 1, end - blank - 1));
+        at = end + 1;
+        HelpFile::Topic& topic = file.topics[path];
+        if (!ok || size < 0 || size > out.size() - at) {
+            topic.error = QStringLiteral("the decompiler could not read it");
+            continue;
+        }
+        const skelder::HtmlDocument document =
+            skelder::ParseHtml(QByteArrayView(out).sliced(at, size));
+        at += size;
+        topic.readable = document.readable;
+        topic.error = document.error;
+        topic.anchors = document.anchors;
+    }
+    if (outcome.exitCode != 0 && !outcome.messages.isEmpty())
+        for (const QString& message : outcome.messages)
+            if (!message.contains(QLatin1String(": it holds no ")))
+                remark(file.name + QStringLiteral(": ") +
+                       said(file, {true, 1, message, {message}, {}}) +
+                       QStringLiteral("; the anchors of that topic were not checked"));
 }
 
-void HelpTargetCheck::Check(const EventTarget& event, std::vector<TargetFinding>& findings)
+void HelpTargetCheck::broken(const EventTarget& event, int rank, const QString& element,
+                             const QString& value, const QString& helpFile, const QString& reason)
+{
+    m_findings.push_back(
+        {m_events, rank, {event.id, event.fileName, event.line, element, value, helpFile, reason}});
+}
+
+std::vector<TargetFinding> HelpTargetCheck::Finish()
+{
+    if (m_addressTopics > 0)
+        remark(QString::number(m_addressTopics) +
+               (m_addressTopics == 1 ? QStringLiteral(" event names")
+                                     : QStringLiteral(" events name")) +
+               QStringLiteral(" a web, mail or file address as its topic (the first: ") +
+               m_firstAddress +
+               QStringLiteral("); such topics are not looked for in the help files"));
+    std::vector<Job> reads;
+    for (const auto& file : std::as_const(m_files))
+        if (!file->anchorTopics.isEmpty())
+            reads.push_back({file.get(), Ask::Anchors});
+    run(reads);
+    for (const AnchorCheck& check : m_anchors) {
+        const auto topic = check.file->topics.constFind(check.path);
+        if (!check.file->anchorsError.isEmpty()) {
+            remark(check.file->name + QStringLiteral(": its topics could not be read (") +
+                   check.file->anchorsError + QStringLiteral("); their anchors were not checked"));
+        } else if (topic == check.file->topics.constEnd() || !topic->readable) {
+            remark(check.file->name + QStringLiteral(": its topic ") + check.path +
+                   QStringLiteral(" could not be read") +
+                   (topic == check.file->topics.constEnd() || topic->error.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" (") + topic->error + QLatin1Char(')')) +
+                   QStringLiteral("; its anchors were not checked"));
+        } else if (!skelder::HoldsAnchor(topic->anchors, check.anchor)) {
+            m_findings.push_back({check.event,
+                                  2,
+                                  {check.target.id, check.target.fileName, check.target.line,
+                                   QStringLiteral("TOPIC"), check.target.topic, check.helpFileNamed,
+                                   QStringLiteral("no anchor #") + check.anchor +
+                                       QStringLiteral(" in ") + check.shownPath}});
+        }
+    }
+    m_anchors.clear();
+    std::stable_sort(m_findings.begin(), m_findings.end(), [](const Ordered& a, const Ordered& b) {
+        return a.event != b.event ? a.event < b.event : a.rank < b.rank;
+    });
+    std::vector<TargetFinding> findings;
+    findings.reserve(m_findings.size());
+    for (Ordered& ordered : m_findings)
+        findings.push_back(std::move(ordered.finding));
+    m_findings.clear();
+    return findings;
+}
+
+void HelpTargetCheck::Check(const EventTarget& event)
 {
     if (!Usable())
         return;
+    ++m_events;
     const auto broken = [&](const QString& element, const QString& value, const QString& helpFile,
                             const QString& reason) {
-        findings.push_back(
-            {event.id, event.fileName, event.line, element, value, helpFile, reason});
+        static const QStringList ranks = {QStringLiteral("MASTER"), QStringLiteral("SLAVE"),
+                                          QStringLiteral("TOPIC"), QStringLiteral("CONTEXT"),
+                                          QStringLiteral("WINDOW")};
+        this->broken(event, static_cast<int>(ranks.indexOf(element)), element, value, helpFile,
+                     reason);
     };
     const Named master = helpFile(event.master);
     if (!master.reason.isEmpty())
@@ -284,8 +516,11 @@ void HelpTargetCheck::Check(const EventTarget& event, std::vector<TargetFinding>
     std::optional<QString> topicFound;
     const HelpFile* topicFile = nullptr;
     if (!event.topic.isEmpty()) {
-        const skelder::ResolvedReference resolved =
-            skelder::ResolveReference(event.topic, QString());
+        auto cached = m_resolved.constFind(event.topic);
+        if (cached == m_resolved.constEnd())
+            cached =
+                m_resolved.insert(event.topic, skelder::ResolveReference(event.topic, QString()));
+        const skelder::ResolvedReference& resolved = *cached;
         std::optional<Named> named;
         const Named* in = &holder;
         QString inNamed = holderNamed;
@@ -299,9 +534,8 @@ void HelpTargetCheck::Check(const EventTarget& event, std::vector<TargetFinding>
         switch (resolved.kind) {
         case skelder::ReferenceKind::External:
         case skelder::ReferenceKind::LocalFile:
-            remark(QStringLiteral("a topic that is a web, mail or file address is not looked "
-                                  "for in the help files (") +
-                   event.topic + QStringLiteral(", event ") + event.id + QLatin1Char(')'));
+            if (m_addressTopics++ == 0)
+                m_firstAddress = event.topic + QStringLiteral(", event ") + event.id;
             break;
         case skelder::ReferenceKind::ClimbsOut:
             broken(QStringLiteral("TOPIC"), event.topic, inNamed,
@@ -323,21 +557,15 @@ void HelpTargetCheck::Check(const EventTarget& event, std::vector<TargetFinding>
                            in->shown);
                 break;
             }
+            // Looked for once every event is checked: each help file's topics read at once.
             if (resolved.hasAnchor && !skelder::NamesPageTop(resolved.anchor)) {
-                readAnchors(*in->file, *topicFound);
-                const auto& read = in->file->topics.value(FoldedName(*topicFound));
-                if (!in->file->anchorsError.isEmpty())
-                    remark(in->file->anchorsError + QStringLiteral("; the anchors of its topics "
-                                                                   "were not checked"));
-                else if (!read || !read->readable)
-                    remark(in->shown + QStringLiteral(": its topic ") + *topicFound +
-                           QStringLiteral(" could not be read (") +
-                           (read ? read->error : QString()) +
-                           QStringLiteral("); its anchors were not checked"));
-                else if (!skelder::HoldsAnchor(read->anchors, resolved.anchor))
-                    broken(QStringLiteral("TOPIC"), event.topic, inNamed,
-                           QStringLiteral("no anchor #") + resolved.anchor +
-                               QStringLiteral(" in ") + resolved.path);
+                HelpFile& file = *in->file;
+                if (!file.topics.contains(*topicFound)) {
+                    file.topics.insert(*topicFound, HelpFile::Topic());
+                    file.anchorTopics << *topicFound;
+                }
+                m_anchors.push_back(
+                    {m_events, event, &file, *topicFound, resolved.anchor, resolved.path, inNamed});
             }
             break;
         }

@@ -4,8 +4,10 @@
 // looked up in the compiled help files of one folder as the help viewer looks them up.
 
 #include "common/help/HelpDecompiler.h"
+#include "common/help/HelpReference.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,11 +54,12 @@ class HelpTargetCheck
 {
 public:
     /**
-     * helpDir: the folder of the help files; decompiler: skelder-hh's path; processEvents is
-     * called while a help file is read, so that a window stays alive.
+     * helpDir: the folder of the help files; decompiler: skelder-hh's path; keepGoing is called
+     * while help files are read, so that a window stays alive, and stops what is being read when
+     * it answers false (Cancel, a signal).
      */
     HelpTargetCheck(const QString& helpDir, const QString& decompiler,
-                    std::function<void()> processEvents);
+                    std::function<bool()> keepGoing);
     ~HelpTargetCheck();
     HelpTargetCheck(const HelpTargetCheck&) = delete;
     HelpTargetCheck& operator=(const HelpTargetCheck&) = delete;
@@ -65,8 +68,23 @@ public:
     bool Usable() const { return m_folderError.isEmpty(); }
     const QString& FolderError() const { return m_folderError; }
 
-    /** Checks one event, adding what is broken of its target. */
-    void Check(const EventTarget& event, std::vector<TargetFinding>& findings);
+    /**
+     * Notes what events will need of the help files they name, so that Prefetch reads it for
+     * every event at once: the help files of events that name this MASTER and SLAVE, and whether
+     * any of them names a context or a window.
+     */
+    void Note(const QString& master, const QString& slave, bool contexts, bool windows);
+    /** Notes a topic that may name its help file itself ("Other.chm::/a.htm"). */
+    void NoteTopic(const QString& topic);
+    /** Reads what the events noted need: each help file's files, contexts and windows. */
+    void Prefetch();
+    /** Checks one event; its anchors are looked up by Finish. */
+    void Check(const EventTarget& event);
+    /**
+     * Reads the anchors the events name, each help file's topics at once, and gives what is
+     * broken of the events' targets, in the order of the events and of their elements.
+     */
+    std::vector<TargetFinding> Finish();
 
     /** What could not be checked, and why, each said once ("Sales.chm: ..."). */
     const QStringList& Remarks() const { return m_remarks; }
@@ -77,13 +95,54 @@ private:
     struct HelpFile;
     struct Named; // a help file as an event names it, found or not
 
-    /** The help file an event's element names, read the first time. */
+    /** The help file an event's element names, listed the first time. */
     Named helpFile(const QString& named);
+    Named lookUp(const QString& named);
+    /** The help file of the folder a name names, not read yet; none when there is none. */
+    HelpFile* fileNamed(const QString& named);
     void list(HelpFile& file);
     void readContexts(HelpFile& file);
     void readWindows(HelpFile& file);
-    void readAnchors(HelpFile& file, const QString& path);
+
+    /** What the decompiler is asked of a help file. */
+    enum class Ask { List, Contexts, Windows, Anchors };
+    struct Job
+    {
+        HelpFile* file;
+        Ask ask;
+    };
+    /** Asks each help file what the jobs say, side by side, each thing once. */
+    void run(const std::vector<Job>& jobs);
+    void applyList(HelpFile& file, const skelder::ProcessOutcome& outcome);
+    void applyContexts(HelpFile& file, const skelder::ProcessOutcome& outcome);
+    void applyWindows(HelpFile& file, const skelder::ProcessOutcome& outcome);
+    /** The anchors of the topics the events name with an anchor, read at once. */
+    void applyAnchors(HelpFile& file, const skelder::ProcessOutcome& outcome);
     void remark(const QString& text);
+    /** A finding of the event checked now, of the element at rank (MASTER first). */
+    void broken(const EventTarget& event, int rank, const QString& element, const QString& value,
+                const QString& helpFile, const QString& reason);
+
+    /** An anchor to look for once the topics that hold it are read. */
+    struct AnchorCheck
+    {
+        std::size_t event;
+        EventTarget target;
+        HelpFile* file;
+        QString path; // the topic, as the CHM stores it
+        QString anchor;
+        QString shownPath;
+        QString helpFileNamed;
+    };
+    struct Ordered
+    {
+        std::size_t event;
+        int rank;
+        TargetFinding finding;
+    };
+    std::vector<AnchorCheck> m_anchors;
+    std::vector<Ordered> m_findings;
+    std::size_t m_events = 0;
 
     /** What the decompiler said of the file, naming it as the folder lists it. */
     QString said(const HelpFile& file, const skelder::ProcessOutcome& outcome) const;
@@ -92,11 +151,16 @@ private:
 
     QString m_helpDir;
     QString m_decompiler;
-    std::function<void()> m_processEvents;
+    std::function<bool()> m_keepGoing;
     QString m_folderError;
     QHash<QString, QString> m_namesInFolder;           // folded name -> name as in the folder
     QHash<QString, std::shared_ptr<HelpFile>> m_files; // by folded name in the folder
     QStringList m_remarks;
+    QSet<QString> m_remarked;
+    QHash<QString, Named> m_named;                         // by the name as events give it
+    QHash<QString, skelder::ResolvedReference> m_resolved; // by the topic as events give it
+    qint64 m_addressTopics = 0; // events whose topic is a web, mail or file address
+    QString m_firstAddress;
     int m_helpFilesRead = 0;
 };
 

@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <climits>
+#include <functional>
+
 namespace brenvik {
 
 using skelder::SkError;
@@ -33,56 +36,88 @@ int MergeEngine::CheckHelpTargets()
     targets->setHelpDir(QDir::toNativeSeparators(*HelpDir));
     const QString decompiler =
         DecompilerPath.isEmpty() ? skelder::FindDecompiler() : DecompilerPath;
-    HelpTargetCheck check(*HelpDir, decompiler, [this] { m_progress->ProcessEvents(); });
+    HelpTargetCheck check(*HelpDir, decompiler, [this] { return !cancelled(); });
     if (!check.Usable()) {
         ShowStageFailure(skelder::errors::PathNotFound(kComponent, check.FolderError()),
                          QStringLiteral("Error while checking help targets"));
         return -1;
     }
-    std::vector<EventTarget> events;
-    try {
+    // What the help files must tell is found in the table first and read for all of them at
+    // once; then the events are checked one by one, none of them held.
+    const auto eachEvent = [&](const std::function<bool(const EventTarget&, qint64)>& use) {
         SqliteStatement rs(*EventConnection,
                            QStringLiteral("SELECT ID, MASTER, SLAVE, TOPIC, WINDOW, CONTEXT, "
                                           "FileName, IDLineNo FROM Tav_Table ORDER BY rowid"));
+        qint64 row = 0;
+        EventTarget event;
         while (rs.Step()) {
-            EventTarget event;
             event.id = rs.Text(0);
             event.master = rs.Text(1);
             event.slave = rs.Text(2);
             event.topic = rs.Text(3);
             event.window = rs.Text(4);
-            if (!rs.IsNull(5))
-                event.context = rs.Integer(5);
+            event.context = rs.IsNull(5) ? std::nullopt : std::optional<qint64>(rs.Integer(5));
             event.fileName = rs.Text(6);
             event.line = rs.Integer(7);
-            events.push_back(std::move(event));
+            if (!use(event, row++))
+                return false;
         }
+        return true;
+    };
+    qint64 events = 0;
+    bool whole = false;
+    try {
+        m_progress->SetCaption(QStringLiteral("Reading the help files the events name"));
+        if (cancelled())
+            return -1;
+        // What each pair of help files is asked, and the topics that name their own.
+        SqliteStatement pairs(*EventConnection,
+                              QStringLiteral("SELECT MASTER, SLAVE, MAX(CONTEXT IS NOT NULL), "
+                                             "MAX(COALESCE(WINDOW, '') <> ''), COUNT(*) "
+                                             "FROM Tav_Table GROUP BY MASTER, SLAVE"));
+        while (pairs.Step()) {
+            check.Note(pairs.Text(0), pairs.Text(1), pairs.Integer(2) != 0, pairs.Integer(3) != 0);
+            events += pairs.Integer(4);
+        }
+        SqliteStatement named(*EventConnection,
+                              QStringLiteral("SELECT DISTINCT TOPIC FROM Tav_Table "
+                                             "WHERE instr(TOPIC, ':') > 0"));
+        while (named.Step())
+            check.NoteTopic(named.Text(0));
+        check.Prefetch();
+        if (cancelled())
+            return -1;
+        m_progress->SetRange(0, static_cast<int>(std::min<qint64>(events, INT_MAX)));
+        QString file;
+        whole = eachEvent([&](const EventTarget& event, qint64 i) {
+            if (event.fileName != file || i % kEventsPerStep == 0) {
+                file = event.fileName;
+                m_progress->SetCaption(QStringLiteral("Checking help targets in Tav-file : ") +
+                                       file);
+                m_progress->SetValue(static_cast<int>(std::min<qint64>(i + 1, INT_MAX)));
+                if (cancelled())
+                    return false;
+            }
+            check.Check(event);
+            return true;
+        });
     } catch (const SkError& e) {
         ShowStageFailure(e, QStringLiteral("Error while checking help targets"));
         return -1;
     }
-
-    m_progress->SetRange(0, static_cast<int>(events.size()));
-    std::vector<TargetFinding> findings;
-    QString file;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const EventTarget& event = events[i];
-        if (event.fileName != file || i % kEventsPerStep == 0) {
-            if (cancelled())
-                return -1;
-            file = event.fileName;
-            m_progress->SetCaption(QStringLiteral("Checking help targets in Tav-file : ") + file);
-            m_progress->SetValue(static_cast<int>(i + 1));
-        }
-        check.Check(event, findings);
-    }
+    if (!whole)
+        return -1;
+    m_progress->SetCaption(QStringLiteral("Checking the anchors the events name"));
+    const std::vector<TargetFinding> findings = check.Finish();
+    if (cancelled())
+        return -1;
     for (const QString& remark : check.Remarks())
         targets->AddRemark(remark);
     for (const TargetFinding& finding : findings)
         targets->Add(finding.eventId, finding.fileName, static_cast<std::int32_t>(finding.line),
                      finding.element, finding.value, finding.helpFile, finding.reason);
-    targets->setEventsChecked(static_cast<std::int32_t>(events.size()));
-    m_figures.targetsChecked = static_cast<qint64>(events.size());
+    targets->setEventsChecked(static_cast<std::int32_t>(std::min<qint64>(events, INT32_MAX)));
+    m_figures.targetsChecked = events;
     m_figures.brokenTargets = static_cast<qint64>(findings.size());
     m_figures.helpFiles = check.HelpFilesRead();
     return static_cast<int>(std::min<std::size_t>(findings.size(), INT_MAX));

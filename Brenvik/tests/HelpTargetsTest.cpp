@@ -330,8 +330,9 @@ TEST_F(HelpTargets, EachEventIsLookedUpAsTheViewerLooksItUp)
     EXPECT_EQ(targets.lines, expectedLines);
     // What is not looked for says so, once.
     EXPECT_EQ(targets.remarks,
-              QStringList({"a topic that is a web, mail or file address is not looked for in "
-                           "the help files (http://example.com/help.htm, event WEB_TOPIC)"}));
+              QStringList({"1 event names a web, mail or file address as its topic (the first: "
+                           "http://example.com/help.htm, event WEB_TOPIC); such topics are not "
+                           "looked for in the help files"}));
 
     // The summary's figures are the report's.
     EXPECT_EQ(targetsLine(r.err),

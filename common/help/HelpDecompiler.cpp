@@ -15,17 +15,23 @@
 namespace skelder {
 
 RunningProgram::RunningProgram(const QString& program, const QStringList& arguments,
-                               bool keepOutput, const ChildSetup& setup)
+                               bool keepOutput, const ChildSetup& setup, const QByteArray& input)
     : m_process(std::make_unique<QProcess>()), m_keepOutput(keepOutput)
 {
     m_process->setProgram(program);
     m_process->setArguments(arguments);
-    m_process->setStandardInputFile(QProcess::nullDevice());
+    if (input.isEmpty())
+        m_process->setStandardInputFile(QProcess::nullDevice());
     if (!keepOutput)
         m_process->setStandardOutputFile(QProcess::nullDevice());
     PrepareChildProcess(*m_process, setup);
     m_process->start();
     m_started = m_process->waitForStarted(10000);
+    // Written while it runs and is waited for; the end of it is the end of its input.
+    if (m_started && !input.isEmpty()) {
+        m_process->write(input);
+        m_process->closeWriteChannel();
+    }
 }
 
 RunningProgram::~RunningProgram()
@@ -67,9 +73,10 @@ ProcessOutcome RunningProgram::Outcome()
 }
 
 ProcessOutcome RunToTheEnd(const QString& program, const QStringList& arguments, bool keepOutput,
-                           const std::function<void()>& processEvents, const ChildSetup& setup)
+                           const std::function<void()>& processEvents, const ChildSetup& setup,
+                           const QByteArray& input)
 {
-    RunningProgram child(program, arguments, keepOutput, setup);
+    RunningProgram child(program, arguments, keepOutput, setup, input);
     if (!child.Started())
         return {};
     while (!child.Wait(300)) {

@@ -38,8 +38,9 @@ struct ProcessOutcome
 class RunningProgram
 {
 public:
+    /** input: what it reads on standard input (empty: nothing, the null device). */
     RunningProgram(const QString& program, const QStringList& arguments, bool keepOutput,
-                   const ChildSetup& setup);
+                   const ChildSetup& setup, const QByteArray& input = QByteArray());
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -63,8 +64,8 @@ private:
  * Cancel button stay alive); a SIGINT or SIGTERM to this process stops it at once.
  */
 ProcessOutcome RunToTheEnd(const QString& program, const QStringList& arguments, bool keepOutput,
-                           const std::function<void()>& processEvents,
-                           const ChildSetup& setup = {});
+                           const std::function<void()>& processEvents, const ChildSetup& setup = {},
+                           const QByteArray& input = QByteArray());
 
 /**
  * The argument that names a CHM file to the decompiler: its full path, or, for a name that is not

@@ -1,7 +1,6 @@
 #include "common/help/HelpReference.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -157,7 +156,10 @@ std::optional<AbsoluteTopic> absoluteTopic(const QString& stored)
         return std::nullopt;
     QString path = stored;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const qsizetype tail = path.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+    qsizetype tail = -1;
+    for (qsizetype i = 0; i < path.size() && tail < 0; ++i)
+        if (path[i] == QLatin1Char('#') || path[i] == QLatin1Char('?'))
+            tail = i;
     AbsoluteTopic topic;
     topic.rest = tail < 0 ? QString() : path.mid(tail);
     topic.parts = (tail < 0 ? path : path.left(tail)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -175,17 +177,29 @@ ResolveContextTopics(const QStringList& stored, const std::function<bool(const Q
     std::vector<std::optional<AbsoluteTopic>> absolute;
     // The folder each found absolute path was compiled in, and how often.
     QHash<QString, int> folders;
+    QString lastFolder; // with its "/"
     for (qsizetype i = 0; i < stored.size(); ++i) {
         absolute.push_back(absoluteTopic(stored[i]));
         const auto& topic = absolute.back();
         if (!topic)
             continue;
+        // The folder the last one was found below is tried first: a map is compiled in one.
+        const QString path = topic->drive + QLatin1Char('/') + topic->parts.join(QLatin1Char('/'));
+        if (!lastFolder.isEmpty() && path.startsWith(lastFolder) &&
+            lists(path.mid(lastFolder.size()))) {
+            values[static_cast<std::size_t>(i)] = path.mid(lastFolder.size()) + topic->rest;
+            ++folders[lastFolder.chopped(1)];
+            absolute.back().reset();
+            continue;
+        }
         for (qsizetype at = 0; at < topic->parts.size(); ++at) {
             const QString end = topic->parts.mid(at).join(QLatin1Char('/'));
             if (lists(end)) {
                 values[static_cast<std::size_t>(i)] = end + topic->rest;
-                ++folders[topic->drive + QLatin1Char('/') +
-                          topic->parts.mid(0, at).join(QLatin1Char('/'))];
+                const QString folder = topic->drive + QLatin1Char('/') +
+                                       topic->parts.mid(0, at).join(QLatin1Char('/'));
+                ++folders[folder];
+                lastFolder = folder + QLatin1Char('/');
                 absolute.back().reset(); // found
                 break;
             }

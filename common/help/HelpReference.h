@@ -46,8 +46,8 @@ ResolvedReference ResolveReference(const QString& value, const QString& topicPat
  * folder the project was compiled in. A path of that folder whose file the CHM lacks is read
  * from that folder, so that what is missing is named as the project names it.
  */
-std::vector<ResolvedReference> ResolveContextTopics(
-    const QStringList& stored, const std::function<bool(const QString&)>& lists);
+std::vector<ResolvedReference>
+ResolveContextTopics(const QStringList& stored, const std::function<bool(const QString&)>& lists);
 /** The same for one context alone. */
 ResolvedReference ResolveContextTopic(const QString& stored,
                                       const std::function<bool(const QString&)>& lists);

@@ -1295,4 +1295,92 @@ ChmListing ListChm(const std::string& chmPath)
     return listing;
 }
 
+bool ReadChmFiles(const std::string& chmPath, const std::vector<std::string>& paths,
+                  const FileRead& each, std::vector<std::string>& messages)
+{
+    System sys{};
+    initSystem(sys, chmPath);
+    const auto opened = openChmFile(chmPath, true);
+    if (!opened) {
+        messages.push_back(opened.error());
+        return false;
+    }
+    sys.patches = opened->patches;
+    const ExtractLimits limits = DefaultLimits(static_cast<std::uint64_t>(opened->size));
+    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
+        mspack_create_chm_decompressor(&sys.base));
+    if (!chmd) {
+        messages.push_back("cannot start the CHM reader");
+        return false;
+    }
+    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
+    if (!chm.get()) {
+        messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
+        return false;
+    }
+    // A directory that lost entries is said so: a path it lost is then said missing.
+    if (auto message = damage(chmPath, opened->census, listEntries(*chm.get()).listed))
+        messages.push_back(std::move(*message));
+
+    // The first entry of each content path, as the directory lists it.
+    std::unordered_map<std::string, mschmd_file*> entryOf;
+    for (mschmd_file* f = chm.get()->files; f; f = f->next) {
+        const std::string relative = SafeRelativePath(f->filename ? f->filename : "");
+        if (!relative.empty())
+            entryOf.emplace(relative, f);
+    }
+    std::vector<std::pair<mschmd_file*, const std::string*>> wanted;
+    std::unordered_set<std::string> asked;
+    for (const std::string& path : paths) {
+        if (!asked.insert(path).second)
+            continue;
+        const auto found = entryOf.find(path);
+        if (found == entryOf.end())
+            each(path, nullptr, "it holds no " + path);
+        else
+            wanted.emplace_back(found->second, &path);
+    }
+    std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
+        return a.first->section->id != b.first->section->id
+                   ? a.first->section->id < b.first->section->id
+                   : a.first->offset < b.first->offset;
+    });
+    std::uint64_t total = 0;
+    const auto fileSize = static_cast<std::uint64_t>(opened->size);
+    std::string bytes;
+    for (const auto& [entry, path] : wanted) {
+        const auto length = static_cast<std::uint64_t>(entry->length);
+        if (entry->length < 0 || length > limits.entry ||
+            (entry->section->id == 0 &&
+             (entry->offset < 0 || static_cast<std::uint64_t>(entry->offset) > fileSize ||
+              length > fileSize - static_cast<std::uint64_t>(entry->offset)))) {
+            each(*path, nullptr,
+                 "its " + *path + " of " + std::to_string(entry->length) +
+                     " bytes cannot be right for this file");
+            continue;
+        }
+        if (total + length > limits.total) {
+            each(*path, nullptr,
+                 "its " + *path + " is not read: the files read would pass " +
+                     std::to_string(limits.total) + " bytes, more than this CHM can hold");
+            continue;
+        }
+        total += length;
+        sys.memory = &bytes;
+        sys.totalLimit = length;
+        sys.totalWritten = 0;
+        sys.totalReached = false;
+        const int rc = chmd->extract(chmd.get(), entry, path->c_str());
+        if (rc != MSPACK_ERR_OK || bytes.size() != length)
+            each(*path, nullptr,
+                 "cannot read its " + *path + ": " +
+                     (sys.totalReached      ? "it holds more than it declares"
+                      : rc == MSPACK_ERR_OK ? "it holds less than it declares"
+                                            : std::string(mspackError(rc))));
+        else
+            each(*path, &bytes, std::string());
+    }
+    return true;
+}
+
 } // namespace skelderhh

@@ -5,6 +5,7 @@
 #include "common/Expected.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,20 @@ struct ChmListing
  * is left out with a message; so is what a damaged directory loses.
  */
 ChmListing ListChm(const std::string& chmPath);
+
+/** What ReadChmFiles hands on for each path asked for: its bytes, or why not. */
+using FileRead = std::function<void(const std::string& path, const std::string* bytes,
+                                    const std::string& why)>;
+
+/**
+ * Reads the content files of these paths (as ListChm gives them) into memory, nothing written
+ * to any file, and hands each on: in the order of their data, so that the compressed content is
+ * read forwards once, each path once. A path the CHM does not hold, or an entry past the bounds
+ * of DefaultLimits (each, and all together), is handed on with the reason. False when the CHM
+ * could not be read at all (why in messages).
+ */
+bool ReadChmFiles(const std::string& chmPath, const std::vector<std::string>& paths,
+                  const FileRead& each, std::vector<std::string>& messages);
 
 /** Why an entry is not written below the destination. */
 enum class SkipReason {

@@ -22,6 +22,7 @@ const char* const kUsage =
     "       skelder-hh -system CHM\n"
     "       skelder-hh -list CHM\n"
     "       skelder-hh -contexts CHM\n"
+    "       skelder-hh -read CHM\n"
     "\n"
     "-decompile writes every content file of the CHM file CHM into the existing folder DEST,\n"
     "keeping the names, their letter case and the CHM's subfolders. The CHM's internal entries\n"
@@ -49,7 +50,13 @@ const char* const kUsage =
     "project), one NUMBER=TOPIC line each: the context number and the topic it opens, as the\n"
     "compiler stored it. A CHM without a context map prints nothing.\n"
     "\n"
-    "For -system, -list and -contexts nothing is written to any file, and #IVB, #WINDOWS and\n"
+    "-read reads paths from standard input, one a line as -list prints them, and prints for each\n"
+    "content file the line \"SIZE PATH\" and then its SIZE bytes, in the order of their data;\n"
+    "for a path the CHM does not hold, or a file past the size bounds, \"-1 PATH\" and the\n"
+    "reason on standard error.\n"
+    "\n"
+    "For -system, -list, -contexts and -read nothing is written to any file, and #IVB, #WINDOWS "
+    "and\n"
     "#STRINGS larger than 16 MiB are refused. For every command, CHM must be a regular file: a\n"
     "named pipe, a device or a folder is refused at once.\n"
     "\n"
@@ -115,6 +122,38 @@ int printList(const char* chm)
     return print(lines, listing.messages, listing.Ok());
 }
 
+int printFiles(const char* chm)
+{
+    std::vector<std::string> paths;
+    char* line = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, stdin)) >= 0) {
+        std::string path(line, static_cast<std::size_t>(length));
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+            path.pop_back();
+        if (!path.empty())
+            paths.push_back(std::move(path));
+    }
+    std::free(line);
+    bool whole = true;
+    std::vector<std::string> messages;
+    const bool read = skelderhh::ReadChmFiles(
+        chm, paths,
+        [&](const std::string& path, const std::string* bytes, const std::string& why) {
+            if (!bytes) {
+                whole = false;
+                messages.push_back(std::string(chm) + ": " + why);
+                std::printf("-1 %s\n", path.c_str());
+                return;
+            }
+            std::printf("%zu %s\n", bytes->size(), path.c_str());
+            std::fwrite(bytes->data(), 1, bytes->size(), stdout);
+        },
+        messages);
+    return print(std::string(), messages, read && whole && messages.empty());
+}
+
 int printContexts(const char* chm)
 {
     const skelderhh::ContextMap map = skelderhh::ReadContextMap(chm);
@@ -141,8 +180,11 @@ int main(int argc, char** argv)
         return argc == 3 ? printList(argv[2]) : wrongCommandLine("-list CHM");
     if (argc >= 2 && std::strcmp(argv[1], "-contexts") == 0)
         return argc == 3 ? printContexts(argv[2]) : wrongCommandLine("-contexts CHM");
+    if (argc >= 2 && std::strcmp(argv[1], "-read") == 0)
+        return argc == 3 ? printFiles(argv[2]) : wrongCommandLine("-read CHM");
     if (argc < 2 || std::strcmp(argv[1], "-decompile") != 0)
-        return wrongCommandLine("-decompile DEST CHM, -system CHM, -list CHM or -contexts CHM");
+        return wrongCommandLine(
+            "-decompile DEST CHM, -system CHM, -list CHM, -contexts CHM or -read CHM");
     // "-decompile DEST CHM", with "-jobs N" after it.
     unsigned jobs = std::min<unsigned>(skelder::UsableCores(), kMostJobs);
     if (argc == 6 && std::strcmp(argv[4], "-jobs") == 0) {

@@ -568,6 +568,8 @@ TEST(SkelderHHCommandLine, WrongCommandLinesExit2WithoutOutput)
                                             {"-list", "a.chm", "b.chm"},
                                             {"-contexts"},
                                             {"-contexts", "a.chm", "-jobs", "2"},
+                                            {"-read"},
+                                            {"-read", "a.chm", "x.htm"},
                                             {"a.chm"},
                                             {"-decompile", "d", "a.chm", "-jobs"},
                                             {"-decompile", "d", "a.chm", "-jobs", "0"},
@@ -1391,6 +1393,48 @@ test::ChmSections mappedSections()
 
 } // namespace
 
+TEST_F(SkelderHH, ReadsTheFilesAskedForInTheOrderOfTheirData)
+{
+    const QString chm = test::MakeChm(mkdir("src"), "Help.chm", kSources);
+    ASSERT_FALSE(chm.isEmpty());
+    const auto before = tree(m_dir.path());
+    // Each path once, one that is not there, an empty file, a folder's file, a blank line.
+    const QByteArray asked = "sub/deeper/R_7.htm\nT_12.htm\n\nnope.htm\nEmpty.htm\nT_12.htm\n" +
+                             QString::fromUtf8("Übersicht.htm\n").toUtf8();
+    const auto r = test::Run(SKELDER_HH, {"-read", chm}, QProcessEnvironment::systemEnvironment(),
+                             60000, asked);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "skelder-hh: " + chm.toUtf8() + ": it holds no nope.htm\n");
+    // What was printed, file by file: "SIZE PATH" and the bytes.
+    std::map<QString, QByteArray> read;
+    QStringList order;
+    qsizetype at = 0;
+    while (at < r.out.size()) {
+        const qsizetype end = r.out.indexOf('\n', at);
+        ASSERT_GT(end, at);
+        const QByteArray head = r.out.mid(at, end - at);
+        const qsizetype blank = head.indexOf(' ');
+        const qlonglong size = head.left(blank).toLongLong();
+        const QString path = QString::fromUtf8(head.mid(blank + 1));
+        order << path;
+        at = end + 1;
+        if (size < 0)
+            continue;
+        read[path] = r.out.mid(at, size);
+        at += size;
+    }
+    std::map<QString, QByteArray> expected;
+    for (const test::HelpFile& file : kSources)
+        if (QStringList(
+                {"sub/deeper/R_7.htm", "T_12.htm", "Empty.htm", QString::fromUtf8("Übersicht.htm")})
+                .contains(file.path))
+            expected[file.path] = file.bytes;
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(order.size(), 5) << order.join('|').toStdString();
+    EXPECT_EQ(order.first(), "nope.htm"); // said at once; the others in the order of their data
+    EXPECT_EQ(tree(m_dir.path()), before);
+}
+
 TEST_F(SkelderHH, ListsContextsAndWindowTypesWithoutWritingAFile)
 {
     const QString chm =
@@ -1698,7 +1742,7 @@ TEST(SkelderHHCommandLine, TheManPageDescribesEveryCommandOfTheUsage)
         QString::fromUtf8(test::ReadBytes(SKELDER_SOURCE_DIR "/packaging/man/skelder-hh.1"));
     const auto usage = test::Run(SKELDER_HH, {"--help"});
     ASSERT_EQ(usage.exitCode, 0);
-    for (const char* command : {"-decompile", "-system", "-list", "-contexts", "-jobs"}) {
+    for (const char* command : {"-decompile", "-system", "-list", "-contexts", "-read", "-jobs"}) {
         SCOPED_TRACE(command);
         EXPECT_TRUE(usage.out.contains(QByteArray("  ") + command) ||
                     usage.out.contains(QByteArray(" ") + command + " "));
