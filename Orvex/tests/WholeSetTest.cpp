@@ -280,18 +280,18 @@ TEST_F(WholeSet, ContextsAndWindowTypesOpenTopicsThatMustBeThere)
 {
     // chmcmd packs only a context map whose topics it packs: the directory entry of one of them
     // is renamed afterwards, at the same length. It does not look at the window types' topics.
-    const QString built = test::MakeChm(
-        path("src"), "Guide.chm",
-        {{"a.htm", page("A", "<p id=\"here\">a</p>")},
-         {"sub/b.htm", page("B", "")},
-         {"c.htm", page("C", "")}},
-        {QString(), QString(), "a.htm"},
-        {"Default Window=Main\n",
-         "[WINDOWS]\n"
-         "Main=\"Guide\",,,\"a.htm#here\",\"gone.htm\",,,,,0x2520,,0x3006,,,,,,,,0\n"
-         "Side=\"Side\",,,\"sub\\b.htm#nowhere\",,,,,,0x2520,,0x3006,,,,,,,,0\n\n"
-         "[ALIAS]\nIDH_A=a.htm\nIDH_B=sub/b.htm\nIDH_C=c.htm\n\n"
-         "[MAP]\n#define IDH_A 3001\n#define IDH_B 3002\n#define IDH_C 3010\n"});
+    const QString built =
+        test::MakeChm(path("src"), "Guide.chm",
+                      {{"a.htm", page("A", "<p id=\"here\">a</p>")},
+                       {"sub/b.htm", page("B", "")},
+                       {"c.htm", page("C", "")}},
+                      {QString(), QString(), "a.htm"},
+                      {"Default Window=Main\n",
+                       "[WINDOWS]\n"
+                       "Main=\"Guide\",,,\"a.htm#here\",\"gone.htm\",,,,,0x2520,,0x3006,,,,,,,,0\n"
+                       "Side=\"Side\",,,\"sub\\b.htm#nowhere\",,,,,,0x2520,,0x3006,,,,,,,,0\n\n"
+                       "[ALIAS]\nIDH_A=a.htm\nIDH_B=sub/b.htm\nIDH_C=c.htm\n\n"
+                       "[MAP]\n#define IDH_A 3001\n#define IDH_B 3002\n#define IDH_C 3010\n"});
     ASSERT_FALSE(built.isEmpty());
     QByteArray bytes = test::ReadBytes(built);
     ASSERT_EQ(bytes.count("/c.htm"), 1);

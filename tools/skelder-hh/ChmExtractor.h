@@ -87,8 +87,8 @@ struct ChmListing
 ChmListing ListChm(const std::string& chmPath);
 
 /** What ReadChmFiles hands on for each path asked for: its bytes, or why not. */
-using FileRead = std::function<void(const std::string& path, const std::string* bytes,
-                                    const std::string& why)>;
+using FileRead =
+    std::function<void(const std::string& path, const std::string* bytes, const std::string& why)>;
 
 /**
  * Reads the content files of these paths (as ListChm gives them) into memory, nothing written
