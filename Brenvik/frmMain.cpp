@@ -375,8 +375,11 @@ void frmMain::Start()
          : figures.duplicateIds == 0
              ? QStringLiteral("no duplicate IDs.")
              : QStringLiteral("%1 duplicate IDs.").arg(figures.duplicateIds));
-    if (figures.targetsRan)
-        counts += QLatin1Char('\n') + TargetsLine(figures, *engine.HelpDir);
+    if (figures.targetsRan) {
+        QString targets = TargetsLine(figures, *engine.HelpDir);
+        targets[0] = targets[0].toUpper(); // a sentence of its own here
+        counts += QLatin1Char('\n') + targets;
+    }
     // Where the results are, in full, so that they can be found without the window.
     const auto fullPath = [](const QString& path) {
         return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());

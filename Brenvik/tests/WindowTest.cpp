@@ -874,7 +874,7 @@ TEST_F(BrenvikWindow, TheHelpDirectoryChecksWhereTheEventsLandAndIsStored)
     EXPECT_EQ(boxes.box->shown[0].text,
               "Brenvik has combined the files and found broken help targets. Display report?");
     EXPECT_EQ(boxes.box->shown[0].informative,
-              "Checked 1 Tav files, 11 events: no duplicate IDs.\nhelp targets: 8 broken "
+              "Checked 1 Tav files, 11 events: no duplicate IDs.\nHelp targets: 8 broken "
               "targets in 11 events, looked for in " +
                   help + " (2 help files read); the report lists them\nCombined into " +
                   path("all.tav") + "\nReport: " + path("report.xml"));
