@@ -164,14 +164,9 @@ HelpTargetCheck::Named HelpTargetCheck::lookUp(const QString& named)
                              QStringLiteral(" only the last name is looked for there)");
         return result;
     }
-    auto& file = m_files[name.key()];
-    if (!file) {
-        file = std::make_shared<HelpFile>();
-        file->name = *name;
-        file->path = QDir(m_helpDir).filePath(*name);
-    }
+    HelpFile* file = fileNamed(named);
     list(*file);
-    result.file = file;
+    result.file = m_files.value(name.key());
     result.reason = file->unusable;
     return result;
 }

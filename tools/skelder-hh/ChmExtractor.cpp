@@ -648,6 +648,31 @@ private:
     mschmd_header* m_chm;
 };
 
+/** A decompressor with the CHM it opened, or why it could not. */
+struct OpenReader
+{
+    std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd;
+    std::unique_ptr<OpenChm> chm;
+    std::string error;
+    explicit operator bool() const { return chm && chm->get(); }
+    mschmd_header& header() const { return *chm->get(); }
+};
+
+OpenReader openReader(System& sys, const std::string& chmPath)
+{
+    OpenReader reader;
+    reader.chmd.reset(mspack_create_chm_decompressor(&sys.base));
+    if (!reader.chmd) {
+        reader.error = "cannot start the CHM reader";
+        return reader;
+    }
+    reader.chm = std::make_unique<OpenChm>(reader.chmd.get(),
+                                           reader.chmd->open(reader.chmd.get(), chmPath.c_str()));
+    if (!reader.chm->get())
+        reader.error = chmPath + ": " + mspackError(reader.chmd->last_error(reader.chmd.get()));
+    return reader;
+}
+
 } // namespace
 
 ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest)
@@ -1097,26 +1122,22 @@ ExtractResult ExtractChm(const std::string& chmPath, const std::string& dest,
         return result;
     sys.destFd = destFd.Get();
 
-    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
-        mspack_create_chm_decompressor(&sys.base));
-    if (!chmd) {
-        result.messages.push_back("cannot start the CHM reader");
+    const OpenReader reader = openReader(sys, chmPath);
+    if (!reader) {
+        result.messages.push_back(reader.error);
         return result;
     }
-    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
-    if (!chm.get()) {
-        result.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
-        return result;
-    }
+    mschm_decompressor* const chmd = reader.chmd.get();
+    mschmd_header& header = reader.header();
     result.opened = true;
 
-    const Entries entries = listEntries(*chm.get());
+    const Entries entries = listEntries(header);
     sayDamage(chmPath, opened->census, entries.listed, result);
     std::vector<std::size_t> starts{0};
     if (jobs > 1) {
         const Fd chmFd(open(chmPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         if (chmFd.Get() >= 0)
-            starts = planRuns(entries, jobs, resetInterval(*chm.get(), chmFd.Get()), limits);
+            starts = planRuns(entries, jobs, resetInterval(header, chmFd.Get()), limits);
     }
     starts.push_back(entries.files.size());
 
@@ -1191,17 +1212,13 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
     const off_t chmSize = opened->size;
     sys.patches = opened->patches;
 
-    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
-        mspack_create_chm_decompressor(&sys.base));
-    if (!chmd)
-        return skelder::Unexpected<std::string>("cannot start the CHM reader");
-    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
-    if (!chm.get())
-        return skelder::Unexpected<std::string>(chmPath + ": " +
-                                                mspackError(chmd->last_error(chmd.get())));
+    const OpenReader reader = openReader(sys, chmPath);
+    if (!reader)
+        return skelder::Unexpected(reader.error);
+    mschm_decompressor* const chmd = reader.chmd.get();
     // Names beginning with "::" are in sysfiles, all others (also "/#SYSTEM") in files.
     mschmd_file* entry = nullptr;
-    for (mschmd_file* list : {chm.get()->files, chm.get()->sysfiles})
+    for (mschmd_file* list : {reader.header().files, reader.header().sysfiles})
         for (mschmd_file* f = list; f && !entry; f = f->next)
             if (f->filename && name == f->filename)
                 entry = f;
@@ -1227,7 +1244,7 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
     std::string bytes;
     sys.memory = &bytes;
     sys.totalLimit = maxBytes;
-    const int rc = chmd->extract(chmd.get(), entry, shown.c_str());
+    const int rc = chmd->extract(chmd, entry, shown.c_str());
     if (rc != MSPACK_ERR_OK || bytes.size() != length) {
         const std::string reason = sys.totalReached      ? "it holds more than it declares"
                                    : rc == MSPACK_ERR_OK ? "it holds less than it declares"
@@ -1248,26 +1265,20 @@ ChmListing ListChm(const std::string& chmPath)
         return listing;
     }
     sys.patches = opened->patches;
-    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
-        mspack_create_chm_decompressor(&sys.base));
-    if (!chmd) {
-        listing.messages.push_back("cannot start the CHM reader");
-        return listing;
-    }
-    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
-    if (!chm.get()) {
-        listing.messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
+    const OpenReader reader = openReader(sys, chmPath);
+    if (!reader) {
+        listing.messages.push_back(reader.error);
         return listing;
     }
     listing.complete = true;
-    const Entries entries = listEntries(*chm.get());
+    const Entries entries = listEntries(reader.header());
     if (auto message = damage(chmPath, opened->census, entries.listed)) {
         listing.messages.push_back(std::move(*message));
         listing.complete = false;
     }
     // Directory order, which is the order of the names; listEntries sorts by data.
     std::unordered_set<std::string> seen;
-    for (mschmd_file* f = chm.get()->files; f; f = f->next) {
+    for (mschmd_file* f = reader.header().files; f; f = f->next) {
         const std::string name = f->filename ? f->filename : "";
         SkipReason why = SkipReason::None;
         std::string relative = SafeRelativePath(name, &why);
@@ -1307,24 +1318,19 @@ bool ReadChmFiles(const std::string& chmPath, const std::vector<std::string>& pa
     }
     sys.patches = opened->patches;
     const ExtractLimits limits = DefaultLimits(static_cast<std::uint64_t>(opened->size));
-    const std::unique_ptr<mschm_decompressor, DecompressorDeleter> chmd(
-        mspack_create_chm_decompressor(&sys.base));
-    if (!chmd) {
-        messages.push_back("cannot start the CHM reader");
+    const OpenReader reader = openReader(sys, chmPath);
+    if (!reader) {
+        messages.push_back(reader.error);
         return false;
     }
-    const OpenChm chm(chmd.get(), chmd->open(chmd.get(), chmPath.c_str()));
-    if (!chm.get()) {
-        messages.push_back(chmPath + ": " + mspackError(chmd->last_error(chmd.get())));
-        return false;
-    }
+    mschm_decompressor* const chmd = reader.chmd.get();
     // A directory that lost entries is said so: a path it lost is then said missing.
-    if (auto message = damage(chmPath, opened->census, listEntries(*chm.get()).listed))
+    if (auto message = damage(chmPath, opened->census, listEntries(reader.header()).listed))
         messages.push_back(std::move(*message));
 
     // The first entry of each content path, as the directory lists it.
     std::unordered_map<std::string, mschmd_file*> entryOf;
-    for (mschmd_file* f = chm.get()->files; f; f = f->next) {
+    for (mschmd_file* f = reader.header().files; f; f = f->next) {
         const std::string relative = SafeRelativePath(f->filename ? f->filename : "");
         if (!relative.empty())
             entryOf.emplace(relative, f);
@@ -1370,7 +1376,7 @@ bool ReadChmFiles(const std::string& chmPath, const std::vector<std::string>& pa
         sys.totalLimit = length;
         sys.totalWritten = 0;
         sys.totalReached = false;
-        const int rc = chmd->extract(chmd.get(), entry, path->c_str());
+        const int rc = chmd->extract(chmd, entry, path->c_str());
         if (rc != MSPACK_ERR_OK || bytes.size() != length)
             each(*path, nullptr,
                  "cannot read its " + *path + ": " +
