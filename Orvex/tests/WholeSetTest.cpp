@@ -4,9 +4,12 @@
 
 #include "Orvex/tests/BatchFixture.h"
 
+#include "DLLs/RvReportObjects/tests/SarifValidation.h"
+
 #include "Orvex/engine/HelpRules.h"
 #include "common/ReportPage.h"
 
+#include <QJsonArray>
 #include <QProcess>
 
 namespace orvex::tests {
@@ -298,8 +301,25 @@ TEST_F(WholeSet, ContextsAndWindowTypesOpenTopicsThatMustBeThere)
     bytes.replace("/c.htm", "/x.htm");
     test::WriteBytes(path("chm/Guide.chm"), bytes);
 
-    const auto run = orvex(wholeArgs());
+    const auto run = orvex(wholeArgs({"SARIFFILE=" + path("out/links.sarif")}));
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    // The context map is no file of the CHM's tree: SARIF names it as the default topic is named.
+    const QString sarif = path("out/links.sarif");
+    EXPECT_EQ(test::SarifSchemaErrors(sarif), QString());
+    QStringList logical;
+    for (const QJsonValue& result : test::ReadJsonObject(sarif)["runs"][0]["results"].toArray())
+        if (const QJsonValue where = result["locations"][0]["logicalLocations"][0];
+            where.isObject())
+            logical << where["fullyQualifiedName"].toString() + " " +
+                           result["message"]["text"].toString();
+    logical.sort();
+    EXPECT_EQ(logical,
+              QStringList({"Guide.chm/context map Broken entry \"Context 3010\": c.htm in "
+                           "GUIDE.CHM is not there",
+                           "Guide.chm/default topic Broken entry \"Window Main Home topic\": "
+                           "gone.htm in GUIDE.CHM is not there",
+                           "Guide.chm/default topic Broken entry \"Window Side default topic\": "
+                           "sub/b.htm#nowhere in GUIDE.CHM is not there"}));
     const Report report = readReport(path("out/report.xml"));
     EXPECT_EQ(report.findings,
               (QStringList{"GUIDE.CHM/X.HTM UnreferencedTopic TargetFile=x.htm",
