@@ -72,6 +72,15 @@ struct HelpTargetCheck::Named
 
 namespace {
 
+/** Where an element's findings stand among an event's: in the order events are written. */
+int rankOf(const QString& element)
+{
+    static const QStringList order = {QStringLiteral("MASTER"), QStringLiteral("SLAVE"),
+                                      QStringLiteral("TOPIC"), QStringLiteral("CONTEXT"),
+                                      QStringLiteral("WINDOW")};
+    return static_cast<int>(order.indexOf(element));
+}
+
 /** The last name of a path, "\" taken as "/". */
 QString lastName(const QString& named)
 {
@@ -121,7 +130,11 @@ QString HelpTargetCheck::said(const HelpFile& file, const skelder::ProcessOutcom
         return outcome.exitCode < 0 ? QStringLiteral("the decompiler ended abnormally")
                                     : QStringLiteral("the decompiler ended with exit status ") +
                                           QString::number(outcome.exitCode);
-    QString message = outcome.messages.first();
+    return saidOf(file, outcome.messages.first());
+}
+
+QString HelpTargetCheck::saidOf(const HelpFile& file, QString message) const
+{
     if (message.startsWith(QLatin1String("skelder-hh: ")))
         message.remove(0, 12);
     // The decompiler names the file by the path it was given: the finding names it as listed.
@@ -421,8 +434,7 @@ void HelpTargetCheck::applyAnchors(HelpFile& file, const skelder::ProcessOutcome
     if (outcome.exitCode != 0 && !outcome.messages.isEmpty())
         for (const QString& message : outcome.messages)
             if (!message.contains(QLatin1String(": it holds no ")))
-                remark(file.name + QStringLiteral(": ") +
-                       said(file, {true, 1, message, {message}, {}}) +
+                remark(file.name + QStringLiteral(": ") + saidOf(file, message) +
                        QStringLiteral("; the anchors of that topic were not checked"));
 }
 
@@ -487,11 +499,7 @@ void HelpTargetCheck::Check(const EventTarget& event)
     ++m_events;
     const auto broken = [&](const QString& element, const QString& value, const QString& helpFile,
                             const QString& reason) {
-        static const QStringList ranks = {QStringLiteral("MASTER"), QStringLiteral("SLAVE"),
-                                          QStringLiteral("TOPIC"), QStringLiteral("CONTEXT"),
-                                          QStringLiteral("WINDOW")};
-        this->broken(event, static_cast<int>(ranks.indexOf(element)), element, value, helpFile,
-                     reason);
+        this->broken(event, rankOf(element), element, value, helpFile, reason);
     };
     const Named master = helpFile(event.master);
     if (!master.reason.isEmpty())

@@ -146,6 +146,8 @@ private:
 
     /** What the decompiler said of the file, naming it as the folder lists it. */
     QString said(const HelpFile& file, const skelder::ProcessOutcome& outcome) const;
+    /** One line the decompiler wrote, naming the file as the folder lists it. */
+    QString saidOf(const HelpFile& file, QString message) const;
     /** Why the file cannot be read as a CHM file at all. */
     QString unreadable(const HelpFile& file, const skelder::ProcessOutcome& outcome) const;
 

@@ -12,7 +12,6 @@
 #include <QDir>
 
 #include <climits>
-#include <functional>
 
 namespace brenvik {
 
@@ -44,28 +43,7 @@ int MergeEngine::CheckHelpTargets()
     }
     // What the help files must tell is found in the table first and read for all of them at
     // once; then the events are checked one by one, none of them held.
-    const auto eachEvent = [&](const std::function<bool(const EventTarget&, qint64)>& use) {
-        SqliteStatement rs(*EventConnection,
-                           QStringLiteral("SELECT ID, MASTER, SLAVE, TOPIC, WINDOW, CONTEXT, "
-                                          "FileName, IDLineNo FROM Tav_Table ORDER BY rowid"));
-        qint64 row = 0;
-        EventTarget event;
-        while (rs.Step()) {
-            event.id = rs.Text(0);
-            event.master = rs.Text(1);
-            event.slave = rs.Text(2);
-            event.topic = rs.Text(3);
-            event.window = rs.Text(4);
-            event.context = rs.IsNull(5) ? std::nullopt : std::optional<qint64>(rs.Integer(5));
-            event.fileName = rs.Text(6);
-            event.line = rs.Integer(7);
-            if (!use(event, row++))
-                return false;
-        }
-        return true;
-    };
     qint64 events = 0;
-    bool whole = false;
     try {
         m_progress->SetCaption(QStringLiteral("Reading the help files the events name"));
         if (cancelled())
@@ -88,25 +66,33 @@ int MergeEngine::CheckHelpTargets()
         if (cancelled())
             return -1;
         m_progress->SetRange(0, static_cast<int>(std::min<qint64>(events, INT_MAX)));
-        QString file;
-        whole = eachEvent([&](const EventTarget& event, qint64 i) {
-            if (event.fileName != file || i % kEventsPerStep == 0) {
-                file = event.fileName;
+        SqliteStatement rs(*EventConnection,
+                           QStringLiteral("SELECT ID, MASTER, SLAVE, TOPIC, WINDOW, CONTEXT, "
+                                          "FileName, IDLineNo FROM Tav_Table ORDER BY rowid"));
+        EventTarget event;
+        for (qint64 i = 0; rs.Step(); ++i) {
+            event.id = rs.Text(0);
+            event.master = rs.Text(1);
+            event.slave = rs.Text(2);
+            event.topic = rs.Text(3);
+            event.window = rs.Text(4);
+            event.context = rs.IsNull(5) ? std::nullopt : std::optional<qint64>(rs.Integer(5));
+            event.line = rs.Integer(7);
+            if (const QString file = rs.Text(6);
+                file != event.fileName || i % kEventsPerStep == 0) {
+                event.fileName = file;
                 m_progress->SetCaption(QStringLiteral("Checking help targets in Tav-file : ") +
                                        file);
                 m_progress->SetValue(static_cast<int>(std::min<qint64>(i + 1, INT_MAX)));
                 if (cancelled())
-                    return false;
+                    return -1;
             }
             check.Check(event);
-            return true;
-        });
+        }
     } catch (const SkError& e) {
         ShowStageFailure(e, QStringLiteral("Error while checking help targets"));
         return -1;
     }
-    if (!whole)
-        return -1;
     m_progress->SetCaption(QStringLiteral("Checking the anchors the events name"));
     const std::vector<TargetFinding> findings = check.Finish();
     if (cancelled())

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -823,6 +824,19 @@ void sayDamage(const std::string& chmPath, const DirectoryCensus& census, std::u
     }
 }
 
+/**
+ * Whether an entry declares a size it cannot have: negative, past the bound of one entry, or,
+ * stored uncompressed, past the end of the CHM file.
+ */
+bool sizeCannotBe(const mschmd_file* f, std::uint64_t entryLimit, std::uint64_t chmSize)
+{
+    return f->length < 0 || static_cast<std::uint64_t>(f->length) > entryLimit ||
+           (f->section->id == 0 &&
+            (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > chmSize ||
+             static_cast<std::uint64_t>(f->length) >
+                 chmSize - static_cast<std::uint64_t>(f->offset)));
+}
+
 /** One extraction: the open CHM, where its output goes, and what limits it. */
 struct Extraction
 {
@@ -832,15 +846,7 @@ struct Extraction
     std::uint64_t chmSize = 0;
 
     /** A size no entry of this file can have: past the limit, or past the file's end. */
-    bool absurdSize(const mschmd_file* f) const
-    {
-        const auto entryLimit = static_cast<std::uint64_t>(limits.entry);
-        return f->length < 0 || static_cast<std::uint64_t>(f->length) > entryLimit ||
-               (f->section->id == 0 &&
-                (f->offset < 0 || static_cast<std::uint64_t>(f->offset) > chmSize ||
-                 static_cast<std::uint64_t>(f->length) >
-                     chmSize - static_cast<std::uint64_t>(f->offset)));
-    }
+    bool absurdSize(const mschmd_file* f) const { return sizeCannotBe(f, limits.entry, chmSize); }
 
     /**
      * Writes the entries files[begin, end) below the destination, marking in firstWritten which
@@ -1234,10 +1240,7 @@ EntryRead ReadChmEntry(const std::string& chmPath, const std::string& name, std:
         return skelder::Unexpected<std::string>(chmPath + ": its " + declared +
                                                 " is refused: more than the " +
                                                 std::to_string(maxBytes) + " bytes read at most");
-    if (entry->length < 0 ||
-        (entry->section->id == 0 &&
-         (entry->offset < 0 || static_cast<std::uint64_t>(entry->offset) > fileSize ||
-          length > fileSize - static_cast<std::uint64_t>(entry->offset))))
+    if (sizeCannotBe(entry, std::numeric_limits<std::uint64_t>::max(), fileSize))
         return skelder::Unexpected<std::string>(chmPath + ": its " + declared +
                                                 " cannot be right for this file");
     // Whatever the entry really decompresses to, no more than maxBytes is kept.
@@ -1356,10 +1359,7 @@ bool ReadChmFiles(const std::string& chmPath, const std::vector<std::string>& pa
     std::string bytes;
     for (const auto& [entry, path] : wanted) {
         const auto length = static_cast<std::uint64_t>(entry->length);
-        if (entry->length < 0 || length > limits.entry ||
-            (entry->section->id == 0 &&
-             (entry->offset < 0 || static_cast<std::uint64_t>(entry->offset) > fileSize ||
-              length > fileSize - static_cast<std::uint64_t>(entry->offset)))) {
+        if (sizeCannotBe(entry, limits.entry, fileSize)) {
             each(*path, nullptr,
                  "its " + *path + " of " + std::to_string(entry->length) +
                      " bytes cannot be right for this file");
