@@ -677,46 +677,48 @@ struct WholeSetCheck::Folder
                    QStringLiteral("); the entries that could be read were checked"));
     }
 
-    /** The CHM file's system header, as the decompiler reads it, or why it could not be read. */
-    skelder::Expected<SystemInfo> systemInfo()
+    /** What the decompiler prints of this CHM for a reading command ("-system"). */
+    ProcessOutcome askDecompiler(const QString& command)
     {
         const auto chmFile = set.FindChm(chmName);
         if (!chmFile)
-            return skelder::Fail(QStringLiteral("the CHM file is gone"));
+            return ProcessOutcome{true, -1, QStringLiteral("the CHM file is gone"), {}, {}};
         skelder::ChildSetup setup;
         skelder::FileDescriptor open;
         const QString argument = ChmArgument(*chmFile, setup, open);
-        const ProcessOutcome outcome = RunForOutput(
-            set.DecompilerPath(), {QStringLiteral("-system"), argument}, sink.View(), setup);
+        return RunForOutput(set.DecompilerPath(), {command, argument}, sink.View(), setup);
+    }
+
+    /** Why a reading command did not end well, or nothing when it did. */
+    static std::optional<QString> failureOf(const ProcessOutcome& outcome)
+    {
         if (!outcome.started)
-            return skelder::Fail(QStringLiteral("the decompiler could not be started"));
+            return QStringLiteral("the decompiler could not be started");
         if (outcome.exitCode != 0)
-            return skelder::Fail(outcome.firstMessage.isEmpty()
-                                     ? QStringLiteral("exit status ") +
-                                           QString::number(outcome.exitCode)
-                                     : outcome.firstMessage);
+            return outcome.firstMessage.isEmpty()
+                       ? QStringLiteral("exit status ") + QString::number(outcome.exitCode)
+                       : outcome.firstMessage;
+        return std::nullopt;
+    }
+
+    /** The CHM file's system header, as the decompiler reads it, or why it could not be read. */
+    skelder::Expected<SystemInfo> systemInfo()
+    {
+        const ProcessOutcome outcome = askDecompiler(QStringLiteral("-system"));
+        if (const auto failure = failureOf(outcome))
+            return skelder::Fail(*failure);
         return skelder::ParseSystemLines(outcome.output);
     }
 
     /** The CHM's context map as the decompiler reads it; a remark says when it cannot. */
     std::vector<skelder::ChmContext> readContextMap()
     {
-        const auto chmFile = set.FindChm(chmName);
-        if (!chmFile)
-            return {};
-        skelder::ChildSetup setup;
-        skelder::FileDescriptor open;
-        const QString argument = ChmArgument(*chmFile, setup, open);
-        const ProcessOutcome outcome = RunForOutput(
-            set.DecompilerPath(), {QStringLiteral("-contexts"), argument}, sink.View(), setup);
+        if (!set.FindChm(chmName))
+            return {}; // gone since its system header was read: said of the folder already
+        const ProcessOutcome outcome = askDecompiler(QStringLiteral("-contexts"));
         std::vector<skelder::ChmContext> contexts = skelder::ParseContextLines(outcome.output);
-        if (!outcome.started || outcome.exitCode != 0)
-            remark(QStringLiteral("its context map could not be read whole (") +
-                   (!outcome.started ? QStringLiteral("the decompiler could not be "
-                                                      "started")
-                    : outcome.firstMessage.isEmpty()
-                        ? QStringLiteral("exit status ") + QString::number(outcome.exitCode)
-                        : outcome.firstMessage) +
+        if (const auto failure = failureOf(outcome))
+            remark(QStringLiteral("its context map could not be read whole (") + *failure +
                    QStringLiteral("); ") +
                    skelder::Counted(static_cast<qint64>(contexts.size()), "context", "contexts") +
                    QStringLiteral(" read were checked"));
