@@ -28,6 +28,27 @@ void LinkAnalysis::Analyze(std::vector<skelder::FileHandle> files)
     SelectedFiles.clear();
 }
 
+void LinkAnalysis::AnalyzeProjects(const QStringList& projects)
+{
+    if (AnalysisRunning)
+        return;
+    ProjectFiles = projects;
+    RunAnalysis();
+    ProjectFiles.reset();
+}
+
+int LinkAnalysis::LastRunErrors() const
+{
+    // A note says what only some compilers get wrong: it never fails a run alone.
+    int errors = 0;
+    for (auto it = m_figures.findings.constBegin(); it != m_figures.findings.constEnd(); ++it) {
+        const RvReportObjects::RvFindingRow* row = RvReportObjects::RowNamed(it.key());
+        if (!row || qstrcmp(row->level, "note") != 0)
+            errors += it.value();
+    }
+    return errors;
+}
+
 void LinkAnalysis::RequestCancel()
 {
     if (CancelRequested)

@@ -78,6 +78,7 @@ QStringList WhyLines(const RunShortfall& shortfall);
 class ChmSet;
 class DescribedCheck;
 class WholeSetCheck;
+struct ProjectToCheck;
 
 /**
  * One link analysis run with the state it shares with the front end: the inputs the front end
@@ -95,6 +96,8 @@ public:
     // What the windows use.
     /** Runs the analysis of these CHM files of CHMFolder. */
     void Analyze(std::vector<skelder::FileHandle> files);
+    /** Runs the check of these help projects (.hhp files, or folders that hold them). */
+    void AnalyzeProjects(const QStringList& projects);
     bool IsRunning() const { return AnalysisRunning; }
     /** Stops the run at its next check; the report says so, once. */
     void RequestCancel();
@@ -113,6 +116,13 @@ public:
     std::vector<skelder::FileHandle> SelectedFiles;
     /** The folder of the CHM files, by its full path, once one is chosen. */
     std::optional<QString> CHMFolder;
+    /**
+     * The help projects to check instead of CHM files: .hhp files, or folders whose .hhp files
+     * (in them and below) are checked; none: the CHM files of CHMFolder.
+     */
+    std::optional<QStringList> ProjectFiles;
+    /** The folder the SARIF file's locations are relative to (default: the current folder). */
+    std::optional<QString> SourceRoot;
     QString ReportFilePath;
     QString VORNFilePath;
     /** The SARIF log and the JUnit file written with the report, for CI systems; empty: none. */
@@ -155,8 +165,8 @@ public:
     RunOutcome LastOutcome() const { return m_outcome; }
     /** A CHM that could not be decompiled (whole) or a folder whose analysis failed. */
     bool LastRunIncomplete() const { return m_incomplete; }
-    /** The findings of the last run, of every type. */
-    int LastRunErrors() const { return m_findings.Found(); }
+    /** The findings of the last run that fail it: of every type but the notes. */
+    int LastRunErrors() const;
     const RunFigures& LastRunFigures() const { return m_figures; }
     /** The CHM files whose topic files the last run left out in part. */
     const std::vector<TopicsLeftOut>& LastRunTopicsLeftOut() const { return m_leftOut; }
@@ -206,6 +216,8 @@ private:
     bool setUpRun(bool& reportOpen);
     /** Decompiles every selected CHM and analyses every folder. */
     void analyzeAll();
+    /** Checks every help project of the run. */
+    void analyzeProjects();
     /** Writes the report and says why when it could not be written. */
     void writeReport(bool reportOpen);
     /** Writes the JUnit and SARIF files from the report's findings and says why one was not. */
@@ -220,6 +232,8 @@ private:
     std::unique_ptr<ChmSet> m_set;
     std::unique_ptr<DescribedCheck> m_described;
     std::unique_ptr<WholeSetCheck> m_whole;
+    std::vector<ProjectToCheck> m_projects; // of a project run, read at its start
+    QHash<QString, QString> m_projectShown; // each project's compiled file: its folder, shown
     RunOutcome m_outcome = RunOutcome::NotRun;
     bool m_incomplete = false;
     bool m_reportWritten = false;

@@ -56,8 +56,12 @@ RunDigest LinkAnalysis::digestOf(const RvReportObjects::RvReportFindings& findin
             for (const auto& error : htm->Errors()->NewEnum()) {
                 // A finding made without a note is shown by the names the report gives it.
                 FindingNote note = m_findings.NoteOf(*error);
+                // A project's file is named where it stands, from the folder of the run.
                 if (note.source.isEmpty())
-                    note.source = chm->SpelledName() + QStringLiteral("::/") + htm->SpelledName();
+                    note.source =
+                        m_projectShown.contains(chm->SpelledName())
+                            ? m_projectShown.value(chm->SpelledName()) + htm->SpelledName()
+                            : chm->SpelledName() + QStringLiteral("::/") + htm->SpelledName();
                 if (note.target.isEmpty()) {
                     note.target = ArgumentOf(*error, "TargetFile");
                     if (const QString anchor = ArgumentOf(*error, "Anchor"); !anchor.isEmpty())

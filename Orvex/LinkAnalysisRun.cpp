@@ -22,6 +22,7 @@
 #include "common/Threads.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -73,8 +74,11 @@ QString FiguresText(const RunFigures& figures)
             ? skelder::Figure(figures.topics) + QStringLiteral(" of ") +
                   Counted(figures.topics + figures.topicsLeftOut, "topic", "topics")
             : Counted(figures.topics, "topic", "topics");
-    return QStringLiteral("checked ") + Counted(figures.chmFiles, "CHM file", "CHM files") +
-           QStringLiteral(", ") + topics + QStringLiteral(": ") + FindingsText(figures.findings);
+    const QString files = figures.projects
+                              ? Counted(figures.chmFiles, "help project", "help projects")
+                              : Counted(figures.chmFiles, "CHM file", "CHM files");
+    return QStringLiteral("checked ") + files + QStringLiteral(", ") + topics +
+           QStringLiteral(": ") + FindingsText(figures.findings);
 }
 
 QString TopicsLeftOutText(const RunFigures& figures)
@@ -196,8 +200,51 @@ bool LinkAnalysis::setUpRun(bool& reportOpen)
     return go;
 }
 
+void LinkAnalysis::analyzeProjects()
+{
+    const auto found = FindHelpProjects(*ProjectFiles);
+    if (!found)
+        throw skelder::errors::PathNotFound(kComponent, found.error().message);
+    for (const QString& path : *found)
+        m_projects.push_back(ReadProjectToCheck(path));
+    LinkReport->setNoOfFiles(QString::number(m_projects.size()));
+    // Findings are named from where the run was started, as the author's tools name files.
+    const QDir root(SourceRoot.value_or(QDir::currentPath()));
+    for (const ProjectToCheck& project : m_projects) {
+        const QString shown = root.relativeFilePath(project.folder);
+        m_projectShown.insert(project.compiled,
+                              shown == QLatin1String(".") ? QString() : shown + '/');
+    }
+    m_whole->SetProjects(&m_projects);
+    double total = 0;
+    for (const ProjectToCheck& project : m_projects)
+        total += static_cast<double>(project.project.files.size());
+    if (total != 0) {
+        m_totalMax = total;
+        m_view->TotalKnown(progress());
+    }
+    for (const ProjectToCheck& project : m_projects) {
+        if (cancelled())
+            break;
+        m_currentChmName = project.compiled;
+        ResetFileProgress(static_cast<int>(project.project.files.size()));
+        QElapsedTimer checking;
+        checking.start();
+        m_whole->AnalyzeProject(project);
+        m_chmSeconds[m_currentChmName] += static_cast<double>(checking.elapsed()) / 1000.0;
+        showFindings();
+        m_view->ProcessEvents();
+    }
+    m_whole->ListUnreferencedTopics();
+    showFindings();
+}
+
 void LinkAnalysis::analyzeAll()
 {
+    if (ProjectFiles) {
+        analyzeProjects();
+        return;
+    }
     m_set->IndexChmFiles();
 
     const auto folders = DecompileAll();
@@ -257,8 +304,10 @@ void LinkAnalysis::showFindings()
 
 void LinkAnalysis::writeReport(bool reportOpen)
 {
-    m_figures =
-        FiguresOf(*LinkReport, static_cast<int>(SelectedFiles.size()), m_findings.Unlisted().get());
+    m_figures = FiguresOf(*LinkReport,
+                          static_cast<int>(ProjectFiles ? m_projects.size() : SelectedFiles.size()),
+                          m_findings.Unlisted().get());
+    m_figures.projects = ProjectFiles.has_value();
     for (const TopicsLeftOut& left : m_leftOut)
         m_figures.topicsLeftOut += left.count;
     m_digest = digestOf(*LinkReport);
@@ -335,6 +384,11 @@ void LinkAnalysis::writeCiFiles(const RvReportObjects::RvReportFindings& finding
             run.notes.push_back(
                 {m_figures.topics == 0 ? QStringLiteral("error") : QStringLiteral("warning"),
                  TopicsLeftOutText(m_figures)});
+        if (ProjectFiles) {
+            run.sourceRoot = QDir(SourceRoot.value_or(QDir::currentPath())).absolutePath();
+            for (const ProjectToCheck& project : m_projects)
+                run.sourceFolders.insert(project.compiled, project.folder);
+        }
         m_sarifWritten = said(RvReportObjects::WriteRvSarif(findings, run, SarifFilePath),
                               "SARIF file", SarifFilePath);
     }
@@ -431,7 +485,9 @@ void LinkAnalysis::resetRun()
     m_runSeconds = 0;
     m_startProblems.clear();
     m_failure.clear();
-    m_nothingSelected = SelectedFiles.empty();
+    m_nothingSelected = !ProjectFiles && SelectedFiles.empty();
+    m_projects.clear();
+    m_projectShown.clear();
     m_reportWritten = false;
     m_reportFailure.clear();
     m_sarifWritten = m_junitWritten = true;
@@ -457,6 +513,8 @@ void LinkAnalysis::cleanUp()
     };
     const auto checks =
         std::make_shared<Checks>(Checks{std::move(m_described), std::move(m_whole)});
+    if (checks->whole)
+        checks->whole->ReleaseCompiled(); // before the CHM folders they hold are let go
     const auto release = [checks]() {
         checks->described.reset();
         checks->whole.reset();

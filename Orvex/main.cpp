@@ -55,7 +55,11 @@ const char* const kUsageTail =
     "or failed run writes what it found. A file that cannot be written makes the exit status 1.\n"
     "One that is another of them, the VORN file or a CHM file to check is refused.\n"
     "\n"
-    "Exit status: 0 no finding, 3 the report lists some, 1 anything else.\n";
+    "Help projects (PROJECTFILE) are checked where they stand, as the CHM files they compile to,\n"
+    "each finding on its line of the author's file; a file [FILES] does not list is a note, which\n"
+    "never fails a run alone.\n"
+    "\n"
+    "Exit status: 0 no finding (notes aside), 3 the report lists some, 1 anything else.\n";
 
 } // namespace
 

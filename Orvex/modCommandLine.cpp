@@ -5,10 +5,13 @@
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "Orvex/AnalysisOutputs.h"
+#include "Orvex/wholeset/WholeSetCheck.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"
 #include "common/SkError.h"
+
+#include <QFileInfo>
 
 #include <optional>
 
@@ -25,9 +28,19 @@ const skelder::ParameterTable<BatchRequest>& BatchParameters()
     static const skelder::ParameterTable<BatchRequest> table(
         skelder::ParameterNames::Exact,
         {
-            {"CHMDIR", Kind::Folder, "folder", "No CHM directory specified",
-             "the folder of the CHM files (required)",
+            {"CHMDIR", Kind::Folder, "folder", nullptr,
+             "the folder of the CHM files (required, unless PROJECTFILE is given)",
              +[](R& r) { return &r.program.Engine.CHMFolder; }},
+            {"PROJECTFILE", Kind::FileList, "file.hhp", nullptr,
+             "check help projects where they stand, instead of CHMDIR's CHM files:\n"
+             ".hhp files, or folders whose .hhp files are checked (a;b for several);\n"
+             "the whole-set check of the file each compiles to, with its options,\n"
+             "windows and context map, each finding on its line of the author's file",
+             +[](R& r) { return &r.program.Engine.ProjectFiles; }},
+            {"SRCROOT", Kind::Folder, "folder", nullptr,
+             "the folder the SARIF file's locations of project files are relative to\n"
+             "(default: the current folder)",
+             +[](R& r) { return &r.program.Engine.SourceRoot; }},
             {"REPORTFILE", Kind::Path, "path", "No report path specified",
              "the XML report to write (required)",
              +[](R& r) { return &r.program.Engine.ReportFilePath; }},
@@ -84,6 +97,10 @@ skelder::RunOutputs check(BatchRequest& request)
     BatchParameters().CheckRequired(request);
     const Program& program = request.program;
     const LinkAnalysis& engine = program.Engine;
+    if (!engine.CHMFolder && !engine.ProjectFiles)
+        throw ParameterFailure{QStringLiteral("No CHM directory specified")};
+    if (engine.CHMFolder && engine.ProjectFiles)
+        throw ParameterFailure{QStringLiteral("Give CHMDIR or PROJECTFILE, not both")};
     const skelder::RunOutputs outputs = AnalysisOutputs(
         engine.ReportFilePath, engine.SarifFilePath, engine.JUnitFilePath, program.ReportPage.Path);
     if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, {}); !refusal)
@@ -99,6 +116,18 @@ skelder::RunOutputs check(BatchRequest& request)
 void selectFiles(BatchRequest& request, const skelder::RunOutputs& outputs)
 {
     LinkAnalysis& engine = request.program.Engine;
+    if (engine.ProjectFiles) {
+        // The projects are the author's files: no output may be written over one.
+        const auto found = FindHelpProjects(*engine.ProjectFiles);
+        if (!found)
+            throw ParameterFailure{found.error().message};
+        std::vector<skelder::FileHandle> projects;
+        for (const QString& path : *found)
+            projects.push_back({QFileInfo(path).fileName(), path});
+        if (const auto refusal = AnalysisRefusal(outputs, engine.VORNFilePath, projects); !refusal)
+            throw ParameterFailure{refusal.error().message};
+        return;
+    }
     const std::optional<QStringList>& listed = request.chmFiles;
     if (const auto selected =
             skelder::SelectFolderFiles(*engine.CHMFolder, listed, engine.SelectedFiles);

@@ -22,6 +22,14 @@ enum class RvFindingType {
     MissingFile,
     BrokenEntry,
     UnreferencedTopic,
+    MissingProjectFile,
+    UnlistedFile,
+    AliasTopicMissing,
+    UnaliasedNumber,
+    UnmappedAlias,
+    NumberMappedTwice,
+    UndefinedWindow,
+    CaseMismatch,
 };
 
 /**
@@ -47,7 +55,10 @@ struct RvFindingRow
     const char* description = nullptr;
     /** What it means and what to do about it. */
     const char* fullDescription = nullptr;
-    /** "error" for what is broken or missing, "warning" for what may be wrong. */
+    /**
+     * "error" for what is broken or missing, "warning" for what may be wrong, "note" for what
+     * only some compilers get wrong: a note never fails a run alone.
+     */
     const char* level = nullptr;
     /** What is wrong, in the terminal digest's line of the finding. */
     const char* digest = nullptr;
@@ -128,6 +139,116 @@ inline constexpr RvFindingRow kRvFindingCatalogue[] = {
      "it to the contents, or leave it out of the help project.",
      "warning",
      "unreferenced topic",
+     false,
+     false},
+    {RvFindingType::MissingProjectFile,
+     "MissingProjectFile",
+     {"Entry"},
+     "[FILES] entry with no file",
+     "[FILES] entries with no file",
+     "The [FILES] entry {\"Entry\"} names no file",
+     "A [FILES] entry of the help project that names no file.",
+     "A file or wildcard of the help project's [FILES] section that no file of the project's "
+     "folder matches: the compiler stops or leaves it out. Mend the entry or add the file.",
+     "error",
+     "[FILES] entry {\"Entry\"} names no file",
+     false,
+     false},
+    {RvFindingType::UnlistedFile,
+     "UnlistedFile",
+     {"Element", "TargetFile"},
+     "file not listed in [FILES]",
+     "files not listed in [FILES]",
+     "{TargetFile} is not listed in [FILES]: not every compiler adds it",
+     "A file the help needs that the project's [FILES] section does not list.",
+     "A file a topic, contents or index entry loads, or that the project names, which [FILES] "
+     "does not list. hhc.exe and chmcmd (with its HTML scan, its default) add a file a topic "
+     "links to with the file's own spelling; chmcmd --no-html-scan adds none, and nothing adds "
+     "a file that only the project's options name. List the file in [FILES].",
+     "note",
+     "not listed in [FILES]",
+     true,
+     false},
+    {RvFindingType::AliasTopicMissing,
+     "AliasTopicMissing",
+     {"Alias", "TargetFile"},
+     "alias with a missing topic",
+     "aliases with a missing topic",
+     "The alias {Alias} opens {TargetFile}, which is not there",
+     "An [ALIAS] line whose topic is not there.",
+     "An alias of the help project's [ALIAS] section whose topic is not in the project: the "
+     "program's help call for its context number opens nothing. Mend the alias or add the topic.",
+     "error",
+     "alias {Alias} opens a missing topic",
+     true,
+     true},
+    {RvFindingType::UnaliasedNumber,
+     "UnaliasedNumber",
+     {"Name", "Number"},
+     "context number without an alias",
+     "context numbers without an alias",
+     "The context number {Number} ({Name}) has no alias",
+     "A [MAP] context number that no [ALIAS] line gives a topic.",
+     "A context number of the help project's [MAP] section, or of a header file it includes, "
+     "whose name no alias of [ALIAS] names: the program's help call for it opens nothing. Add "
+     "the alias.",
+     "error",
+     "context number {Number} ({Name}) has no alias",
+     false,
+     false},
+    {RvFindingType::UnmappedAlias,
+     "UnmappedAlias",
+     {"Alias", "TargetFile"},
+     "alias without a context number",
+     "aliases without a context number",
+     "The alias {Alias} has no context number in [MAP]",
+     "An [ALIAS] line whose name [MAP] gives no number.",
+     "An alias of the help project's [ALIAS] section whose name no [MAP] line or header file "
+     "gives a number: no program can call its topic. Add the number, or leave the alias out.",
+     "warning",
+     "alias {Alias} has no context number",
+     false,
+     false},
+    {RvFindingType::NumberMappedTwice,
+     "NumberMappedTwice",
+     {"Number", "Name", "OtherName"},
+     "context number mapped twice",
+     "context numbers mapped twice",
+     "The context number {Number} is given to {Name} and to {OtherName}",
+     "A context number [MAP] gives to two names.",
+     "A context number the help project's [MAP] section, or a header file it includes, gives to "
+     "two names: the program's help call opens the topic of only one of them. Give each name a "
+     "number of its own.",
+     "error",
+     "context number {Number} mapped twice",
+     false,
+     false},
+    {RvFindingType::UndefinedWindow,
+     "UndefinedWindow",
+     {"Window"},
+     "undefined window",
+     "undefined windows",
+     "The window {\"Window\"} is not defined in [WINDOWS]",
+     "A default window the project names but does not define.",
+     "The help project's Default Window names a window type that its [WINDOWS] section does not "
+     "define: the help opens in the viewer's own window, without the project's settings. Define "
+     "the window type or mend the name.",
+     "error",
+     "window {\"Window\"} is not defined",
+     false,
+     false},
+    {RvFindingType::CaseMismatch,
+     "CaseMismatch",
+     {"Written", "TargetFile"},
+     "reference spelled in another letter case",
+     "references spelled in another letter case",
+     "{Written} is spelled {TargetFile}",
+     "A reference that finds its file only because letter case is ignored.",
+     "A reference whose path differs from its file's only in letter case: the help viewer "
+     "ignores case, but the same tree served by a case-sensitive web server, checked on Linux or "
+     "compiled by chmcmd there breaks. Spell the reference as the file is spelled.",
+     "warning",
+     "{Written} is spelled {TargetFile}",
      false,
      false},
 };

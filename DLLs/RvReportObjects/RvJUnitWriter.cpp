@@ -81,6 +81,13 @@ void writeRunError(QXmlStreamWriter& xml, const RvJUnitRun& run)
     xml.writeEndElement();
 }
 
+/** Whether a finding is a note, which fails no test: it passes with the note as its output. */
+bool isNote(const RvFinding& finding)
+{
+    const RvFindingRow* row = RowNamed(finding.type);
+    return row && qstrcmp(row->level, "note") == 0;
+}
+
 std::vector<Suite> suitesOf(const RvReportFindings& report, const RvJUnitRun& run)
 {
     std::vector<Suite> suites;
@@ -88,8 +95,12 @@ std::vector<Suite> suitesOf(const RvReportFindings& report, const RvJUnitRun& ru
         Suite suite{chm->SpelledName(), chm, {}, {}, 0, {}};
         for (const auto& htm : chm->HTMFiles()->NewEnum()) {
             const int findings = CarriedFindings(report, *htm);
+            int notes = 0;
+            ForEachFinding(report, *htm, [&notes](const RvFinding& finding) {
+                notes += isNote(finding) ? 1 : 0;
+            });
             suite.counts.tests += findings > 0 ? findings : 1;
-            suite.counts.failures += findings;
+            suite.counts.failures += findings - notes;
             if (report.unlisted)
                 suite.notCarried += report.unlisted->NotKeptOf(*htm);
         }
@@ -147,7 +158,13 @@ void writeSuite(QXmlStreamWriter& xml, const RvReportFindings& report, const RvJ
                                          QStringLiteral(": ") + summary
                                    : summary,
                           classname);
-                writeProblem(xml, "failure", finding.type, summary, FindingArguments(finding));
+                if (isNote(finding))
+                    xml.writeTextElement(QStringLiteral("system-out"),
+                                         XmlCharactersOnly(finding.type + QStringLiteral(": ") +
+                                                           summary + QLatin1Char('\n') +
+                                                           FindingArguments(finding)));
+                else
+                    writeProblem(xml, "failure", finding.type, summary, FindingArguments(finding));
                 xml.writeEndElement();
             });
             if (!found) {

@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/XmlText.h"
 
+#include <QDir>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,9 +72,38 @@ private:
     QHash<QString, int> m_index;
 };
 
-QJsonObject location(const QString& chm, const RvHTMFile& file, const RvFinding& finding)
+/** The name of the base a project's files are located from. */
+const QString kSourceRoot = QStringLiteral("SRCROOT");
+
+/** A path as a relative URI: a "#" or a blank must not be taken for a fragment or break it. */
+QString relativeUri(const QString& path)
+{
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(skelder::LoneSurrogatesReplaced(path), QByteArrayLiteral("/")));
+}
+
+QJsonObject location(const QString& chm, const RvHTMFile& file, const RvFinding& finding,
+                     const RvSarifRun& run)
 {
     const QString spelled = file.SpelledName();
+    const int line = LineOf(finding);
+    const QJsonObject region{{QStringLiteral("startLine"), line > 0 ? line : 1}};
+    // A project's file is located where the author keeps it: from SRCROOT when it lies below.
+    if (const auto folder = run.sourceFolders.constFind(chm);
+        folder != run.sourceFolders.constEnd()) {
+        const QString path = folder.value() + QLatin1Char('/') + spelled;
+        const QString relative = QDir(run.sourceRoot).relativeFilePath(path);
+        const bool below =
+            !relative.startsWith(QLatin1String("../")) && relative != QLatin1String("..");
+        const QJsonObject artifact =
+            below ? QJsonObject{{QStringLiteral("uri"), relativeUri(relative)},
+                                {QStringLiteral("uriBaseId"), kSourceRoot}}
+                  : QJsonObject{{QStringLiteral("uri"),
+                                 QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)}};
+        return QJsonObject{{QStringLiteral("physicalLocation"),
+                            QJsonObject{{QStringLiteral("artifactLocation"), artifact},
+                                        {QStringLiteral("region"), region}}}};
+    }
     // The system header and the context map are no files of the CHM's tree: their findings are
     // located by name.
     if (const QString shown = InternalEntryShown(spelled); !shown.isEmpty()) {
@@ -84,22 +114,18 @@ QJsonObject location(const QString& chm, const RvHTMFile& file, const RvFinding&
                              {QStringLiteral("fullyQualifiedName"), chm + QLatin1Char('/') + shown},
                              {QStringLiteral("kind"), QStringLiteral("resource")}}}}};
     }
-    // The path from the CHM's root as a relative URI: a "#" or a blank must not be taken for a
-    // fragment or break the reference, nor a lone surrogate for a "?".
-    const int line = LineOf(finding);
+    // The path from the CHM's root as a relative URI.
     const QJsonObject physical{
         {QStringLiteral("artifactLocation"),
-         QJsonObject{{QStringLiteral("uri"),
-                      QString::fromLatin1(QUrl::toPercentEncoding(
-                          skelder::LoneSurrogatesReplaced(spelled), QByteArrayLiteral("/")))},
+         QJsonObject{{QStringLiteral("uri"), relativeUri(spelled)},
                      {QStringLiteral("uriBaseId"), chm}}},
-        {QStringLiteral("region"), QJsonObject{{QStringLiteral("startLine"), line > 0 ? line : 1}}},
+        {QStringLiteral("region"), region},
     };
     return QJsonObject{{QStringLiteral("physicalLocation"), physical}};
 }
 
 QJsonObject result(Rules& rules, const QString& chm, const RvHTMFile& file,
-                   const RvFinding& finding)
+                   const RvFinding& finding, const RvSarifRun& run)
 {
     const int rule = rules.IndexOf(finding.type);
     QJsonObject arguments;
@@ -110,7 +136,7 @@ QJsonObject result(Rules& rules, const QString& chm, const RvHTMFile& file,
         {QStringLiteral("ruleIndex"), rule},
         {QStringLiteral("level"), rules.LevelOf(rule)},
         {QStringLiteral("message"), message(FindingSummary(finding))},
-        {QStringLiteral("locations"), QJsonArray{location(chm, file, finding)}},
+        {QStringLiteral("locations"), QJsonArray{location(chm, file, finding, run)}},
         {QStringLiteral("properties"), arguments},
     };
 }
@@ -176,15 +202,25 @@ bool writeLog(skelder::AtomicFile& file, const RvReportFindings& report, const R
     bool written = true;
     for (const auto& chm : report.chms) {
         const QString name = chm->SpelledName();
-        bases.insert(
-            name,
-            QJsonObject{{QStringLiteral("description"),
-                         message(QStringLiteral("The root of the compiled help file ") + name)}});
+        if (run.sourceFolders.contains(name))
+            bases.insert(kSourceRoot,
+                         QJsonObject{{QStringLiteral("uri"),
+                                      QUrl::fromLocalFile(QDir(run.sourceRoot).absolutePath() +
+                                                          QLatin1Char('/'))
+                                          .toString(QUrl::FullyEncoded)},
+                                     {QStringLiteral("description"),
+                                      message(QStringLiteral("The folder the help projects' "
+                                                             "files are named from"))}});
+        else
+            bases.insert(
+                name, QJsonObject{
+                          {QStringLiteral("description"),
+                           message(QStringLiteral("The root of the compiled help file ") + name)}});
         for (const auto& htm : chm->HTMFiles()->NewEnum())
             ForEachFinding(report, *htm, [&](const RvFinding& finding) {
                 if (written)
                     written = write((first ? QByteArray("\n") : QByteArray(",\n")) +
-                                    compact(result(rules, name, *htm, finding)));
+                                    compact(result(rules, name, *htm, finding, run)));
                 first = false;
             });
     }

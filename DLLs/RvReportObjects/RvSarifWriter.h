@@ -6,6 +6,7 @@
 #include "DLLs/RvReportObjects/RvReportFindings.h"
 #include "common/Failure.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,13 @@ struct RvSarifRun
     QStringList errors;
     /** Notifications after the remarks: what the check left out. */
     std::vector<RvSarifNote> notes = {};
+    /**
+     * The folder a project's files are located from (uriBaseId SRCROOT), by its absolute path;
+     * and each project's folder by the name of the CHM it compiles to. A CHM not among them is
+     * located from its own root; a project's file outside that folder by its file URI.
+     */
+    QString sourceRoot = {};
+    QHash<QString, QString> sourceFolders = {};
 };
 
 /**

@@ -47,6 +47,13 @@ public:
     /** The numbers given; two names that differ only in case share a key, not a number. */
     qsizetype FileCount() const { return m_count; }
 
+    /** Calls visit with each file of the index, in no particular order. */
+    template <typename Visit> void EachFile(Visit&& visit) const
+    {
+        for (const Entry& entry : m_entries)
+            visit(entry.file);
+    }
+
     /** The folder held open that the files are below, to read them through. */
     const skelder::Folder& Held() const;
     /** A file's path from the folder, "/" between folders. */

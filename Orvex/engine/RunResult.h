@@ -12,6 +12,7 @@ namespace orvex {
 struct RunFigures
 {
     int chmFiles = 0;
+    bool projects = false; // the files checked are help projects, not CHM files
     int topics = 0;
     QMap<QString, int> findings; // by type
     /** The topic files of the checked CHM files that the described check left out. */

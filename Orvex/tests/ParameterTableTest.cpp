@@ -44,6 +44,10 @@ protected:
         case Kind::Switch:
             return name + "=TRUE";
         case Kind::FileList:
+            if (name == "PROJECTFILE") {
+                test::WriteBytes(path("help/a.hhp"), "[OPTIONS]\r\n");
+                return name + '=' + path("help/a.hhp");
+            }
             test::WriteBytes(path("chm/a.chm"), "not a CHM file");
             return name + "=a.chm";
         case Kind::IniFile:
@@ -53,10 +57,15 @@ protected:
         return name;
     }
 
-    /** The required parameters but the row's own, with accepted values. */
+    /**
+     * The required parameters but the row's own, with accepted values, and the CHM folder unless
+     * the row is the projects that stand in for it.
+     */
     QStringList required(const Row& other)
     {
         QStringList args;
+        if (qstrcmp(other.name, "PROJECTFILE") != 0 && qstrcmp(other.name, "CHMDIR") != 0)
+            args << "CHMDIR=" + path("chm");
         for (const Row& row : BatchParameters().Rows())
             if (row.required && &row != &other)
                 args << accepted(row);

@@ -22,7 +22,10 @@
 #include "common/TextCodec.h"
 #include "common/Threads.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -138,7 +141,6 @@ bool isLink(const QString& element)
     return element == QLatin1String("a href") || element == QLatin1String("area href");
 }
 
-/** What the CHM's system header names. */
 /** What the decompiler's -system prints of a CHM. */
 using SystemInfo = skelder::ChmSystem;
 
@@ -147,7 +149,76 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+/** What a help project says the viewer opens its compiled file by, as its system header would. */
+SystemInfo systemOfProject(const skelder::HelpProject& project)
+{
+    SystemInfo system;
+    system.contents = project.contentsFile;
+    system.index = project.indexFile;
+    system.defaultTopic = project.defaultTopic;
+    system.title = project.title;
+    for (const skelder::ProjectWindow& window : project.windows)
+        system.windows.push_back({window.name, window.defaultTopic, window.home});
+    return system;
+}
+
+/** A [FILES] entry as a path from the project's folder: "\" taken as "/", "./" dropped. */
+QString filesEntryPath(const QString& written)
+{
+    QString path = written;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (path.startsWith(QLatin1String("./")))
+        path.remove(0, 2);
+    return path;
+}
+
 } // namespace
+
+skelder::Expected<QStringList> FindHelpProjects(const QStringList& paths)
+{
+    QStringList found;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            found << info.absoluteFilePath();
+            continue;
+        }
+        if (!info.isDir())
+            return skelder::Fail(QStringLiteral("No such help project: ") + path);
+        QStringList inFolder;
+        QDirIterator it(info.absoluteFilePath(), {QStringLiteral("*.hhp")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString hhp = it.next();
+            const QString relative = QDir(info.absoluteFilePath()).relativeFilePath(hhp);
+            QStringList folders = relative.split(QLatin1Char('/'));
+            folders.removeLast();
+            if (std::none_of(folders.begin(), folders.end(), IsDecompileFolderName))
+                inFolder << hhp;
+        }
+        if (inFolder.isEmpty())
+            return skelder::Fail(QStringLiteral("No help project (.hhp) in ") + path);
+        inFolder.sort();
+        found << inFolder;
+    }
+    found.removeDuplicates();
+    return found;
+}
+
+ProjectToCheck ReadProjectToCheck(const QString& path)
+{
+    ProjectToCheck checked;
+    const QFileInfo info(path);
+    checked.path = info.absoluteFilePath();
+    checked.folder = info.absolutePath();
+    checked.name = info.fileName();
+    checked.project = skelder::ReadHelpProject(checked.path);
+    // The compiler names the compiled file after the project when the project names none.
+    const QString compiled = filesEntryPath(checked.project.compiledFile);
+    checked.compiled = compiled.isEmpty() ? info.completeBaseName() + QStringLiteral(".chm")
+                                          : fileNameOf(compiled);
+    return checked;
+}
 
 struct WholeSetCheck::State
 {
@@ -155,13 +226,18 @@ struct WholeSetCheck::State
     /** A CHM file checked whole: its topics' numbers and report entries. */
     struct Checked
     {
-        QString folder;
+        QString key; // of its facts
+        QString chmName;
+        bool project = false; // a help project's, whose files are named where they stand
         std::shared_ptr<const TopicTree> tree;
         std::vector<qsizetype> numbers;
         std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> entries;
     };
     std::vector<Checked> checked;
     bool complete = true; // every CHM file was checked to its end
+    // The folders of checked projects whose compiled CHM files links into other CHM files were
+    // looked for in, each with the CHM files decompiled for them.
+    std::map<QString, std::unique_ptr<ChmSet>> compiledSets;
 
     FolderFacts& factsOf(const QString& folder, const FolderIndex& index)
     {
@@ -227,7 +303,9 @@ struct WholeSetCheck::Folder
     struct Where
     {
         bool found = false;
+        bool unverified = false; // a project's link into a CHM file neither checked nor compiled
         QString folder;
+        QString key;     // of its facts: the folder, or the project's .hhp
         QString project; // as the report names it
         const FolderIndex* index = nullptr;
         FolderFacts* facts = nullptr;
@@ -237,6 +315,7 @@ struct WholeSetCheck::Folder
     ChmSet& set;
     RunSink& sink;
     QString folder;
+    QString key;     // of the folder's facts: the folder, or the project's .hhp
     QString chmName; // as the CHM file is named
     std::shared_ptr<RvReportObjects::RvCHM> chm;
     const FolderIndex* index = nullptr;
@@ -262,6 +341,30 @@ struct WholeSetCheck::Folder
     // Set when the run is to stop: the readers end their files at once.
     std::atomic<bool> stop{false};
     bool interrupted = false; // a file was read only in part for it: nothing more is checked
+    std::vector<qsizetype> topicSource; // each topic's entry
+
+    // A help project checked where it stands; none: a decompile folder.
+    const ProjectToCheck* project = nullptr;
+    std::shared_ptr<TopicTree> projectTree; // its topics, those they load added as found
+    std::vector<std::pair<TreeTopic, qsizetype>> candidates; // the other HTML files, numbered
+    std::vector<char> listed;       // by file number: [FILES] lists it, or the options name it
+    std::vector<char> pickedUp;     // a topic or an entry loads it, and [FILES] does not list it
+    std::vector<char> unlistedSaid; // by file number
+    QSet<qint64> caseSaid;          // a source's target spelled otherwise, said once
+    /** A file the project's options, windows or aliases name that [FILES] does not list. */
+    struct Named
+    {
+        qsizetype source = 0;
+        int line = 0;
+        QString element;
+        qsizetype number = 0;
+        QString spelled;
+    };
+    std::vector<Named> namedUnlisted;
+    QHash<QString, qsizetype> placeEntries; // the .hhp and its header files' entries, by name
+    QSet<qsizetype> projectSources;
+    qsizetype notVerified = 0; // links into CHM files neither checked nor compiled
+    QStringList unverifiedChms;
 
     void remark(const QString& text) { sink.Remark(chmName + QStringLiteral(": ") + text); }
 
@@ -279,6 +382,26 @@ struct WholeSetCheck::Folder
         if (systemSource < 0)
             systemSource = addEntry(QString::fromLatin1(RvReportObjects::RvSystemHeaderEntry));
         return systemSource;
+    }
+
+    /** The entry of a project's file (.hhp or header file), whose findings are its lines. */
+    qsizetype placeEntry(const QString& file)
+    {
+        if (const auto known = placeEntries.constFind(file); known != placeEntries.constEnd())
+            return known.value();
+        const qsizetype source = addEntry(file);
+        placeEntries.insert(file, source);
+        projectSources.insert(source);
+        return source;
+    }
+
+    /** The entry of what names the default topic and the window types: header, or project. */
+    qsizetype headerSource() { return project ? placeEntry(project->name) : systemEntry(); }
+
+    /** The line of a project's option (lower case); 0 for a CHM file. */
+    int optionLine(const char* option) const
+    {
+        return project ? project->project.PlaceOf(QLatin1String(option)).line : 0;
     }
 
     /** The entry of the CHM's context map, whose findings are the topics it opens. */
@@ -302,7 +425,9 @@ struct WholeSetCheck::Folder
         if (check.ownChm)
             return chmName;
         const Where in = where(check.project);
-        return in.found ? ChmNameOfFolder(in.folder) : check.project;
+        if (!in.found)
+            return check.project;
+        return in.key == in.folder ? ChmNameOfFolder(in.folder) : in.project;
     }
 
     /**
@@ -342,26 +467,110 @@ struct WholeSetCheck::Folder
                  check.line, note);
     }
 
-    Where where(const QString& project)
+    Where where(const QString& chmProject)
     {
-        if (project.isEmpty())
-            return {true, folder, chm->FileName(), index, facts};
-        const QString key = FoldedName(project);
-        if (const auto known = projects.constFind(key); known != projects.constEnd())
+        if (chmProject.isEmpty())
+            return {true, false, folder, key, chm->FileName(), index, facts};
+        const QString folded = FoldedName(chmProject);
+        if (const auto known = projects.constFind(folded); known != projects.constEnd())
             return known.value();
         Where found;
-        found.project = project;
-        if (const auto chmFile = set.FindChm(project)) {
+        found.project = chmProject;
+        if (project) {
+            found = whereFromProject(chmProject);
+        } else if (const auto chmFile = set.FindChm(chmProject)) {
             if (const auto target = set.TargetFolderFor(QFileInfo(*chmFile).fileName())) {
                 found.found = true;
                 found.folder = *target;
+                found.key = *target;
                 found.index = &set.IndexOf(*target);
                 found.facts = &a.m_state->factsOf(*target, *found.index);
                 usedFolders.insert(*target);
             }
         }
-        projects.insert(key, found);
+        projects.insert(folded, found);
         return found;
+    }
+
+    /**
+     * The CHM a project's link names: another project of the run that compiles to it, else the
+     * compiled CHM file in the project's folder (decompiled on demand), else none, unverified.
+     */
+    Where whereFromProject(const QString& chmProject)
+    {
+        Where found;
+        found.project = chmProject;
+        const QString folded = FoldedName(chmProject);
+        for (const ProjectToCheck& other :
+             a.m_projects ? *a.m_projects : std::vector<ProjectToCheck>()) {
+            if (FoldedName(other.compiled) != folded || !other.project.readable)
+                continue;
+            found.found = true;
+            found.folder = other.folder;
+            found.key = other.path;
+            found.project = other.compiled;
+            found.index = &set.IndexOf(other.folder);
+            found.facts = &a.m_state->factsOf(other.path, *found.index);
+            return found;
+        }
+        if (ChmSet* compiled = a.compiledSetFor(folder)) {
+            if (const auto chmFile = compiled->FindChm(chmProject)) {
+                if (const auto target = compiled->TargetFolderFor(QFileInfo(*chmFile).fileName())) {
+                    found.found = true;
+                    found.folder = *target;
+                    found.key = *target;
+                    found.index = &compiled->IndexOf(*target);
+                    found.facts = &a.m_state->factsOf(*target, *found.index);
+                    return found;
+                }
+            }
+        }
+        found.unverified = true;
+        return found;
+    }
+
+    /**
+     * What a project's reference to one of its files tells: a spelling in another letter case,
+     * a file [FILES] does not list (picked up from a topic's or an entry's link; from the
+     * project's own lines, only when no link picks it up by the end).
+     */
+    void noteProjectFile(qsizetype source, int line, const QString& element, const QString& written,
+                         const FolderIndex::File& file)
+    {
+        const auto number = static_cast<std::size_t>(file.number);
+        spelledAs(source, line, written, file);
+        if (listed[number])
+            return;
+        if (projectSources.contains(source)) {
+            namedUnlisted.push_back({source, line, element, file.number, file.relative});
+            return;
+        }
+        pickedUp[number] = 1;
+        if (unlistedSaid[number])
+            return;
+        unlistedSaid[number] = 1;
+        FindingNote note;
+        note.reason = QStringLiteral("hhc.exe and chmcmd add it from this link; chmcmd "
+                                     "--no-html-scan does not");
+        find(source, order++, RvReportObjects::RvFindingType::UnlistedFile,
+             {element, file.relative}, line, std::move(note));
+    }
+
+    /** A reference that finds its file only because letter case is ignored, once per source. */
+    void spelledAs(qsizetype source, int line, const QString& written,
+                   const FolderIndex::File& file)
+    {
+        if (written == file.relative || skelder::PercentDecoded(written) == file.relative)
+            return;
+        const qint64 said = (static_cast<qint64>(source) << 32) | file.number;
+        if (caseSaid.contains(said))
+            return;
+        caseSaid.insert(said);
+        FindingNote note;
+        note.reason = QStringLiteral("it opens here, as letter case is ignored, but not on a "
+                                     "case-sensitive server or with chmcmd on Linux");
+        find(source, order++, RvReportObjects::RvFindingType::CaseMismatch,
+             {written, file.relative}, line, std::move(note));
     }
 
     /** A folder, or a file, below the folder of a CHM found replaced: the check ends there. */
@@ -461,8 +670,15 @@ struct WholeSetCheck::Folder
         }
         const Where in = where(resolved.project);
         check.project = in.project;
-        if (!check.ownChm && in.found && in.folder == folder)
+        if (!check.ownChm && in.found && in.key == key)
             check.ownChm = true;
+        if (in.unverified) {
+            // A project's link into a CHM file that is neither checked nor compiled yet.
+            ++notVerified;
+            if (!unverifiedChms.contains(in.project, Qt::CaseInsensitive))
+                unverifiedChms << in.project;
+            return;
+        }
         std::optional<FolderIndex::File> file;
         if (resolved.kind == ReferenceKind::Self) {
             const qsizetype number = numbers[static_cast<std::size_t>(current)];
@@ -487,10 +703,12 @@ struct WholeSetCheck::Folder
             broken(check);
             return;
         }
+        if (project && in.key == key && resolved.kind != ReferenceKind::Self)
+            noteProjectFile(source, line, element, resolved.path, *file);
         // The file as it is spelled, whatever the letter case of the link: its name also says
         // which heading template it has.
         check.target = file->relative;
-        const bool self = in.folder == folder && current >= 0 &&
+        const bool self = in.key == key && current >= 0 &&
                           current < static_cast<qsizetype>(numbers.size()) &&
                           file->number == numbers[static_cast<std::size_t>(current)];
         if (!self)
@@ -504,7 +722,7 @@ struct WholeSetCheck::Folder
         if (!check.checkAnchor && !check.checkTitle)
             return;
         // A topic of this folder read later: checked once its facts are known.
-        if (in.folder == folder && orderOf[static_cast<std::size_t>(file->number)] > current) {
+        if (in.key == key && orderOf[static_cast<std::size_t>(file->number)] > current) {
             waiting[file->number].push_back(std::move(check));
             return;
         }
@@ -517,6 +735,7 @@ struct WholeSetCheck::Folder
         requireReadThrough(read.document, folder, topic.relative);
         current = at;
         const qsizetype source = addEntry(topic.relative);
+        topicSource.push_back(source);
         const qsizetype number = numbers[static_cast<std::size_t>(at)];
         FileFacts scratch;
         FileFacts& own = number >= 0 ? facts->files[static_cast<std::size_t>(number)] : scratch;
@@ -635,11 +854,13 @@ struct WholeSetCheck::Folder
             // entry of the header, as a missing default topic is.
             if (map.named) {
                 Check check;
-                check.source = systemEntry();
+                const bool contents = kind == QLatin1String("contents");
+                check.source = headerSource();
                 check.order = order++;
                 check.entry = true;
-                check.element = kind == QLatin1String("contents") ? QStringLiteral("Contents file")
-                                                                  : QStringLiteral("Index file");
+                check.line = optionLine(contents ? "contents file" : "index file");
+                check.element =
+                    contents ? QStringLiteral("Contents file") : QStringLiteral("Index file");
                 check.target = relative;
                 check.project = chm->FileName();
                 check.why = Check::Why::NoFile;
@@ -789,15 +1010,15 @@ struct WholeSetCheck::Folder
      * Reads the topics ahead on worker threads, resolving their references, and checks them here
      * in order; false when the run is to stop, or a topic was read only in part for it.
      */
-    bool checkTopics()
+    bool checkTopics(std::size_t from = 0)
     {
         const std::vector<TreeTopic>& topics = tree->topics;
         PrepareHtmlParser();
         std::optional<skelder::OrderedLookAhead<ReadTopic>> ahead;
         try {
             ahead.emplace(
-                topics.size(), ReaderWorkers(), kTopicsAheadPerWorker * ReaderWorkers(),
-                [&](std::size_t i) { return readTopic(index->Held(), topics[i], stop); },
+                topics.size() - from, ReaderWorkers(), kTopicsAheadPerWorker * ReaderWorkers(),
+                [&](std::size_t i) { return readTopic(index->Held(), topics[from + i], stop); },
                 kAheadBytes, [](const ReadTopic& read) { return read.footprint; });
         } catch (const std::system_error&) {
             // No worker thread to be had: each topic is read here.
@@ -810,7 +1031,7 @@ struct WholeSetCheck::Folder
             return true;
         };
         bool stopped = false;
-        for (std::size_t i = 0; i < topics.size(); ++i) {
+        for (std::size_t i = from; i < topics.size(); ++i) {
             if (stopping()) {
                 stopped = true;
                 break;
@@ -852,20 +1073,28 @@ struct WholeSetCheck::Folder
         for (SiteMapRead& map : siteMaps)
             checkSiteMap(map);
         if (named && !system->defaultTopic.isEmpty()) {
-            const qsizetype source = systemEntry();
+            const qsizetype source = headerSource();
             reference(source, ResolveReference(system->defaultTopic, QString()),
-                      QStringLiteral("Default topic"), QString(), 0, system->defaultTopic, true);
+                      QStringLiteral("Default topic"), QString(), optionLine("default topic"),
+                      system->defaultTopic, true);
         }
         // The window types' topics, as the default topic: the viewer opens them as it does.
         if (named) {
-            for (const skelder::ChmWindowType& window : system->windows)
+            for (std::size_t w = 0; w < system->windows.size(); ++w) {
+                const skelder::ChmWindowType& window = system->windows[w];
+                const int line = project ? project->project.windows[w].place.line : 0;
                 for (const auto& [topic, what] :
                      {std::pair{window.defaultTopic, QStringLiteral(" default topic")},
                       std::pair{window.home, QStringLiteral(" Home topic")}})
                     if (!topic.isEmpty())
-                        reference(systemEntry(), ResolveReference(topic, QString()),
-                                  QStringLiteral("Window ") + window.name + what, QString(), 0,
+                        reference(headerSource(), ResolveReference(topic, QString()),
+                                  QStringLiteral("Window ") + window.name + what, QString(), line,
                                   topic, true);
+            }
+        }
+        if (project) {
+            checkProjectMap();
+            return;
         }
         // Each mapped context opens its topic; chmcmd names it by the path it read it from. A CHM
         // whose system header could not be read is said so once.
@@ -887,6 +1116,222 @@ struct WholeSetCheck::Folder
                       QStringLiteral("Context ") + QString::number(contexts[i].number), QString(),
                       0, written, true);
         }
+    }
+
+    /**
+     * Opens a project for its check: its folder indexed and listed, what [FILES] lists marked
+     * (an entry that names no file is a finding), the listed HTML files its topics, the others
+     * kept aside in case a topic loads them. Throws when the folder cannot be read.
+     */
+    void openProject()
+    {
+        const skelder::HelpProject& hhp = project->project;
+        if (!hhp.readable)
+            throw skelder::errors::PathNotFound(kComponent,
+                                                project->name + QStringLiteral(": ") + hhp.error);
+        auto listing = std::make_shared<TopicTree>();
+        if (const auto open = skelder::Folder::Open(folder))
+            *listing = ListTopicTree(*open, folder);
+        else
+            listing->listed = skelder::Unexpected(open.error());
+        if (!listing->listed)
+            throw skelder::errors::PathNotFound(kComponent, folder + QStringLiteral(": ") +
+                                                                listing->listed.error().message);
+        index = &set.IndexOf(folder);
+        const auto count = static_cast<std::size_t>(index->FileCount());
+        listed.assign(count, 0);
+        pickedUp.assign(count, 0);
+        unlistedSaid.assign(count, 0);
+        orderOf.assign(count, -1);
+        facts = &a.m_state->factsOf(key, *index);
+        chm = a.m_report.CHMS()->Add(chmName.toUpper(), 0);
+        chm->setSpelledName(chmName);
+        remark(QStringLiteral("checked as the help project ") + project->path +
+               QStringLiteral(", its files where they stand"));
+        for (const QString& unlisted : listing->unlisted)
+            remark(QStringLiteral("the folder ") + unlisted +
+                   QStringLiteral("; its files were not checked"));
+        for (const skelder::ProjectRemark& said : hhp.remarks)
+            sink.Remark(said.place.file + QStringLiteral(" line ") +
+                        QString::number(said.place.line) + QStringLiteral(": ") + said.text);
+        listFiles();
+        // The compiler adds the contents and the index file the project names.
+        for (const QString& named : {hhp.contentsFile, hhp.indexFile})
+            if (const auto file = named.isEmpty() ? std::nullopt : index->Locate(named))
+                listed[static_cast<std::size_t>(file->number)] = 1;
+        projectTree = std::make_shared<TopicTree>();
+        projectTree->root = folder;
+        projectTree->listed = listing->listed;
+        for (const TreeTopic& topic : listing->topics) {
+            const auto file = index->Locate(topic.relative);
+            if (!file)
+                continue;
+            if (listed[static_cast<std::size_t>(file->number)]) {
+                orderOf[static_cast<std::size_t>(file->number)] =
+                    static_cast<qsizetype>(projectTree->topics.size());
+                projectTree->topics.push_back(topic);
+                numbers.push_back(file->number);
+            } else {
+                candidates.emplace_back(topic, file->number);
+            }
+        }
+        projectTree->files = std::count(listed.begin(), listed.end(), 1);
+        tree = projectTree;
+    }
+
+    /** Marks what [FILES] lists; an entry that names no file is a finding of its line. */
+    void listFiles()
+    {
+        const qsizetype source = placeEntry(project->name);
+        for (const auto& [written, place] : project->project.files) {
+            const QString path = filesEntryPath(written);
+            bool any = false;
+            if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) {
+                // A wildcard matches the files of its own folder, letter case ignored.
+                const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+                const QString in = path.left(slash + 1);
+                const QRegularExpression name(
+                    QRegularExpression::wildcardToRegularExpression(path.mid(slash + 1)),
+                    QRegularExpression::CaseInsensitiveOption);
+                index->EachFile([&](const FolderIndex::File& file) {
+                    const qsizetype at = file.relative.lastIndexOf(QLatin1Char('/'));
+                    if (QStringView(file.relative).left(at + 1).compare(in, Qt::CaseInsensitive) ==
+                            0 &&
+                        name.match(QStringView(file.relative).mid(at + 1)).hasMatch()) {
+                        listed[static_cast<std::size_t>(file.number)] = 1;
+                        any = true;
+                    }
+                });
+            } else if (const auto file = index->Locate(path)) {
+                listed[static_cast<std::size_t>(file->number)] = 1;
+                any = true;
+                spelledAs(source, place.line, path, *file);
+            }
+            if (!any) {
+                FindingNote note;
+                note.reason = QStringLiteral("no file of the project's folder is ") + path;
+                find(source, order++, RvReportObjects::RvFindingType::MissingProjectFile, {written},
+                     place.line, std::move(note));
+            }
+        }
+    }
+
+    /**
+     * The project's context map: each number of [MAP] (and its header files) with its alias,
+     * each alias with its topic, which the program's help calls open as the default topic is.
+     */
+    void checkProjectMap()
+    {
+        using Type = RvReportObjects::RvFindingType;
+        const skelder::HelpProject& hhp = project->project;
+        QHash<QString, const skelder::ProjectAlias*> aliases;
+        for (const skelder::ProjectAlias& alias : hhp.aliases)
+            if (!aliases.contains(alias.name))
+                aliases.insert(alias.name, &alias);
+        QHash<QString, std::vector<std::uint32_t>> numbersOf; // by name
+        std::map<std::uint32_t, const skelder::ProjectMapping*> byNumber;
+        for (const skelder::ProjectMapping& mapping : hhp.mappings) {
+            const QString number = QString::number(mapping.number);
+            const qsizetype source = placeEntry(mapping.place.file);
+            const auto [first, fresh] = byNumber.emplace(mapping.number, &mapping);
+            if (!fresh && first->second->name != mapping.name) {
+                FindingNote note;
+                note.reason = first->second->place.file + QStringLiteral(" line ") +
+                              QString::number(first->second->place.line) +
+                              QStringLiteral(" gives it to ") + first->second->name;
+                find(source, order++, Type::NumberMappedTwice,
+                     {number, first->second->name, mapping.name}, mapping.place.line,
+                     std::move(note));
+                continue;
+            }
+            if (!fresh)
+                continue; // the same name and number again
+            numbersOf[mapping.name].push_back(mapping.number);
+            if (!aliases.contains(mapping.name)) {
+                FindingNote note;
+                note.reason = QStringLiteral("no [ALIAS] line names ") + mapping.name;
+                find(source, order++, Type::UnaliasedNumber, {mapping.name, number},
+                     mapping.place.line, std::move(note));
+            }
+        }
+        for (const skelder::ProjectAlias& alias : hhp.aliases) {
+            if (aliases.value(alias.name) != &alias)
+                continue;
+            const qsizetype source = placeEntry(alias.place.file);
+            const ResolvedReference opens = ResolveReference(alias.topic, QString());
+            const bool inProject = opens.kind == ReferenceKind::File && opens.project.isEmpty();
+            if (!inProject || !index->Locate(opens.path)) {
+                FindingNote note;
+                note.reason = QStringLiteral("no such file in the project's folder");
+                find(source, order++, Type::AliasTopicMissing, {alias.name, alias.topic},
+                     alias.place.line, std::move(note));
+                continue;
+            }
+            const auto numbered = numbersOf.constFind(alias.name);
+            if (numbered == numbersOf.constEnd()) {
+                FindingNote note;
+                note.reason = QStringLiteral("no [MAP] line or header file gives ") + alias.name +
+                              QStringLiteral(" a number");
+                find(source, order++, Type::UnmappedAlias, {alias.name, alias.topic},
+                     alias.place.line, std::move(note));
+                continue;
+            }
+            for (const std::uint32_t number : numbered.value())
+                reference(source, opens, QStringLiteral("Context ") + QString::number(number),
+                          QString(), alias.place.line, alias.topic, true);
+        }
+        if (!hhp.defaultWindow.isEmpty() &&
+            std::none_of(
+                hhp.windows.begin(), hhp.windows.end(), [&](const skelder::ProjectWindow& window) {
+                    return window.name.compare(hhp.defaultWindow, Qt::CaseInsensitive) == 0;
+                })) {
+            FindingNote note;
+            note.reason = QStringLiteral("[WINDOWS] defines no window of that name");
+            find(placeEntry(project->name), order++, Type::UndefinedWindow, {hhp.defaultWindow},
+                 optionLine("default window"), std::move(note));
+        }
+    }
+
+    /**
+     * Makes topics of the HTML files a topic or an entry loads that [FILES] does not list, as
+     * the compilers that pick them up do: where they start; at the end when there are none.
+     */
+    std::size_t addPickedUpTopics()
+    {
+        const std::size_t from = projectTree->topics.size();
+        std::vector<std::pair<TreeTopic, qsizetype>> left;
+        for (auto& [topic, number] : candidates) {
+            if (!pickedUp[static_cast<std::size_t>(number)]) {
+                left.emplace_back(std::move(topic), number);
+                continue;
+            }
+            orderOf[static_cast<std::size_t>(number)] =
+                static_cast<qsizetype>(projectTree->topics.size());
+            projectTree->topics.push_back(std::move(topic));
+            numbers.push_back(number);
+        }
+        candidates = std::move(left);
+        return from;
+    }
+
+    /** The files the project names that [FILES] does not list and no link picks up. */
+    void noteNamedUnlisted()
+    {
+        for (const Named& named : namedUnlisted) {
+            const auto number = static_cast<std::size_t>(named.number);
+            if (pickedUp[number] || unlistedSaid[number])
+                continue;
+            unlistedSaid[number] = 1;
+            FindingNote note;
+            note.reason = QStringLiteral("no topic or entry links to it, so chmcmd leaves it out");
+            find(named.source, order++, RvReportObjects::RvFindingType::UnlistedFile,
+                 {named.element, named.spelled}, named.line, std::move(note));
+        }
+        if (notVerified > 0)
+            remark(skelder::Counted(notVerified, "link", "links") + QStringLiteral(" into ") +
+                   unverifiedChms.join(QStringLiteral(", ")) +
+                   QStringLiteral(" not verified: neither a project of this run compiles to it "
+                                  "nor is it compiled in the project's folder"));
     }
 
     /** What the check of the folder counted but did not verify, in remarks. */
@@ -932,6 +1377,7 @@ void WholeSetCheck::AnalyzeFolder(const QString& folder)
 {
     Folder run(*this, m_set, m_sink);
     run.folder = folder;
+    run.key = folder;
     run.chmName = ChmNameOfFolder(folder);
     const AnalysisStart start = m_sink.Start();
     bool finished = false;
@@ -954,13 +1400,85 @@ void WholeSetCheck::AnalyzeFolder(const QString& folder)
         if (AnalysisFailed(m_set, m_sink, folder, e, run.chm.get(), start))
             run.dropFindings();
     }
+    keepChecked(run, finished);
+}
+
+void WholeSetCheck::keepChecked(Folder& run, bool finished)
+{
     if (run.chm)
         run.report();
     if (!finished) {
         m_state->complete = false;
         return;
     }
-    m_state->checked.push_back({folder, run.tree, std::move(run.numbers), std::move(run.entries)});
+    std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> topics;
+    for (const qsizetype source : run.topicSource)
+        topics.push_back(run.entries[static_cast<std::size_t>(source)]);
+    m_state->checked.push_back({run.key, run.chmName, run.project != nullptr, run.tree,
+                                std::move(run.numbers), std::move(topics)});
+}
+
+void WholeSetCheck::AnalyzeProject(const ProjectToCheck& project)
+{
+    Folder run(*this, m_set, m_sink);
+    run.project = &project;
+    run.folder = project.folder;
+    run.key = project.path;
+    run.chmName = project.compiled;
+    // What the run's remarks name the project by: a folder named as its compiled file's would be.
+    const QString named = project.folder + QLatin1Char('/') + DecompileFolderName(project.compiled);
+    const AnalysisStart start = m_sink.Start();
+    bool finished = false;
+    try {
+        run.openProject();
+        const std::optional<SystemInfo> system = systemOfProject(project.project);
+        run.readSiteMapsAhead(system);
+        if (run.checkTopics()) {
+            run.checkEntries(system);
+            // The HTML files the topics and entries load are topics of the compiled file too.
+            bool whole = true;
+            for (std::size_t from = run.addPickedUpTopics();
+                 whole && from < run.tree->topics.size(); from = run.addPickedUpTopics())
+                whole = run.checkTopics(from);
+            if (whole) {
+                run.chm->setFileCount(static_cast<std::int32_t>(
+                    std::count(run.listed.begin(), run.listed.end(), 1) +
+                    std::count(run.pickedUp.begin(), run.pickedUp.end(), 1)));
+                run.noteNamedUnlisted();
+                run.remarkChecked();
+                finished = !run.interrupted;
+            }
+        }
+    } catch (const FolderReplaced& e) {
+        m_sink.ReplacedDuringAnalysis(named, e, run.chm.get(), start);
+        run.dropFindings();
+    } catch (const skelder::SkError& e) {
+        if (AnalysisFailed(m_set, m_sink, named, e, run.chm.get(), start))
+            run.dropFindings();
+    }
+    keepChecked(run, finished);
+}
+
+ChmSet* WholeSetCheck::compiledSetFor(const QString& folder)
+{
+    std::unique_ptr<ChmSet>& slot = m_state->compiledSets[folder];
+    if (!slot) {
+        slot = std::make_unique<ChmSet>(m_sink);
+        slot->Reset(folder, m_set.DecompilerPath());
+        if (!slot->Hold())
+            return nullptr; // cancelled while another run held the folder
+        slot->IndexChmFiles();
+    }
+    return slot.get();
+}
+
+void WholeSetCheck::ReleaseCompiled()
+{
+    for (auto& [folder, compiled] : m_state->compiledSets) {
+        compiled->Release();
+        compiled->Unlock();
+    }
+    m_state->compiledSets.clear();
 }
 
 void WholeSetCheck::ListUnreferencedTopics()
@@ -973,7 +1491,7 @@ void WholeSetCheck::ListUnreferencedTopics()
         return;
     }
     for (const State::Checked& checked : m_state->checked) {
-        const FolderFacts& facts = *m_state->facts.value(checked.folder);
+        const FolderFacts& facts = *m_state->facts.value(checked.key);
         for (std::size_t i = 0; i < checked.numbers.size(); ++i) {
             const qsizetype number = checked.numbers[i];
             if (number < 0 || facts.reached[static_cast<std::size_t>(number)])
@@ -981,8 +1499,9 @@ void WholeSetCheck::ListUnreferencedTopics()
             m_findings.Record(*checked.entries[i],
                               RvReportObjects::RvFindingType::UnreferencedTopic,
                               {checked.tree->topics[i].relative},
-                              {ChmNameOfFolder(checked.folder) + QStringLiteral("::/") +
-                                   checked.tree->topics[i].relative,
+                              {checked.project ? QString()
+                                               : checked.chmName + QStringLiteral("::/") +
+                                                     checked.tree->topics[i].relative,
                                QString(), QString(),
                                QStringLiteral("no link, contents or index entry reaches it")});
         }

@@ -108,7 +108,7 @@ public:
             if (section.isEmpty())
                 remark(place, QStringLiteral("the line is in no section; it was not read"));
             else if (section == QLatin1String("OPTIONS"))
-                option(line);
+                option(line, place);
             else if (section == QLatin1String("FILES"))
                 m_project.files.emplace_back(line, place);
             else if (section == QLatin1String("WINDOWS"))
@@ -126,13 +126,14 @@ private:
         m_project.remarks.push_back({place, text});
     }
 
-    void option(const QString& line)
+    void option(const QString& line, const ProjectPlace& place)
     {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals < 0)
             return; // an option the check has no use for, written without a value
         const QString key = line.left(equals).trimmed().toLower();
         const QString value = line.mid(equals + 1).trimmed();
+        m_project.optionPlaces.insert(key, place);
         if (key == QLatin1String("compiled file"))
             m_project.compiledFile = value;
         else if (key == QLatin1String("contents file"))

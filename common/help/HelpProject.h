@@ -4,6 +4,7 @@
 // window types and its context map ([ALIAS], and [MAP] with the header files it includes), each
 // with the file and line it was written on.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -66,6 +67,10 @@ struct HelpProject
     QString defaultTopic;
     QString defaultWindow;
     QString title;
+    /** Where each option above was written, by its name in lower case ("default topic"). */
+    QHash<QString, ProjectPlace> optionPlaces;
+    /** Where the option of that name (lower case) was written; line 0 when it was not. */
+    ProjectPlace PlaceOf(const QString& option) const { return optionPlaces.value(option); }
     // [FILES]: each file or wildcard pattern as written
     std::vector<std::pair<QString, ProjectPlace>> files;
     std::vector<ProjectWindow> windows;

@@ -30,6 +30,7 @@ struct JUnitCase
     std::vector<JUnitFailure> failures;
     std::vector<JUnitFailure> errors;
     QStringList skipped = {}; // the messages of its skipped elements
+    QString output = {};      // its system-out
 };
 
 /** A test suite, or the testsuites element; a count the file does not give is -1. */
@@ -77,8 +78,12 @@ inline JUnitFile ReadJUnitFile(const QString& path)
     };
     QXmlStreamReader xml(&file);
     bool root = true;
+    bool inCase = false; // a system-out is the test case's, else its suite's
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("testcase"))
+            inCase = false;
+        if (token != QXmlStreamReader::StartElement)
             continue;
         const QString name = xml.name().toString();
         const QXmlStreamAttributes attributes = xml.attributes();
@@ -93,6 +98,7 @@ inline JUnitFile ReadJUnitFile(const QString& path)
             junit.suites.emplace_back();
             counted(junit.suites.back(), attributes);
         } else if (name == QLatin1String("testcase") && !junit.suites.empty()) {
+            inCase = true;
             junit.suites.back().cases.push_back(
                 {attributes.value(QLatin1String("name")).toString(),
                  attributes.value(QLatin1String("classname")).toString(),
@@ -111,6 +117,8 @@ inline JUnitFile ReadJUnitFile(const QString& path)
             junit.suites.back().properties.insert(
                 attributes.value(QLatin1String("name")).toString(),
                 attributes.value(QLatin1String("value")).toString());
+        } else if (name == QLatin1String("system-out") && inCase) {
+            junit.suites.back().cases.back().output = xml.readElementText();
         } else if (name == QLatin1String("system-out") && !junit.suites.empty()) {
             junit.suites.back().systemOut = xml.readElementText();
         } else if (name == QLatin1String("skipped") && !junit.suites.empty() &&

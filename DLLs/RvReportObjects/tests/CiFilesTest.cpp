@@ -1,6 +1,7 @@
 // The SARIF log and the JUnit file of small link reports: what each finding becomes in them,
 // their counts, texts that would break either format, and files that cannot be written.
 
+#include "DLLs/RvReportObjects/RvFindingCatalogue.h"
 #include "DLLs/RvReportObjects/RvJUnitWriter.h"
 #include "DLLs/RvReportObjects/RvReportObjects.h"
 #include "DLLs/RvReportObjects/RvSarifWriter.h"
@@ -187,7 +188,9 @@ TEST_F(CiFiles, EachFindingIsASarifResultOfItsRuleInItsFileAndLine)
         EXPECT_EQ(rule["helpUri"].toString(), info.informationUri);
     }
     EXPECT_EQ(rules, QStringList({"BrokenLink", "LinkMismatch", "MissingFile", "BrokenEntry",
-                                  "UnreferencedTopic"}));
+                                  "UnreferencedTopic", "MissingProjectFile", "UnlistedFile",
+                                  "AliasTopicMissing", "UnaliasedNumber", "UnmappedAlias",
+                                  "NumberMappedTwice", "UndefinedWindow", "CaseMismatch"}));
 
     // Each file by its path as the CHM spells it, from the CHM's root named as it is spelled;
     // a finding without a line at the file's first; the system header's by its name.
@@ -232,11 +235,13 @@ TEST_F(CiFiles, ThePartialRunTheUnknownTypeAndTheEmptyReportAreValidSarif)
                {{"Why", "a\r\nb"}, {"Line", "x"}});
     const QJsonObject odd = sarifRun(*report, ::sarifRun("1", true));
     const QJsonArray rules = odd["tool"]["driver"]["rules"].toArray();
-    ASSERT_EQ(rules.size(), 6);
-    EXPECT_EQ(rules[5]["id"].toString(), "OddFinding");
+    // The catalogue's rules, then one for the type it does not know.
+    const auto odds = static_cast<qsizetype>(RvReportObjects::kRvFindingTypes);
+    ASSERT_EQ(rules.size(), odds + 1);
+    EXPECT_EQ(rules[odds]["id"].toString(), "OddFinding");
     EXPECT_EQ(resultsOf(odd), std::vector<Result>({{"OddFinding", "error", "A.HTM", "A.CHM", 1,
                                                     "OddFinding: Why=a b, Line=x"}}));
-    EXPECT_EQ(odd["results"][0]["ruleIndex"].toInt(), 5);
+    EXPECT_EQ(odd["results"][0]["ruleIndex"].toInt(), odds);
 
     // The validator itself rejects what the schema does not allow.
     QByteArray broken = test::ReadBytes(path("findings.sarif"));

@@ -183,6 +183,8 @@ TEST_P(CatalogueRows, AreASarifRuleAndResultsOfItsLevelAndSummary)
 TEST_P(CatalogueRows, AreJUnitFailuresOfTheirTypeAndTheSameSummary)
 {
     const RvFindingRow& row = GetParam();
+    // A note fails no test: its case passes, with the note as its output.
+    const bool note = qstrcmp(row.level, "note") == 0;
     ASSERT_EQ(test::FailureOf(WriteRvJUnit(findings(), RvJUnitRun{}, path("findings.xml"))),
               std::nullopt);
     const test::JUnitFile junit = test::ReadJUnitFile(path("findings.xml"));
@@ -190,11 +192,16 @@ TEST_P(CatalogueRows, AreJUnitFailuresOfTheirTypeAndTheSameSummary)
     test::ExpectJUnitCountsMatch(junit);
     ASSERT_EQ(junit.suites.size(), 1u);
     const test::JUnitSuite& suite = junit.suites[0];
-    EXPECT_EQ(suite.failures, 2);
+    EXPECT_EQ(suite.failures, note ? 0 : 2);
     ASSERT_EQ(suite.cases.size(), 2u);
     for (const test::JUnitCase& test : suite.cases) {
         EXPECT_EQ(test.classname, "Guide.chm/html/topic.htm");
         EXPECT_EQ(test.name, expectedSummary(row));
+        if (note) {
+            EXPECT_TRUE(test.failures.empty());
+            EXPECT_TRUE(test.output.contains(expectedSummary(row))) << test.output.toStdString();
+            continue;
+        }
         ASSERT_EQ(test.failures.size(), 1u);
         EXPECT_EQ(test.failures[0].type, QLatin1String(row.name));
         EXPECT_EQ(test.failures[0].message, expectedSummary(row));
