@@ -3,10 +3,15 @@
 two help projects, a main one of N topics and a smaller reference one, with planted faults and
 their ground truth.
 
-usage: helpset_tree.py N OUT [--seed S] [--titles]
+usage: helpset_tree.py N OUT [--seed S] [--titles] [--shape folders|sphinx|doxygen]
 
 OUT/Guide/   Guide.hhp, Toc.hhc, Index.hhk, html/**/*.html (a few .htm), css/, images/, js/
 OUT/Ref/     Ref.hhp, Toc.hhc, Index.hhk, html/**/*.html, css/, images/, js/   (about N/20 topics)
+--shape writes the project files as a documentation tool writes them: "sphinx" (Sphinx's
+htmlhelp builder: NAME.hhp with [WINDOWS] and a stop-list file, NAME.hhc and NAME.hhk whose
+OBJECTs span several lines), "doxygen" (GENERATE_HTMLHELP: index.hhp naming the compiled file,
+index.hhc and index.hhk with ImageNumber params). The topics are the same in every shape.
+
 OUT/truth.tsv   one row per planted fault (outside the compiled folders)
 OUT/vorn.ini    the object-name file: "<table> Table"
 OUT/shape.json  what the set holds: topics, folders, files, entries, references, faults
@@ -588,7 +593,18 @@ def target_heading(t):
     return t.title
 
 
+SHAPE = "folders"  # how the project files are written: see --shape
+
+
 def entry_line(name, local):
+    """One entry; Sphinx writes its params on lines of their own (the Local one last)."""
+    if SHAPE == "sphinx":
+        return (f'<LI> <OBJECT type="text/sitemap">\n<param name="Name" value="{name}">\n'
+                f'<param name="Local" value="{local}">\n</OBJECT>')
+    if SHAPE == "doxygen":
+        return (f'<LI><OBJECT type="text/sitemap"><param name="Name" value="{name}">'
+                f'<param name="Local" value="{local}"><param name="ImageNumber" value="11">'
+                '</OBJECT>')
     return (f'<LI><OBJECT type="text/sitemap"><param name="Name" value="{name}">'
             f'<param name="Local" value="{local}"></OBJECT>')
 
@@ -597,6 +613,43 @@ def sitemap_head():
     return ['<!DOCTYPE HTML PUBLIC "-//IETF//DTD HTML//EN">', "<HTML>", "<HEAD>",
             '<meta name="GENERATOR" content="helpset_tree">', "<!-- Sitemap 1.0 -->",
             "</HEAD><BODY>"]
+
+
+def project_names(p):
+    """The .hhp, contents and index file names of a project in the shape chosen."""
+    if SHAPE == "sphinx":
+        return f"{p.name}.hhp", f"{p.name}.hhc", f"{p.name}.hhk"
+    if SHAPE == "doxygen":
+        return "index.hhp", "index.hhc", "index.hhk"
+    return f"{p.name}.hhp", "Toc.hhc", "Index.hhk"
+
+
+def project_text(p, default, listed):
+    """The .hhp as the shape's tool writes it."""
+    hhp, hhc, hhk = project_names(p)
+    files = "".join(x + "\n" for x in listed)
+    if SHAPE == "sphinx":
+        return ("[OPTIONS]\nBinary TOC=No\nBinary Index=No\n"
+                f"Compiled file={p.chm}\nContents file={hhc}\nDefault Window={p.name}\n"
+                f"Default topic={default}\nDisplay compile progress=No\n"
+                f"Full text search stop list file={p.name}.stp\nFull-text search=Yes\n"
+                f"Index file={hhk}\nLanguage=0x409\nTitle={p.name} documentation\n\n"
+                f'[WINDOWS]\n{p.name}="{p.name} documentation","{hhc}","{hhk}","{default}",'
+                f'"{default}",,,,,0x63520,220,0x10384e,[0,0,1024,768],,,,,,,0\n\n'
+                f"[FILES]\n{files}")
+    if SHAPE == "doxygen":
+        return ("[OPTIONS]\nCompatibility=1.1\nFull-text search=Yes\n"
+                f"Contents file={hhc}\nCompiled file={p.chm}\nDefault Window=main\n"
+                f"Default topic={default}\nIndex file={hhk}\n"
+                f"Language=0x409 English (United States)\nTitle={p.name}\n\n"
+                f'[WINDOWS]\nmain="{p.name}","{hhc}","{hhk}","{default}","{default}",,,,,'
+                "0x23520,,0x10387e,,,,,,,,0\n\n"
+                f"[FILES]\n{files}")
+    return ("[OPTIONS]\nCompatibility=1.1 or later\n"
+            f"Compiled file={p.chm}\nContents file={hhc}\nIndex file={hhk}\n"
+            f"Default topic={default}\nDisplay compile progress=No\n"
+            "Full-text search=No\nLanguage=0x409 English (United States)\n"
+            f"Title={p.name} Help\n\n[FILES]\n{files}")
 
 
 def entry_local(rng, t, anchor_rate):
@@ -623,7 +676,10 @@ def broken_entry(w, project, source, lines, rate_key, folder_hint):
         target, anchor, kind = t.path, f"nf_{uid.lower()}", "entry_anchor"
         local = t.path + "#" + anchor
     lines.append(entry_line(name, local))
-    w.fault(project, source, kind, "BrokenEntry", name, len(lines), entry_name=name,
+    # The entry's line is its Local param's (an OBJECT may span lines).
+    line = sum(x.count("\n") + 1 for x in lines) - entry_line(name, local)[
+        entry_line(name, local).index('name="Local"'):].count("\n")
+    w.fault(project, source, kind, "BrokenEntry", name, line, entry_name=name,
             target_project=project.chm, target_file=target, anchor=anchor, href=local)
     return 1
 
@@ -659,7 +715,8 @@ def write_contents(w, project, other, n_entries):
             if rng.random() < per_topic:
                 lines.append(entry_line(t.title, entry_local(rng, t, 0.15)))
                 count += 1
-                count += broken_entry(w, project, "Toc.hhc", lines, "entry_toc", folder)
+                count += broken_entry(w, project, project_names(project)[1], lines, "entry_toc",
+                                      folder)
     while opened:
         lines.append("</UL>")
         opened.pop()
@@ -673,7 +730,7 @@ def write_contents(w, project, other, n_entries):
             count += 1
         lines.append("</UL>")
     lines += ["</UL>", "</BODY></HTML>"]
-    project.files["Toc.hhc"] = ("\n".join(lines) + "\n").encode("utf-8")
+    project.files[project_names(project)[1]] = ("\n".join(lines) + "\n").encode("utf-8")
     return count
 
 
@@ -696,7 +753,7 @@ def write_index(w, project, n_entries):
         tops = [t for s, t in entries if s is None] or [entries[0][1]]
         lines.append(entry_line(word, entry_local(rng, tops[0], 0.3)))
         count += 1
-        count += broken_entry(w, project, "Index.hhk", lines, "entry_index",
+        count += broken_entry(w, project, project_names(project)[2], lines, "entry_index",
                               rng.choice(project.folders))
         subs = [(s, t) for s, t in entries if s is not None]
         if subs:
@@ -704,16 +761,16 @@ def write_index(w, project, n_entries):
             for s, t in sorted(subs, key=lambda e: (e[0], e[1].path)):
                 lines.append(entry_line(f"{word}, {s}", entry_local(rng, t, 0.3)))
                 count += 1
-                count += broken_entry(w, project, "Index.hhk", lines, "entry_index",
+                count += broken_entry(w, project, project_names(project)[2], lines, "entry_index",
                                       rng.choice(project.folders))
             lines.append("</UL>")
         for t in tops[1:]:
             lines.append(entry_line(word, entry_local(rng, t, 0.3)))
             count += 1
-            count += broken_entry(w, project, "Index.hhk", lines, "entry_index",
+            count += broken_entry(w, project, project_names(project)[2], lines, "entry_index",
                                   rng.choice(project.folders))
     lines += ["</UL>", "</BODY></HTML>"]
-    project.files["Index.hhk"] = ("\n".join(lines) + "\n").encode("utf-8")
+    project.files[project_names(project)[2]] = ("\n".join(lines) + "\n").encode("utf-8")
     return count
 
 
@@ -724,7 +781,11 @@ def main():
     ap.add_argument("--seed", type=int, default=11)
     ap.add_argument("--titles", action="store_true",
                     help="plant title mismatches (links whose text is not the target's title)")
+    ap.add_argument("--shape", choices=("folders", "sphinx", "doxygen"), default="folders",
+                    help="write the project files as this documentation tool does")
     args = ap.parse_args()
+    global SHAPE
+    SHAPE = args.shape
     rng = random.Random(args.seed)
     n, out = max(50, args.n), os.path.abspath(args.out)
     n_ref = max(20, n // 20)
@@ -752,14 +813,13 @@ def main():
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "wb") as f:
                 f.write(data)
-        listed = sorted(k for k in p.files if k not in ("Toc.hhc", "Index.hhk"))
-        with open(os.path.join(folder, f"{p.name}.hhp"), "w", newline="\r\n") as f:
-            f.write("[OPTIONS]\nCompatibility=1.1 or later\n"
-                    f"Compiled file={p.chm}\nContents file=Toc.hhc\nIndex file=Index.hhk\n"
-                    f"Default topic={defaults[p.chm]}\nDisplay compile progress=No\n"
-                    "Full-text search=No\nLanguage=0x409 English (United States)\n"
-                    f"Title={p.name} Help\n\n[FILES]\n")
-            f.write("".join(x + "\n" for x in listed))
+        hhp, hhc, hhk = project_names(p)
+        listed = sorted(k for k in p.files if k not in (hhc, hhk))
+        with open(os.path.join(folder, hhp), "w", newline="\r\n") as f:
+            f.write(project_text(p, defaults[p.chm], listed))
+        if SHAPE == "sphinx":
+            with open(os.path.join(folder, f"{p.name}.stp"), "w", newline="\r\n") as f:
+                f.write("a\nand\nthe\n")
         topic_sizes = [len(p.files[t.path]) for t in p.topics]
         shape["projects"][p.chm] = {
             "topics": len(p.topics), "folders": len(p.folders),

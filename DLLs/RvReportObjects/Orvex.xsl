@@ -28,6 +28,8 @@
   <!-- The findings whose target is not there, one element each in the lists made below
        (brokenSorted), by their target: the file in its CHM (the engine names the CHM, the
        finding's own included), without regard to letter case, as help files are looked up. -->
+  <!-- The findings of each type, for the first of each. -->
+  <xsl:key name="errorByType" match="Error" use="@Type"/>
   <xsl:key name="brokenByTarget" match="broken" use="@k"/>
   <!-- A CHM file by the name the report gives it, for the spelling of a target's CHM. -->
   <xsl:key name="projectByName" match="Project" use="@Name"/>
@@ -115,19 +117,28 @@
     <xsl:variable name="missingFiles" select="$errors[@Type = 'MissingFile']"/>
     <xsl:variable name="brokenEntries" select="$errors[@Type = 'BrokenEntry']"/>
     <xsl:variable name="unreferenced" select="$errors[@Type = 'UnreferencedTopic']"/>
+    <!-- A help project's check finds in its .hhp and header files too; its notes fail nothing. -->
+    <xsl:variable name="projectFindings"
+                  select="$errors[@Type = 'MissingProjectFile' or @Type = 'AliasTopicMissing'
+                          or @Type = 'UnaliasedNumber' or @Type = 'UnmappedAlias'
+                          or @Type = 'NumberMappedTwice' or @Type = 'UndefinedWindow'
+                          or @Type = 'CaseMismatch']"/>
+    <xsl:variable name="notes" select="$errors[@Type = 'UnlistedFile']"/>
     <!-- A whole-set check gives lines, anchors and finding types of its own. -->
     <xsl:variable name="whole"
-                  select="boolean($missingFiles or $brokenEntries or $unreferenced or ($errors/Line)[1] or ($errors/Anchor)[1])"/>
+                  select="boolean($missingFiles or $brokenEntries or $unreferenced or $projectFindings or $notes or ($errors/Line)[1] or ($errors/Anchor)[1])"/>
     <!-- The report does not say whether the title check ran; a heading it found says so. -->
     <xsl:variable name="titles" select="boolean(($errors/TargetHeading)[1])"/>
     <!-- The first finding of each type found. -->
     <xsl:variable name="types"
                   select="$brokenLinks[1] | $mismatches[1] | $missingFiles[1] | $brokenEntries[1]
-                          | $unreferenced[1]"/>
+                          | $unreferenced[1] | $notes[1]
+                          | $projectFindings[generate-id() = generate-id(key('errorByType', @Type)[1])]"/>
     <!-- Findings of a type this page has no name for: shown, and counted together. -->
     <xsl:variable name="others"
                   select="count($errors) - count($brokenLinks) - count($mismatches) - count($missingFiles)
-                          - count($brokenEntries) - count($unreferenced)"/>
+                          - count($brokenEntries) - count($unreferenced) - count($projectFindings)
+                          - count($notes)"/>
     <html lang="en">
       <head>
         <meta charset="utf-8"/>
@@ -160,6 +171,8 @@
           .type.LinkMismatch { color: #b26a00; }
           .type.UnreferencedTopic { color: #555; }
           .type.MissingFile, .type.BrokenEntry { color: #ad1457; }
+          .type.CaseMismatch, .type.UnmappedAlias { color: #b26a00; }
+          .type.UnlistedFile { color: #555; }
           .none { color: #666; font-style: italic; }
           ul.remarks li { margin: 2px 0; }
           ul.remarks li.stop { color: #c62828; font-weight: bold; }
@@ -223,6 +236,10 @@
             <div class="figure"><span>Broken entries</span><b><xsl:value-of select="count($brokenEntries)"/></b></div>
             <div class="figure"><span>Unreferenced topics</span><b><xsl:value-of select="count($unreferenced)"/></b></div>
           </xsl:if>
+          <xsl:if test="$projectFindings or $notes">
+            <div class="figure"><span>Project findings</span><b><xsl:value-of select="count($projectFindings)"/></b></div>
+            <div class="figure"><span>Notes (unlisted files)</span><b><xsl:value-of select="count($notes)"/></b></div>
+          </xsl:if>
           <xsl:if test="$others &gt; 0">
             <div class="figure"><span>Other findings</span><b><xsl:value-of select="$others"/></b></div>
           </xsl:if>
@@ -238,7 +255,7 @@
             <tr>
               <th>CHM file</th><th class="num">Files</th><th class="num">Files with findings</th>
               <xsl:for-each select="$types">
-                <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|', @Type, '|'), concat('|', @Type, '|')))"/>
+                <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|MissingProjectFile|AliasTopicMissing|UnaliasedNumber|UnmappedAlias|NumberMappedTwice|UndefinedWindow|CaseMismatch|UnlistedFile|', @Type, '|'), concat('|', @Type, '|')))"/>
                 <th class="num"><xsl:value-of select="@Type"/></th>
               </xsl:for-each>
               <th class="num">All findings</th>
@@ -261,7 +278,7 @@
                 </td>
                 <td class="num"><xsl:value-of select="count(Files/File)"/></td>
                 <xsl:for-each select="$types">
-                  <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|', @Type, '|'), concat('|', @Type, '|')))"/>
+                  <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|MissingProjectFile|AliasTopicMissing|UnaliasedNumber|UnmappedAlias|NumberMappedTwice|UndefinedWindow|CaseMismatch|UnlistedFile|', @Type, '|'), concat('|', @Type, '|')))"/>
                   <xsl:variable name="type" select="string(@Type)"/>
                   <td class="num"><xsl:value-of select="count($found[@Type = $type])"/></td>
                 </xsl:for-each>
@@ -306,7 +323,7 @@
             <label>Type: <select id="filter-type">
               <option value="">all</option>
               <xsl:for-each select="$types">
-                <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|', @Type, '|'), concat('|', @Type, '|')))"/>
+                <xsl:sort data-type="number" select="string-length(substring-before(concat('|BrokenLink|LinkMismatch|MissingFile|BrokenEntry|UnreferencedTopic|MissingProjectFile|AliasTopicMissing|UnaliasedNumber|UnmappedAlias|NumberMappedTwice|UndefinedWindow|CaseMismatch|UnlistedFile|', @Type, '|'), concat('|', @Type, '|')))"/>
                 <option value="{@Type}"><xsl:value-of select="@Type"/>
                   <xsl:text> (</xsl:text>
                   <xsl:choose>
@@ -314,7 +331,7 @@
                     <xsl:when test="@Type = 'LinkMismatch'"><xsl:value-of select="count($mismatches)"/></xsl:when>
                     <xsl:when test="@Type = 'MissingFile'"><xsl:value-of select="count($missingFiles)"/></xsl:when>
                     <xsl:when test="@Type = 'BrokenEntry'"><xsl:value-of select="count($brokenEntries)"/></xsl:when>
-                    <xsl:otherwise><xsl:value-of select="count($unreferenced)"/></xsl:otherwise>
+                    <xsl:otherwise><xsl:value-of select="count($errors[@Type = current()/@Type])"/></xsl:otherwise>
                   </xsl:choose>)</option>
               </xsl:for-each>
             </select></label>
@@ -544,6 +561,13 @@
                     <xsl:when test="@Type='MissingFile'"><code><xsl:value-of select="Element"/></code></xsl:when>
                     <xsl:when test="@Type='BrokenEntry'"><xsl:value-of select="EntryName"/></xsl:when>
                     <xsl:when test="@Type='UnreferencedTopic'"><xsl:attribute name="class">none</xsl:attribute>no link, entry or default topic reaches it</xsl:when>
+                    <xsl:when test="@Type='MissingProjectFile'">[FILES] <code><xsl:value-of select="Entry"/></code></xsl:when>
+                    <xsl:when test="@Type='UnlistedFile'"><code><xsl:value-of select="Element"/></code> (not in [FILES])</xsl:when>
+                    <xsl:when test="@Type='AliasTopicMissing' or @Type='UnmappedAlias'">[ALIAS] <xsl:value-of select="Alias"/></xsl:when>
+                    <xsl:when test="@Type='UnaliasedNumber'">[MAP] <xsl:value-of select="Name"/> = <xsl:value-of select="Number"/></xsl:when>
+                    <xsl:when test="@Type='NumberMappedTwice'">[MAP] <xsl:value-of select="Number"/>: <xsl:value-of select="Name"/> and <xsl:value-of select="OtherName"/></xsl:when>
+                    <xsl:when test="@Type='UndefinedWindow'">Default Window <xsl:value-of select="Window"/></xsl:when>
+                    <xsl:when test="@Type='CaseMismatch'">written <code><xsl:value-of select="Written"/></code></xsl:when>
                     <xsl:otherwise><xsl:value-of select="LinkText"/></xsl:otherwise>
                   </xsl:choose>
                 </td>
@@ -554,7 +578,7 @@
                   </xsl:if></td>
                 <xsl:choose>
                   <xsl:when test="string(Anchor) != ''"><td>#<xsl:value-of select="Anchor"/></td></xsl:when>
-                  <xsl:when test="@Type='BrokenLink' or @Type='BrokenEntry' or @Type='MissingFile'"><td class="none">(file missing)</td></xsl:when>
+                  <xsl:when test="@Type='BrokenLink' or @Type='BrokenEntry' or @Type='MissingFile' or @Type='AliasTopicMissing'"><td class="none">(file missing)</td></xsl:when>
                   <xsl:otherwise><td></td></xsl:otherwise>
                 </xsl:choose>
                 <xsl:if test="$titles"><td><xsl:value-of select="TargetHeading"/></td></xsl:if>
