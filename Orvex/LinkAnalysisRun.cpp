@@ -208,8 +208,9 @@ void LinkAnalysis::analyzeProjects()
     for (const QString& path : *found)
         m_projects.push_back(ReadProjectToCheck(path));
     LinkReport->setNoOfFiles(QString::number(m_projects.size()));
-    // Findings are named from where the run was started, as the author's tools name files.
-    const QDir root(SourceRoot.value_or(QDir::currentPath()));
+    // The summary names the author's files from where the run was started, as a terminal or an
+    // editor opens them.
+    const QDir root(QDir::currentPath());
     for (const ProjectToCheck& project : m_projects) {
         const QString shown = root.relativeFilePath(project.folder);
         m_projectShown.insert(project.compiled,

@@ -3,6 +3,7 @@
 #include "Orvex/TerminalAnalysisView.h"
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmOptions.h"
+#include "Orvex/wholeset/WholeSetCheck.h"
 #include "common/ShowError.h"
 #include "common/gui/FileDialog.h"
 #include "common/gui/FileSelection.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -77,6 +79,21 @@ skelder::PathRow frmMain::makeWidgets()
         MainFrame, {"lblCHMDir", QStringLiteral("CHM Directory"), "txtCHMDir", "cmdBrowseCHM",
                     QStringLiteral("chm"), QStringLiteral("Select a file in the CHM Directory"),
                     QStringLiteral("HMTL Help files(*.chm)|*.CHM"), QStringLiteral("CHM")});
+    optChmFiles =
+        Named(new QRadioButton(QStringLiteral("Check C&HM files"), MainFrame), "optChmFiles");
+    optProject = Named(new QRadioButton(QStringLiteral("Check a help pro&ject before it is "
+                                                       "compiled"),
+                                        MainFrame),
+                       "optProject");
+    optChmFiles->setChecked(true);
+    const skelder::PathRow project = skelder::MakePathRow(
+        MainFrame,
+        QStringLiteral("Help project (.hhp files, or folders that hold them; \";\" "
+                       "between several)"),
+        "lblProjectFile", "txtProjectFile", "cmdBrowseProject", skelder::captions::kBrowseOther);
+    lblProjectFile = project.label;
+    txtProjectFile = project.box;
+    cmdBrowseProject = project.browse;
     const skelder::PathRow report = skelder::MakePathRow(
         MainFrame, QStringLiteral("Report file"), "lblReportPath", "txtReportPath",
         "cmdBrowseReportPath", skelder::captions::kBrowseReport);
@@ -98,11 +115,20 @@ skelder::PathRow frmMain::makeWidgets()
 
 void frmMain::layOut(const skelder::PathRow& report)
 {
-    auto* inputs = new QGridLayout(MainFrame);
+    auto* frame = new QVBoxLayout(MainFrame);
+    frame->setContentsMargins(0, 0, 0, 0);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(optChmFiles);
+    choice->addWidget(optProject);
+    choice->addStretch();
+    frame->addLayout(choice);
+    auto* inputs = new QGridLayout;
     inputs->setContentsMargins(0, 0, 0, 0);
     m_files->AddTo(*inputs);
-    skelder::AddPathRow(*inputs, 3, report);
+    skelder::AddPathRow(*inputs, 3, {lblProjectFile, txtProjectFile, cmdBrowseProject});
+    skelder::AddPathRow(*inputs, 5, report);
     inputs->setColumnStretch(0, 1);
+    frame->addLayout(inputs, 1);
 
     auto* window = new QVBoxLayout(centralWidget());
     window->addWidget(MainFrame, 1);
@@ -113,9 +139,11 @@ void frmMain::layOut(const skelder::PathRow& report)
     window->addSpacing(lblPBar->sizeHint().height());
     window->addLayout(skelder::MakeFootButtons(cmdReport, cmdCancel, cmdStart));
 
-    std::vector<QWidget*> tabOrder = m_files->TabChain();
-    tabOrder.insert(tabOrder.end(),
-                    {txtReportPath, cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
+    std::vector<QWidget*> tabOrder = {optChmFiles, optProject};
+    const std::vector<QWidget*> files = m_files->TabChain();
+    tabOrder.insert(tabOrder.end(), files.begin(), files.end());
+    tabOrder.insert(tabOrder.end(), {txtProjectFile, cmdBrowseProject, txtReportPath,
+                                     cmdBrowseReportPath, cmdReport, cmdCancel, cmdStart});
     skelder::ChainTabOrder(tabOrder);
 }
 
@@ -125,6 +153,21 @@ void frmMain::connectHandlers()
     connect(m_files, &skelder::FileSelection::selectionChanged, this, &frmMain::SetButtonState);
     connect(m_files, &skelder::FileSelection::folderListed, this, &frmMain::folderListed);
     connect(txtReportPath, &QLineEdit::textChanged, this, &frmMain::ReportPathChanged);
+    connect(optProject, &QRadioButton::toggled, this, &frmMain::choiceChanged);
+    connect(txtProjectFile, &QLineEdit::textChanged, this, [this] {
+        if (m_program)
+            m_program->ProjectFileText = txtProjectFile->text();
+        SetButtonState();
+    });
+    connect(cmdBrowseProject, &QPushButton::clicked, this, [this] {
+        const QStringList given = projectPaths();
+        const auto chosen = skelder::ChooseFile(
+            this, {skelder::FileDialogRequest::Kind::Open, QStringLiteral("Select a help project"),
+                   QStringLiteral("HTML Help projects(*.hhp)|*.HHP|All files(*.*)|*.*"),
+                   given.isEmpty() ? QString() : given.last(), QString()});
+        if (chosen)
+            txtProjectFile->setText(*chosen);
+    });
     connect(cmdBrowseReportPath, &QPushButton::clicked, this, [this] {
         const auto chosen = skelder::ChooseFile(
             this, {skelder::FileDialogRequest::Kind::Save, QStringLiteral("Enter a report file"),
@@ -168,9 +211,19 @@ void frmMain::SetButtonState()
     // Start stays off while an input is missing, and says which where the progress is shown
     // when no run is.
     QString missing;
+    const bool projects = optProject->isChecked();
     if (!m_program)
         missing = QString();
-    else if (m_files->txtFolder->text().trimmed().isEmpty())
+    else if (projects && projectPaths().isEmpty())
+        missing = QStringLiteral("Choose the help project (.hhp) to start");
+    else if (projects) {
+        if (const auto found = FindHelpProjects(projectPaths()); !found)
+            missing = found.error().message;
+        else if (txtReportPath->text().trimmed().isEmpty())
+            missing = QStringLiteral("Enter a report file to start");
+        else if (m_program->Engine.VornFile().trimmed().isEmpty())
+            missing = QStringLiteral("Choose a VORN file under Menu > Options");
+    } else if (m_files->txtFolder->text().trimmed().isEmpty())
         missing = QStringLiteral("Choose the CHM Directory to start");
     else if (m_files->lvwSelFiles->count() == 0 && !m_files->NothingToAdd().isEmpty())
         missing = m_files->NothingToAdd();
@@ -213,8 +266,37 @@ void frmMain::ReportPathChanged()
 
 void frmMain::Start()
 {
-    if (m_program)
+    if (!m_program)
+        return;
+    if (optProject->isChecked())
+        m_program->Engine.AnalyzeProjects(projectPaths());
+    else
         m_program->Engine.Analyze(m_files->lvwSelFiles->Files());
+}
+
+QStringList frmMain::projectPaths() const
+{
+    QStringList paths;
+    for (const QString& path : txtProjectFile->text().split(QLatin1Char(';')))
+        if (!path.trimmed().isEmpty())
+            paths << path.trimmed();
+    return paths;
+}
+
+void frmMain::choiceChanged()
+{
+    const bool projects = optProject->isChecked();
+    if (m_program)
+        m_program->CheckProjects = projects;
+    for (QWidget* widget : m_files->TabChain())
+        widget->setEnabled(!projects);
+    m_files->lblFolder->setEnabled(!projects);
+    m_files->lblFilesInDir->setEnabled(!projects);
+    m_files->lblFilesToCheck->setEnabled(!projects);
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{lblProjectFile, txtProjectFile, cmdBrowseProject})
+        widget->setEnabled(projects);
+    SetButtonState();
 }
 
 bool frmMain::askToCancel()
@@ -435,6 +517,13 @@ void frmMain::SetCHMDir(const QString& path)
 void frmMain::SetReportPath(const QString& path)
 {
     txtReportPath->setText(path);
+}
+
+void frmMain::SetProjectFile(const QString& paths, bool chosen)
+{
+    txtProjectFile->setText(paths);
+    (chosen ? optProject : optChmFiles)->setChecked(true);
+    choiceChanged();
 }
 
 } // namespace orvex

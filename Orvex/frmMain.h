@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 
 namespace skelder {
 class FileSelection;
@@ -65,6 +66,7 @@ public:
     // SettingsView: the stored paths fill the two boxes.
     void SetCHMDir(const QString& path) override;
     void SetReportPath(const QString& path) override;
+    void SetProjectFile(const QString& paths, bool chosen) override;
 
     frmDecompileProgress* ProgressWindow() const { return m_progress; }
 
@@ -84,6 +86,10 @@ private:
     /** The question that ends a run, with what it checked. */
     void askResultQuestion(const RunEnd& end);
     void folderListed(const std::optional<QString>& folder);
+    /** The CHM folder's widgets or the help projects' row, as the choice says. */
+    void choiceChanged();
+    /** The help projects of the box, ";" between them, blanks around each left out. */
+    QStringList projectPaths() const;
     /** Asks whether the running analysis is to be cancelled. */
     static bool askToCancel();
     void closed();
@@ -95,6 +101,11 @@ private:
 
     QFrame* MainFrame;
     skelder::FileSelection* m_files;
+    QRadioButton* optChmFiles;
+    QRadioButton* optProject;
+    QLabel* lblProjectFile;
+    QLineEdit* txtProjectFile;
+    QPushButton* cmdBrowseProject;
     QLabel* lblReportPath;
     QLineEdit* txtReportPath;
     QPushButton* cmdBrowseReportPath;

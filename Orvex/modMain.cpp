@@ -15,6 +15,8 @@ const QString kReportFilePath = QStringLiteral("ReportFilePath");
 const QString kCheckTitles = QStringLiteral("CheckTitles");
 const QString kCheckAllTopics = QStringLiteral("CheckAllTopics");
 const QString kVORNFilePath = QStringLiteral("VORNFilePath");
+const QString kProjectFilePath = QStringLiteral("ProjectFilePath");
+const QString kCheckProjects = QStringLiteral("CheckProjects");
 
 } // namespace
 
@@ -22,6 +24,10 @@ void LoadSettings(Program& program, SettingsView& view)
 {
     view.SetCHMDir(skelder::LoadRegSetting(kSettingsKey, kCHMDirPath));
     view.SetReportPath(skelder::LoadRegSetting(kSettingsKey, kReportFilePath));
+    program.ProjectFileText = skelder::LoadRegSetting(kSettingsKey, kProjectFilePath);
+    bool flag = false;
+    program.CheckProjects =
+        skelder::LoadRegSetting(kSettingsKey, kCheckProjects).toInt(&flag) != 0 && flag;
     // A number converts, non-zero being true; anything else leaves the flag as it is.
     bool number = false;
     const int checkTitles = skelder::LoadRegSetting(kSettingsKey, kCheckTitles).toInt(&number);
@@ -37,6 +43,8 @@ void LoadSettings(Program& program, SettingsView& view)
     program.DefaultVornFolder = !base.isEmpty() && !language.isEmpty()
                                     ? base + QLatin1Char('/') + language + QStringLiteral("/Shared")
                                     : QString();
+    // Last: the window's Start button knows of every input by then.
+    view.SetProjectFile(program.ProjectFileText, program.CheckProjects);
 }
 
 void SaveSettings(const Program& program)
@@ -54,6 +62,11 @@ void SaveSettings(const Program& program)
                             engine.CheckAllTopics ? QStringLiteral("-1") : QStringLiteral("0"),
                             skelder::RegType::String);
     skelder::SaveRegSetting(kSettingsKey, kVORNFilePath, engine.VORNFilePath,
+                            skelder::RegType::String);
+    skelder::SaveRegSetting(kSettingsKey, kProjectFilePath, program.ProjectFileText,
+                            skelder::RegType::String);
+    skelder::SaveRegSetting(kSettingsKey, kCheckProjects,
+                            program.CheckProjects ? QStringLiteral("-1") : QStringLiteral("0"),
                             skelder::RegType::String);
 }
 
@@ -99,7 +112,10 @@ QStringList BatchSummary(const Program& program, ExitStatus status)
     }
     switch (status) {
     case ExitStatus::Clean:
-        lines << QStringLiteral("exit status 0: no findings");
+        // Notes fail no run, but the report lists them.
+        lines << (program.AnalysisRan && !engine.LastRunFigures().findings.isEmpty()
+                      ? QStringLiteral("exit status 0: no findings but notes")
+                      : QStringLiteral("exit status 0: no findings"));
         break;
     case ExitStatus::LinkErrors:
         lines << QStringLiteral("exit status 3: the report lists findings");

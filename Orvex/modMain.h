@@ -18,6 +18,8 @@ public:
     virtual ~SettingsView() = default;
     virtual void SetCHMDir(const QString& path) = 0;
     virtual void SetReportPath(const QString& path) = 0;
+    /** The help projects' box, and whether they, not the CHM folder, are to be checked. */
+    virtual void SetProjectFile(const QString& /*paths*/, bool /*chosen*/) {}
 };
 
 /** The state the front end and the analysis engine share. */
@@ -37,6 +39,10 @@ struct Program
     skelder::BatchReportPage ReportPage;
     /** QUIET=TRUE or --quiet: a batch run ends with its summary alone. */
     bool Quiet = false;
+    /** The window's help projects (.hhp files or folders, ";" between them), and whether the
+     * window checks them rather than the CHM folder; kept as settings. */
+    QString ProjectFileText;
+    bool CheckProjects = false;
 };
 
 /** The registry key Orvex keeps its settings under, and the VORN tool's own. */
