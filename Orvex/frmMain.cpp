@@ -54,6 +54,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     makeMenu();
     layOut(makeWidgets());
     connectHandlers();
+    choiceChanged();
     skelder::ResizeToDesign(*this, 7890, 6400);
 }
 

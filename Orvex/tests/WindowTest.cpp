@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -599,6 +600,59 @@ TEST_F(OrvexWindow, TheProgressWindowCountsTheFilesWrittenAndClosesOnACancel)
     EXPECT_TRUE(progress->isVisible());
     window.EndFolderWatch();
     EXPECT_FALSE(progress->isVisible());
+}
+
+TEST_F(OrvexWindow, ChecksAHelpProjectWhereItStandsOnceTheChoiceIsMade)
+{
+    // A project whose topic links to a page that is not there.
+    test::WriteBytes(path("help/Guide.hhp"), "[OPTIONS]\r\nCompiled file=Guide.chm\r\n"
+                                             "Default topic=a.htm\r\n\r\n[FILES]\r\na.htm\r\n");
+    test::WriteBytes(path("help/a.htm"),
+                     "<html><body><h1>A</h1>\r\n<a href=\"gone.htm\">gone</a></body></html>");
+    test::WriteBytes(path("Vorn.txt"), kVorn);
+    program.Engine.VORNFilePath = path("Vorn.txt");
+    box("txtReportPath")->setText(path("report.xml"));
+    auto* project = find<QRadioButton>("optProject");
+    EXPECT_FALSE(box("txtProjectFile")->isEnabled());
+    project->click();
+    // The CHM folder's widgets are off, the project's row on, and Start says what it lacks.
+    EXPECT_FALSE(box("txtCHMDir")->isEnabled());
+    EXPECT_FALSE(button("cmdAddAll")->isEnabled());
+    EXPECT_TRUE(box("txtProjectFile")->isEnabled());
+    EXPECT_FALSE(button("cmdStart")->isEnabled());
+    EXPECT_EQ(button("cmdStart")->toolTip(), "Choose the help project (.hhp) to start");
+    box("txtProjectFile")->setText(path("help/Other.hhp"));
+    EXPECT_EQ(button("cmdStart")->toolTip(), "No such help project: " + path("help/Other.hhp"));
+    dialogs.dialog->answer = path("help/Guide.hhp");
+    button("cmdBrowseProject")->click();
+    ASSERT_EQ(dialogs.dialog->asked.size(), 1u);
+    EXPECT_EQ(dialogs.dialog->asked[0].filter,
+              "HTML Help projects(*.hhp)|*.HHP|All files(*.*)|*.*");
+    EXPECT_EQ(box("txtProjectFile")->text(), path("help/Guide.hhp"));
+    ASSERT_TRUE(button("cmdStart")->isEnabled()) << button("cmdStart")->toolTip().toStdString();
+
+    boxes.box->answers["Success"] = skelder::vbNo;
+    button("cmdStart")->click();
+    ASSERT_EQ(boxes.box->Texts(),
+              QStringList({"Orvex has completed successfully. Display report?"}));
+    EXPECT_EQ(boxes.box->shown[0].informative, "Checked 1 help project, 1 topic: 1 broken link.");
+    const QString written = report().simplified();
+    EXPECT_TRUE(written.contains("<TargetFile>gone.htm</TargetFile> <TargetProject>GUIDE.CHM"
+                                 "</TargetProject> <Anchor/> <Line>2</Line>"))
+        << written.toStdString();
+    // Nothing was written beside the project.
+    EXPECT_EQ(QDir(path("help")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"a.htm", "Guide.hhp"}));
+
+    // The choice and the project are stored, and fill a new window.
+    find<QAction>("mnuExit")->trigger();
+    frmMain next;
+    Program nextProgram(next);
+    next.Load(nextProgram);
+    LoadSettings(nextProgram, next);
+    EXPECT_TRUE(next.findChild<QRadioButton*>("optProject")->isChecked());
+    EXPECT_EQ(next.findChild<QLineEdit*>("txtProjectFile")->text(), path("help/Guide.hhp"));
+    EXPECT_FALSE(next.findChild<QLineEdit*>("txtCHMDir")->isEnabled());
 }
 
 TEST_F(OrvexWindow, TheBrowseButtonsAndTheStoredSettings)
