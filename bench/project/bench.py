@@ -12,11 +12,11 @@ R interleaved rounds (default 5); chmcmd runs once per set, it takes minutes.
 """
 import argparse
 import collections
+import json
 import os
 import shutil
 import subprocess
 import sys
-import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import benchlib  # noqa: E402
@@ -60,20 +60,21 @@ def compile_all(src, chm):
     return total
 
 
-def findings(report):
-    root = ET.fromstring(open(report, encoding="utf-16").read())
+def findings(sarif):
+    """The results of a SARIF log as the two checks share them: by rule and properties (every
+    finding, also those past the report's bound of a file), the project check's own rules left
+    out, the lines of what a project's .hhp names (a CHM's system header has none) dropped."""
+    run = json.load(open(sarif))["runs"][0]
     rows = []
-    for project in root.iter("Project"):
-        for entry in project.iter("File"):
-            name = entry.get("Name")
-            for error in entry.iter("Error"):
-                kind = error.get("Type")
-                if kind in PROJECT_TYPES:
-                    continue
-                args = {c.tag: c.text or "" for c in error}
-                if name in ("#SYSTEM", "#IVB") or name.endswith(".HHP"):
-                    name, args = "<project>", {k: v for k, v in args.items() if k != "Line"}
-                rows.append((project.get("Name"), name, kind, tuple(sorted(args.items()))))
+    for result in run["results"]:
+        if result["ruleId"] in PROJECT_TYPES:
+            continue
+        props = dict(result["properties"])
+        where = result["locations"][0]
+        uri = where.get("physicalLocation", {}).get("artifactLocation", {}).get("uri", "")
+        if "logicalLocations" in where or uri.lower().endswith(".hhp"):
+            props.pop("Line", None)
+        rows.append((result["ruleId"], tuple(sorted(props.items()))))
     return collections.Counter(rows)
 
 
@@ -98,9 +99,9 @@ def main():
         files = sum(len(f) for _, _, f in os.walk(src))
         cat = ["sh", "-c", f"find '{src}' -type f -print0 | xargs -0 cat > /dev/null"]
         project = [orvex, f"PROJECTFILE={src}", f"REPORTFILE={out}/project.xml",
-                   f"VORNFILE={vorn}", "QUIET=TRUE"]
+                   f"SARIFFILE={out}/project.sarif", f"VORNFILE={vorn}", "QUIET=TRUE"]
         compiled = [orvex, f"CHMDIR={chm}", "ALLTOPICS=TRUE", f"REPORTFILE={out}/compiled.xml",
-                    f"VORNFILE={vorn}", "QUIET=TRUE"]
+                    f"SARIFFILE={out}/compiled.sarif", f"VORNFILE={vorn}", "QUIET=TRUE"]
         shutil.rmtree(chm, ignore_errors=True)
         os.makedirs(chm)
         chmcmd_s = compile_all(src, chm)
@@ -124,7 +125,7 @@ def main():
               f"{best['compiled'][0] / floor:>6.2f} {best['compiled'][1]:>9.1f}")
         saved = chmcmd_s + best["compiled"][0]
         ratio = best["project"][0] / floor
-        same = findings(f"{out}/project.xml") == findings(f"{out}/compiled.xml")
+        same = findings(f"{out}/project.sarif") == findings(f"{out}/compiled.sarif")
         print(f"{'':>9}project check {ratio:.2f} x cat: "
               f"{'meets' if ratio <= TARGET else 'misses'} the {TARGET:g} target; "
               f"{saved / best['project'][0]:.0f} times faster than compiling and checking the "
