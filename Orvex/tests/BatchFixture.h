@@ -124,6 +124,20 @@ protected:
     QProcessEnvironment m_env;
 };
 
+/** An XPath expression's value on an HTML page, read with xmllint's HTML parser. */
+inline QString pageValue(const QString& page, const QString& xpath)
+{
+    const auto r = test::Run(SKELDER_XMLLINT, {"--html", "--nowarning", "--xpath", xpath, page});
+    QString value = QString::fromUtf8(r.out);
+    if (value.endsWith('\n'))
+        value.chop(1);
+    return value;
+}
+inline int pageCount(const QString& page, const QString& xpath)
+{
+    return pageValue(page, "count(" + xpath + ")").toInt();
+}
+
 inline QByteArray page(const QByteArray& heading, const QByteArray& body)
 {
     return "<html><head><title>t</title></head><body>\r\n<h1>" + heading + "</h1>\r\n" + body +

@@ -236,7 +236,8 @@ void writeFaultyProject(const QString& folder)
 TEST_F(ProjectCheck, FindsTheProjectsOwnFaultsOnTheirLines)
 {
     writeFaultyProject(path("src/help"));
-    const auto r = checkProjects(path("src/help/Guide.hhp"), "faults", {"SRCROOT=" + path("src")});
+    const auto r = checkProjects(path("src/help/Guide.hhp"), "faults",
+                                 {"SRCROOT=" + path("src"), "HTMLFILE=" + path("out/faults.html")});
     ASSERT_EQ(r.exitCode, 3) << r.err.toStdString();
     const Report report = readReport(path("out/faults.xml"));
     ASSERT_TRUE(report.parsed);
@@ -279,6 +280,20 @@ TEST_F(ProjectCheck, FindsTheProjectsOwnFaultsOnTheirLines)
     EXPECT_TRUE(err.contains("src/help/Guide.hhp:10: [FILES] entry \"missing.htm\" names no file "
                              "(no file of the project's folder is missing.htm)"))
         << r.err.toStdString();
+
+    // The report's page, as Show Report shows it: each project finding in its file's table,
+    // and the project findings and the notes counted apart.
+    const QString html = path("out/faults.html");
+    using orvex::tests::pageCount;
+    using orvex::tests::pageValue;
+    for (const QString& type : kProjectTypes)
+        EXPECT_GE(pageCount(html, "//section[@class='file']//td[@class='type " + type + "']"),
+                  type == "CaseMismatch" ? 2 : 1)
+            << type.toStdString();
+    EXPECT_EQ(pageValue(html, "string(//td[@class='type MissingProjectFile']/../td[3])"),
+              "[FILES] missing.htm");
+    EXPECT_EQ(pageValue(html, "string(//div[span='Project findings']/b)"), "8");
+    EXPECT_EQ(pageValue(html, "string(//div[span='Notes (unlisted files)']/b)"), "3");
 
     // SARIF: valid, each location a line of a file below SRCROOT, which the log names.
     const QString sarif = path("out/faults.sarif");

@@ -10,20 +10,6 @@ using namespace orvex::tests;
 
 namespace {
 
-/** An XPath expression's value on an HTML page. */
-QString pageValue(const QString& page, const QString& xpath)
-{
-    const auto r = test::Run(SKELDER_XMLLINT, {"--html", "--nowarning", "--xpath", xpath, page});
-    QString value = QString::fromUtf8(r.out);
-    if (value.endsWith('\n'))
-        value.chop(1);
-    return value;
-}
-int pageCount(const QString& page, const QString& xpath)
-{
-    return pageValue(page, "count(" + xpath + ")").toInt();
-}
-
 struct ExampleRow : test::Row
 {
     std::vector<const char*> chms;

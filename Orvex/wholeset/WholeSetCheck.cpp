@@ -90,8 +90,11 @@ struct ReadTopic
 {
     HtmlDocument document;
     std::vector<ResolvedReference> resolved; // each value's
-    std::vector<std::uint32_t> resolvedAt;   // of each reference, in resolved
-    std::size_t footprint = 0;               // about the memory it holds
+    // Of each value naming a file of the topic's own folder, that file as the index finds it:
+    // looked up by the reader, not by the check.
+    std::vector<std::optional<FolderIndex::File>> located;
+    std::vector<std::uint32_t> resolvedAt; // of each reference, in resolved
+    std::size_t footprint = 0;             // about the memory it holds
 };
 
 std::size_t footprintOf(const ReadTopic& read)
@@ -102,7 +105,8 @@ std::size_t footprintOf(const ReadTopic& read)
     };
     std::size_t bytes = sizeof(ReadTopic) + read.document.anchors.Footprint() +
                         read.document.references.capacity() * sizeof(HtmlReference) +
-                        read.resolvedAt.capacity() * sizeof(std::uint32_t);
+                        read.resolvedAt.capacity() * sizeof(std::uint32_t) +
+                        read.located.capacity() * sizeof(std::optional<FolderIndex::File>);
     for (const HtmlReference& reference : read.document.references)
         bytes += text(reference.text);
     for (const ResolvedReference& resolved : read.resolved)
@@ -112,10 +116,9 @@ std::size_t footprintOf(const ReadTopic& read)
 }
 
 // Read through the folder held, never through a link put in a name's place on the way.
-ReadTopic readTopic(const skelder::Folder& held, const TreeTopic& topic,
-                    const std::atomic<bool>& stop)
+ReadTopic readTopic(const FolderIndex& index, const TreeTopic& topic, const std::atomic<bool>& stop)
 {
-    ReadTopic read{ReadHtmlFile(held, topic.relative, &stop), {}, {}, 0};
+    ReadTopic read{ReadHtmlFile(index.Held(), topic.relative, &stop), {}, {}, {}, 0};
     std::vector<HtmlReference>& references = read.document.references;
     read.resolvedAt.reserve(references.size());
     QHash<QString, std::uint32_t> known; // each value's place in resolved
@@ -129,6 +132,11 @@ ReadTopic readTopic(const skelder::Folder& held, const TreeTopic& topic,
         const auto at = static_cast<std::uint32_t>(read.resolved.size());
         read.resolved.push_back(
             ResolveReference(reference.value, topic.relative, read.document.base));
+        const ResolvedReference& resolved = read.resolved.back();
+        read.located.push_back(resolved.kind == ReferenceKind::File && resolved.project.isEmpty() &&
+                                       !resolved.path.isEmpty()
+                                   ? index.Locate(resolved.path)
+                                   : std::nullopt);
         known.insert(reference.value, at);
         read.resolvedAt.push_back(at);
     }
@@ -637,9 +645,13 @@ struct WholeSetCheck::Folder
              {check.target, check.text, heading, check.project}, check.line, std::move(note));
     }
 
-    /** Verifies one reference of a topic (entry: of the contents, index or system header). */
+    /**
+     * Verifies one reference of a topic (entry: of the contents, index or system header);
+     * located, when given, is its file in this folder as the reader found it.
+     */
     void reference(qsizetype source, const ResolvedReference& resolved, const QString& element,
-                   const QString& text, int line, const QString& written, bool entry)
+                   const QString& text, int line, const QString& written, bool entry,
+                   const std::optional<FolderIndex::File>* located = nullptr)
     {
         if (resolved.kind == ReferenceKind::External) {
             ++externals;
@@ -695,7 +707,7 @@ struct WholeSetCheck::Folder
             }
             if (resolved.path.isEmpty())
                 return; // the CHM itself: it opens at its default topic
-            file = in.index->Locate(resolved.path);
+            file = located && in.index == index ? *located : in.index->Locate(resolved.path);
         }
         if (!file || file->number < 0) {
             check.anchor.clear();
@@ -780,8 +792,9 @@ struct WholeSetCheck::Folder
                    skelder::Plural(attributesLeftOut, "was", "were") + QStringLiteral(" not read"));
         for (std::size_t i = 0; i < references.size(); ++i) {
             const HtmlReference& found = references[i];
-            reference(source, read.resolved[read.resolvedAt[i]], found.element, found.text,
-                      found.line, found.value, false);
+            const std::uint32_t at = read.resolvedAt[i];
+            reference(source, read.resolved[at], found.element, found.text, found.line, found.value,
+                      false, &read.located[at]);
         }
     }
 
@@ -1018,7 +1031,7 @@ struct WholeSetCheck::Folder
         try {
             ahead.emplace(
                 topics.size() - from, ReaderWorkers(), kTopicsAheadPerWorker * ReaderWorkers(),
-                [&](std::size_t i) { return readTopic(index->Held(), topics[from + i], stop); },
+                [&](std::size_t i) { return readTopic(*index, topics[from + i], stop); },
                 kAheadBytes, [](const ReadTopic& read) { return read.footprint; });
         } catch (const std::system_error&) {
             // No worker thread to be had: each topic is read here.
@@ -1049,7 +1062,7 @@ struct WholeSetCheck::Folder
                     break;
                 read = std::move(*ready);
             } else {
-                read = readTopic(index->Held(), topics[i], stop);
+                read = readTopic(*index, topics[i], stop);
             }
             if (read.document.interrupted || interrupted) {
                 stopped = true;
