@@ -222,8 +222,9 @@
           <div class="figure"><span>Files in them</span><b><xsl:value-of select="sum(Projects/Project/@Files[. &gt;= 0])"/></b></div>
           <div class="figure"><span>Files with findings</span><b><xsl:value-of select="count(Projects/Project/Files/File)"/></b></div>
           <xsl:choose>
-            <xsl:when test="count($errors) &gt; 0">
-              <div class="figure bad"><span>Errors found</span><b><xsl:value-of select="count($errors)"/></b></div>
+            <!-- Notes fail nothing: they are counted apart. -->
+            <xsl:when test="count($errors) - count($notes) &gt; 0">
+              <div class="figure bad"><span>Errors found</span><b><xsl:value-of select="count($errors) - count($notes)"/></b></div>
             </xsl:when>
             <xsl:otherwise>
               <div class="figure ok"><span>Errors found</span><b>0</b></div>
