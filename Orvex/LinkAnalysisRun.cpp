@@ -7,6 +7,7 @@
 #include "Orvex/engine/ChmSet.h"
 #include "Orvex/engine/Component.h"
 #include "Orvex/engine/DecompileFolderName.h"
+#include "Orvex/engine/HelpRules.h"
 #include "Orvex/engine/TopicFiles.h"
 #include "Orvex/wholeset/WholeSetCheck.h"
 
@@ -205,8 +206,22 @@ void LinkAnalysis::analyzeProjects()
     const auto found = FindHelpProjects(*ProjectFiles);
     if (!found)
         throw skelder::errors::PathNotFound(kComponent, found.error().message);
-    for (const QString& path : *found)
-        m_projects.push_back(ReadProjectToCheck(path));
+    // Links name a CHM file by its name: of two projects that compile to one name, the second
+    // is not checked.
+    QHash<QString, QString> compiledBy;
+    for (const QString& path : *found) {
+        ProjectToCheck project = ReadProjectToCheck(path);
+        const QString key = FoldedName(project.compiled);
+        if (const auto other = compiledBy.constFind(key); other != compiledBy.constEnd()) {
+            RemarkIncomplete(path + QStringLiteral(" was not checked: it compiles to ") +
+                                 project.compiled + QStringLiteral(", as ") + other.value() +
+                                 QStringLiteral(" does"),
+                             project.compiled);
+            continue;
+        }
+        compiledBy.insert(key, path);
+        m_projects.push_back(std::move(project));
+    }
     LinkReport->setNoOfFiles(QString::number(m_projects.size()));
     // The summary names the author's files from where the run was started, as a terminal or an
     // editor opens them.
@@ -217,9 +232,15 @@ void LinkAnalysis::analyzeProjects()
                               shown == QLatin1String(".") ? QString() : shown + '/');
     }
     m_whole->SetProjects(&m_projects);
+    // The topics to come, as far as [FILES] tells: the HTML files it names.
+    const auto topicsListed = [](const ProjectToCheck& project) {
+        return static_cast<int>(
+            std::count_if(project.project.files.begin(), project.project.files.end(),
+                          [](const auto& entry) { return IsHtmlFileName(entry.first); }));
+    };
     double total = 0;
     for (const ProjectToCheck& project : m_projects)
-        total += static_cast<double>(project.project.files.size());
+        total += topicsListed(project);
     if (total != 0) {
         m_totalMax = total;
         m_view->TotalKnown(progress());
@@ -228,7 +249,7 @@ void LinkAnalysis::analyzeProjects()
         if (cancelled())
             break;
         m_currentChmName = project.compiled;
-        ResetFileProgress(static_cast<int>(project.project.files.size()));
+        ResetFileProgress(topicsListed(project));
         QElapsedTimer checking;
         checking.start();
         m_whole->AnalyzeProject(project);

@@ -163,10 +163,10 @@ TEST_P(ProjectSets, FindWhatTheirCompiledFilesFind)
     EXPECT_FALSE(comparable(fromChm, compiledChms()).isEmpty());
     // Links into a CHM file that is neither a project of the run nor compiled beside it are
     // counted, not taken for broken.
-    for (const QString& finding : fromChm.findings)
-        if (finding.contains("TargetProject=Purchasing.chm"))
-            EXPECT_TRUE(fromProject.comments.filter("into Purchasing.chm not verified").size() == 1)
-                << fromProject.comments.join('\n').toStdString();
+    const bool unknownChm = !fromChm.findings.filter("TargetProject=Purchasing.chm").isEmpty();
+    EXPECT_EQ(fromProject.comments.filter("1 link into Purchasing.chm not verified").size(),
+              unknownChm ? 1 : 0)
+        << fromProject.comments.join('\n').toStdString();
     // Nothing is written into the author's folders.
     QDirIterator left(path("src/set"), {"TEMP*"}, QDir::Dirs | QDir::NoDotAndDotDot,
                       QDirIterator::Subdirectories);
@@ -462,23 +462,49 @@ INSTANTIATE_TEST_SUITE_P(
                 "Guide.hhp"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProjectCheck, AProjectThatCannotBeReadLeavesTheRunIncompleteAndTheOthersChecked)
+struct Unchecked
+{
+    const char* name;
+    void (*make)(const QString& folder); // puts a project that cannot be checked there
+    const char* remark;
+};
+
+class UncheckedProjects : public ProjectCheck, public ::testing::WithParamInterface<Unchecked>
+{
+};
+
+TEST_P(UncheckedProjects, LeaveTheRunIncompleteAndTheOthersChecked)
 {
     copyTree(SKELDER_SOURCE_DIR "/examples/chm/Stock", "src/set/Stock");
-    {
-        // Larger than any project a compiler reads.
-        QFile huge(path("src/set/Huge/Huge.hhp"));
-        QDir().mkpath(path("src/set/Huge"));
-        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(huge.resize(17 << 20));
-    }
-    const auto r = checkProjects(path("src/set"), "huge");
+    GetParam().make(path("src/set/Zeta")); // after Stock: the first of two names is checked
+    const auto r = checkProjects(path("src/set"), "unchecked");
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    const Report report = readReport(path("out/huge.xml"));
-    EXPECT_EQ(report.comments.filter("Huge.hhp: it is larger than 16 MiB").size(), 1)
+    const Report report = readReport(path("out/unchecked.xml"));
+    EXPECT_EQ(report.comments.filter(GetParam().remark).size(), 1)
         << report.comments.join('\n').toStdString();
     EXPECT_EQ(report.findings.filter("STOCK.CHM/").size(), 1)
         << report.findings.join('\n').toStdString();
+    EXPECT_TRUE(
+        QString::fromUtf8(r.err).contains("incomplete: not every CHM file could be checked"))
+        << r.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, UncheckedProjects,
+    ::testing::Values(Unchecked{"larger_than_any_project",
+                                [](const QString& folder) {
+                                    QDir().mkpath(folder);
+                                    QFile huge(folder + "/Huge.hhp");
+                                    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+                                    ASSERT_TRUE(huge.resize(17 << 20));
+                                },
+                                "Huge.hhp: it is larger than 16 MiB"},
+                      Unchecked{"compiling_to_the_name_of_another",
+                                [](const QString& folder) {
+                                    test::WriteBytes(folder + "/Twin.hhp",
+                                                     "[OPTIONS]\r\nCompiled file=STOCK.CHM\r\n");
+                                },
+                                "Twin.hhp was not checked: it compiles to STOCK.CHM, as "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -509,8 +509,8 @@ struct WholeSetCheck::Folder
         Where found;
         found.project = chmProject;
         const QString folded = FoldedName(chmProject);
-        for (const ProjectToCheck& other :
-             a.m_projects ? *a.m_projects : std::vector<ProjectToCheck>()) {
+        static const std::vector<ProjectToCheck> none;
+        for (const ProjectToCheck& other : a.m_projects ? *a.m_projects : none) {
             if (FoldedName(other.compiled) != folded || !other.project.readable)
                 continue;
             found.found = true;
@@ -1478,8 +1478,10 @@ ChmSet* WholeSetCheck::compiledSetFor(const QString& folder)
     if (!slot) {
         slot = std::make_unique<ChmSet>(m_sink);
         slot->Reset(folder, m_set.DecompilerPath());
-        if (!slot->Hold())
-            return nullptr; // cancelled while another run held the folder
+        if (!slot->Hold()) {
+            m_state->compiledSets.erase(folder); // cancelled while another run held the folder
+            return nullptr;
+        }
         slot->IndexChmFiles();
     }
     return slot.get();
