@@ -3,7 +3,7 @@
 #include "Orvex/TerminalAnalysisView.h"
 #include "Orvex/frmDecompileProgress.h"
 #include "Orvex/frmOptions.h"
-#include "Orvex/wholeset/WholeSetCheck.h"
+#include "Orvex/wholeset/HelpProjects.h"
 #include "common/ShowError.h"
 #include "common/gui/FileDialog.h"
 #include "common/gui/FileSelection.h"

@@ -5,7 +5,7 @@
 #include "DLLs/Tessary/Tessary.h"
 #include "DLLs/Tessary/checks/CommandLineChecks.h"
 #include "Orvex/AnalysisOutputs.h"
-#include "Orvex/wholeset/WholeSetCheck.h"
+#include "Orvex/wholeset/HelpProjects.h"
 #include "common/FolderListing.h"
 #include "common/ReadIniFile.h"
 #include "common/ShowError.h"

@@ -3,6 +3,7 @@
 // nothing reaches, each reference resolved as the help viewer resolves it.
 
 #include "Orvex/wholeset/WholeSetCheck.h"
+#include "Orvex/wholeset/HelpProjects.h"
 
 #include "DLLs/RvReportObjects/RvFindings.h"
 
@@ -22,8 +23,6 @@
 #include "common/TextCodec.h"
 #include "common/Threads.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -157,76 +156,7 @@ QString fileNameOf(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-/** What a help project says the viewer opens its compiled file by, as its system header would. */
-SystemInfo systemOfProject(const skelder::HelpProject& project)
-{
-    SystemInfo system;
-    system.contents = project.contentsFile;
-    system.index = project.indexFile;
-    system.defaultTopic = project.defaultTopic;
-    system.title = project.title;
-    for (const skelder::ProjectWindow& window : project.windows)
-        system.windows.push_back({window.name, window.defaultTopic, window.home});
-    return system;
-}
-
-/** A [FILES] entry as a path from the project's folder: "\" taken as "/", "./" dropped. */
-QString filesEntryPath(const QString& written)
-{
-    QString path = written;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (path.startsWith(QLatin1String("./")))
-        path.remove(0, 2);
-    return path;
-}
-
 } // namespace
-
-skelder::Expected<QStringList> FindHelpProjects(const QStringList& paths)
-{
-    QStringList found;
-    for (const QString& path : paths) {
-        const QFileInfo info(path);
-        if (info.isFile()) {
-            found << info.absoluteFilePath();
-            continue;
-        }
-        if (!info.isDir())
-            return skelder::Fail(QStringLiteral("No such help project: ") + path);
-        QStringList inFolder;
-        QDirIterator it(info.absoluteFilePath(), {QStringLiteral("*.hhp")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString hhp = it.next();
-            const QString relative = QDir(info.absoluteFilePath()).relativeFilePath(hhp);
-            QStringList folders = relative.split(QLatin1Char('/'));
-            folders.removeLast();
-            if (std::none_of(folders.begin(), folders.end(), IsDecompileFolderName))
-                inFolder << hhp;
-        }
-        if (inFolder.isEmpty())
-            return skelder::Fail(QStringLiteral("No help project (.hhp) in ") + path);
-        inFolder.sort();
-        found << inFolder;
-    }
-    found.removeDuplicates();
-    return found;
-}
-
-ProjectToCheck ReadProjectToCheck(const QString& path)
-{
-    ProjectToCheck checked;
-    const QFileInfo info(path);
-    checked.path = info.absoluteFilePath();
-    checked.folder = info.absolutePath();
-    checked.name = info.fileName();
-    checked.project = skelder::ReadHelpProject(checked.path);
-    // The compiler names the compiled file after the project when the project names none.
-    const QString compiled = filesEntryPath(checked.project.compiledFile);
-    checked.compiled = compiled.isEmpty() ? info.completeBaseName() + QStringLiteral(".chm")
-                                          : fileNameOf(compiled);
-    return checked;
-}
 
 struct WholeSetCheck::State
 {
@@ -1197,7 +1127,7 @@ struct WholeSetCheck::Folder
     {
         const qsizetype source = placeEntry(project->name);
         for (const auto& [written, place] : project->project.files) {
-            const QString path = filesEntryPath(written);
+            const QString path = FilesEntryPath(written);
             bool any = false;
             if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'))) {
                 // A wildcard matches the files of its own folder, letter case ignored.
@@ -1444,7 +1374,7 @@ void WholeSetCheck::AnalyzeProject(const ProjectToCheck& project)
     bool finished = false;
     try {
         run.openProject();
-        const std::optional<SystemInfo> system = systemOfProject(project.project);
+        const std::optional<SystemInfo> system = SystemOfProject(project.project);
         run.readSiteMapsAhead(system);
         if (run.checkTopics()) {
             run.checkEntries(system);

@@ -9,7 +9,7 @@
 #include "Orvex/engine/FindingSink.h"
 #include "Orvex/engine/RunSink.h"
 #include "Orvex/engine/TitleRule.h"
-#include "common/help/HelpProject.h"
+#include "Orvex/wholeset/HelpProjects.h"
 
 #include <QString>
 
@@ -24,26 +24,6 @@ struct WholeSetOptions
     bool checkTitles = false;
     const HeadingTemplateTable* templates = nullptr;
 };
-
-/** A help project checked where it stands, as the file compiled from it will see its files. */
-struct ProjectToCheck
-{
-    QString path;     // the .hhp
-    QString folder;   // its folder: the root the compiled file will have
-    QString name;     // the .hhp's name in that folder, as the report names it
-    QString compiled; // the compiled file it names ("Guide.chm"), by which links find it
-    skelder::HelpProject project;
-};
-
-/**
- * The .hhp files given: a file as it is, a folder's .hhp files in it and below (decompile
- * folders left out), each folder's in the order of their paths; fails naming a path that is
- * neither, or a folder that holds none.
- */
-skelder::Expected<QStringList> FindHelpProjects(const QStringList& paths);
-
-/** The project at path read, with the compiled file's name (the .hhp's own name by default). */
-ProjectToCheck ReadProjectToCheck(const QString& path);
 
 class WholeSetCheck
 {
