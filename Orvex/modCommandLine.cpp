@@ -29,7 +29,7 @@ const skelder::ParameterTable<BatchRequest>& BatchParameters()
         skelder::ParameterNames::Exact,
         {
             {"CHMDIR", Kind::Folder, "folder", nullptr,
-             "the folder of the CHM files (required, unless PROJECTFILE is given)",
+             "the folder of the CHM files (required without PROJECTFILE)",
              +[](R& r) { return &r.program.Engine.CHMFolder; }},
             {"PROJECTFILE", Kind::FileList, "file.hhp", nullptr,
              "check help projects where they stand, instead of CHMDIR's CHM files:\n"
