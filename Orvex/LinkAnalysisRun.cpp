@@ -248,12 +248,12 @@ void LinkAnalysis::analyzeProjects()
     for (const ProjectToCheck& project : m_projects) {
         if (cancelled())
             break;
-        m_currentChmName = project.compiled;
+        m_currentChmName = project.name; // the progress names the author's file
         ResetFileProgress(topicsListed(project));
         QElapsedTimer checking;
         checking.start();
         m_whole->AnalyzeProject(project);
-        m_chmSeconds[m_currentChmName] += static_cast<double>(checking.elapsed()) / 1000.0;
+        m_chmSeconds[project.compiled] += static_cast<double>(checking.elapsed()) / 1000.0;
         showFindings();
         m_view->ProcessEvents();
     }
