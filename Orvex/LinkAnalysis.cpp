@@ -43,7 +43,7 @@ int LinkAnalysis::LastRunErrors() const
     int errors = 0;
     for (auto it = m_figures.findings.constBegin(); it != m_figures.findings.constEnd(); ++it) {
         const RvReportObjects::RvFindingRow* row = RvReportObjects::RowNamed(it.key());
-        if (!row || qstrcmp(row->level, "note") != 0)
+        if (!row || !RvReportObjects::IsNote(*row))
             errors += it.value();
     }
     return errors;

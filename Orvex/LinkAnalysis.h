@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -218,6 +219,19 @@ private:
     void analyzeAll();
     /** Checks every help project of the run. */
     void analyzeProjects();
+    /**
+     * A CHM file or a help project of the run: how the progress names it, the CHM file its time
+     * is kept under, how many files its progress counts, and its check.
+     */
+    struct Step
+    {
+        QString shown;
+        QString chm;
+        int files = 0;
+        std::function<void()> check;
+    };
+    /** Runs the steps in turn, until cancelled, with the progress and the time of each. */
+    void runSteps(const std::vector<Step>& steps);
     /** Writes the report and says why when it could not be written. */
     void writeReport(bool reportOpen);
     /** Writes the JUnit and SARIF files from the report's findings and says why one was not. */

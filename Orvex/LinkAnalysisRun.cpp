@@ -238,25 +238,12 @@ void LinkAnalysis::analyzeProjects()
             std::count_if(project.project.files.begin(), project.project.files.end(),
                           [](const auto& entry) { return IsHtmlFileName(entry.first); }));
     };
-    double total = 0;
+    std::vector<Step> steps;
+    // The progress names the author's file.
     for (const ProjectToCheck& project : m_projects)
-        total += topicsListed(project);
-    if (total != 0) {
-        m_totalMax = total;
-        m_view->TotalKnown(progress());
-    }
-    for (const ProjectToCheck& project : m_projects) {
-        if (cancelled())
-            break;
-        m_currentChmName = project.name; // the progress names the author's file
-        ResetFileProgress(topicsListed(project));
-        QElapsedTimer checking;
-        checking.start();
-        m_whole->AnalyzeProject(project);
-        m_chmSeconds[project.compiled] += static_cast<double>(checking.elapsed()) / 1000.0;
-        showFindings();
-        m_view->ProcessEvents();
-    }
+        steps.push_back({project.name, project.compiled, topicsListed(project),
+                         [this, &project] { m_whole->AnalyzeProject(project); }});
+    runSteps(steps);
     m_whole->ListUnreferencedTopics();
     showFindings();
 }
@@ -287,35 +274,46 @@ void LinkAnalysis::analyzeAll()
         return CheckAllTopics ? m_set->TreeOf(folder)->topics.size()
                               : m_set->FilesOf(folder).size();
     };
-    double total = 0;
+    std::vector<Step> steps;
     for (const auto& folder : *folders) {
         if (!folder)
             throw skelder::errors::ObjectVariableNotSet(
                 kComponent, QStringLiteral("a CHM file without decompile folder"));
-        total += static_cast<double>(filesToCount(*folder));
+        const QString chm = ChmNameOfFolder(*folder);
+        steps.push_back({chm, chm, static_cast<int>(filesToCount(*folder)), [this, &folder] {
+                             if (CheckAllTopics)
+                                 m_whole->AnalyzeFolder(*folder);
+                             else
+                                 AnalyzeFolder(*folder);
+                         }});
     }
+    runSteps(steps);
+    if (CheckAllTopics) {
+        m_whole->ListUnreferencedTopics();
+        showFindings();
+    }
+}
+
+void LinkAnalysis::runSteps(const std::vector<Step>& steps)
+{
+    double total = 0;
+    for (const Step& step : steps)
+        total += step.files;
     if (total != 0) {
         m_totalMax = total;
         m_view->TotalKnown(progress());
     }
-    for (const auto& folder : *folders) {
+    for (const Step& step : steps) {
         if (cancelled())
             break;
-        m_currentChmName = ChmNameOfFolder(*folder);
-        ResetFileProgress(static_cast<int>(filesToCount(*folder)));
+        m_currentChmName = step.shown;
+        ResetFileProgress(step.files);
         QElapsedTimer checking;
         checking.start();
-        if (CheckAllTopics)
-            m_whole->AnalyzeFolder(*folder);
-        else
-            AnalyzeFolder(*folder);
-        m_chmSeconds[m_currentChmName] += static_cast<double>(checking.elapsed()) / 1000.0;
+        step.check();
+        m_chmSeconds[step.chm] += static_cast<double>(checking.elapsed()) / 1000.0;
         showFindings();
         m_view->ProcessEvents();
-    }
-    if (CheckAllTopics) {
-        m_whole->ListUnreferencedTopics();
-        showFindings();
     }
 }
 

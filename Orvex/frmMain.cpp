@@ -212,28 +212,26 @@ void frmMain::SetButtonState()
     // Start stays off while an input is missing, and says which where the progress is shown
     // when no run is.
     QString missing;
-    const bool projects = optProject->isChecked();
     if (!m_program)
         missing = QString();
-    else if (projects && projectPaths().isEmpty())
-        missing = QStringLiteral("Choose the help project (.hhp) to start");
-    else if (projects) {
-        if (const auto found = FindHelpProjects(projectPaths()); !found)
+    else if (optProject->isChecked()) {
+        if (projectPaths().isEmpty())
+            missing = QStringLiteral("Choose the help project (.hhp) to start");
+        else if (const auto found = FindHelpProjects(projectPaths()); !found)
             missing = found.error().message;
-        else if (txtReportPath->text().trimmed().isEmpty())
-            missing = QStringLiteral("Enter a report file to start");
-        else if (m_program->Engine.VornFile().trimmed().isEmpty())
-            missing = QStringLiteral("Choose a VORN file under Menu > Options");
     } else if (m_files->txtFolder->text().trimmed().isEmpty())
         missing = QStringLiteral("Choose the CHM Directory to start");
     else if (m_files->lvwSelFiles->count() == 0 && !m_files->NothingToAdd().isEmpty())
         missing = m_files->NothingToAdd();
     else if (m_files->lvwSelFiles->count() == 0)
         missing = QStringLiteral("Add the CHM files to check (Add --> or Add All -->) to start");
-    else if (txtReportPath->text().trimmed().isEmpty())
-        missing = QStringLiteral("Enter a report file to start");
-    else if (m_program->Engine.VornFile().trimmed().isEmpty())
-        missing = QStringLiteral("Choose a VORN file under Menu > Options");
+    // What both choices need, once what to check is there.
+    if (m_program && missing.isEmpty()) {
+        if (txtReportPath->text().trimmed().isEmpty())
+            missing = QStringLiteral("Enter a report file to start");
+        else if (m_program->Engine.VornFile().trimmed().isEmpty())
+            missing = QStringLiteral("Choose a VORN file under Menu > Options");
+    }
     cmdStart->setEnabled(m_program && missing.isEmpty());
     cmdStart->setToolTip(missing);
     if (m_program && !m_program->Engine.IsRunning())

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace RvReportObjects {
 
@@ -262,6 +263,12 @@ inline const char* const RvLineArgument = "Line";
 inline const RvFindingRow& RowOf(RvFindingType type)
 {
     return kRvFindingCatalogue[static_cast<std::size_t>(type)];
+}
+
+/** Whether a row's findings are notes, which fail no run and no test. */
+inline bool IsNote(const RvFindingRow& row)
+{
+    return std::string_view(row.level) == "note";
 }
 
 /** The row of the type of that name; none for a type the catalogue does not know. */

@@ -85,7 +85,7 @@ void writeRunError(QXmlStreamWriter& xml, const RvJUnitRun& run)
 bool isNote(const RvFinding& finding)
 {
     const RvFindingRow* row = RowNamed(finding.type);
-    return row && qstrcmp(row->level, "note") == 0;
+    return row && IsNote(*row);
 }
 
 std::vector<Suite> suitesOf(const RvReportFindings& report, const RvJUnitRun& run)

@@ -1322,43 +1322,19 @@ void WholeSetCheck::AnalyzeFolder(const QString& folder)
     run.folder = folder;
     run.key = folder;
     run.chmName = ChmNameOfFolder(folder);
-    const AnalysisStart start = m_sink.Start();
-    bool finished = false;
-    try {
+    checkGuarded(run, folder, [&] {
         run.open();
         const std::optional<SystemInfo> system = run.readSystemInfo();
         run.readSiteMapsAhead(system);
-        if (run.checkTopics()) {
-            run.checkEntries(system);
-            // Nor are findings kept of a folder swapped while it was read.
-            run.usedFolders.insert(folder);
-            m_set.RequireIntact(run.usedFolders);
-            run.remarkChecked();
-            finished = !run.interrupted;
-        }
-    } catch (const FolderReplaced& e) {
-        m_sink.ReplacedDuringAnalysis(folder, e, run.chm.get(), start);
-        run.dropFindings();
-    } catch (const skelder::SkError& e) {
-        if (AnalysisFailed(m_set, m_sink, folder, e, run.chm.get(), start))
-            run.dropFindings();
-    }
-    keepChecked(run, finished);
-}
-
-void WholeSetCheck::keepChecked(Folder& run, bool finished)
-{
-    if (run.chm)
-        run.report();
-    if (!finished) {
-        m_state->complete = false;
-        return;
-    }
-    std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> topics;
-    for (const qsizetype source : run.topicSource)
-        topics.push_back(run.entries[static_cast<std::size_t>(source)]);
-    m_state->checked.push_back({run.key, run.chmName, run.project != nullptr, run.tree,
-                                std::move(run.numbers), std::move(topics)});
+        if (!run.checkTopics())
+            return false;
+        run.checkEntries(system);
+        // Nor are findings kept of a folder swapped while it was read.
+        run.usedFolders.insert(folder);
+        m_set.RequireIntact(run.usedFolders);
+        run.remarkChecked();
+        return !run.interrupted;
+    });
 }
 
 void WholeSetCheck::AnalyzeProject(const ProjectToCheck& project)
@@ -1370,28 +1346,34 @@ void WholeSetCheck::AnalyzeProject(const ProjectToCheck& project)
     run.chmName = project.compiled;
     // What the run's remarks name the project by: a folder named as its compiled file's would be.
     const QString named = project.folder + QLatin1Char('/') + DecompileFolderName(project.compiled);
-    const AnalysisStart start = m_sink.Start();
-    bool finished = false;
-    try {
+    checkGuarded(run, named, [&] {
         run.openProject();
         const std::optional<SystemInfo> system = SystemOfProject(project.project);
         run.readSiteMapsAhead(system);
-        if (run.checkTopics()) {
-            run.checkEntries(system);
-            // The HTML files the topics and entries load are topics of the compiled file too.
-            bool whole = true;
-            for (std::size_t from = run.addPickedUpTopics();
-                 whole && from < run.tree->topics.size(); from = run.addPickedUpTopics())
-                whole = run.checkTopics(from);
-            if (whole) {
-                run.chm->setFileCount(static_cast<std::int32_t>(
-                    std::count(run.listed.begin(), run.listed.end(), 1) +
-                    std::count(run.pickedUp.begin(), run.pickedUp.end(), 1)));
-                run.noteNamedUnlisted();
-                run.remarkChecked();
-                finished = !run.interrupted;
-            }
-        }
+        if (!run.checkTopics())
+            return false;
+        run.checkEntries(system);
+        // The HTML files the topics and entries load are topics of the compiled file too.
+        for (std::size_t from = run.addPickedUpTopics(); from < run.tree->topics.size();
+             from = run.addPickedUpTopics())
+            if (!run.checkTopics(from))
+                return false;
+        run.chm->setFileCount(
+            static_cast<std::int32_t>(std::count(run.listed.begin(), run.listed.end(), 1) +
+                                      std::count(run.pickedUp.begin(), run.pickedUp.end(), 1)));
+        run.noteNamedUnlisted();
+        run.remarkChecked();
+        return !run.interrupted;
+    });
+}
+
+void WholeSetCheck::checkGuarded(Folder& run, const QString& named,
+                                 const std::function<bool()>& check)
+{
+    const AnalysisStart start = m_sink.Start();
+    bool finished = false;
+    try {
+        finished = check();
     } catch (const FolderReplaced& e) {
         m_sink.ReplacedDuringAnalysis(named, e, run.chm.get(), start);
         run.dropFindings();
@@ -1399,7 +1381,17 @@ void WholeSetCheck::AnalyzeProject(const ProjectToCheck& project)
         if (AnalysisFailed(m_set, m_sink, named, e, run.chm.get(), start))
             run.dropFindings();
     }
-    keepChecked(run, finished);
+    if (run.chm)
+        run.report();
+    if (!finished) {
+        m_state->complete = false;
+        return;
+    }
+    std::vector<std::shared_ptr<RvReportObjects::RvHTMFile>> topics;
+    for (const qsizetype source : run.topicSource)
+        topics.push_back(run.entries[static_cast<std::size_t>(source)]);
+    m_state->checked.push_back({run.key, run.chmName, run.project != nullptr, run.tree,
+                                std::move(run.numbers), std::move(topics)});
 }
 
 ChmSet* WholeSetCheck::compiledSetFor(const QString& folder)

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,8 +51,12 @@ public:
 private:
     struct State;
     struct Folder;
-    /** Reports a folder's findings, and keeps its topics for the unreferenced ones if whole. */
-    void keepChecked(Folder& run, bool finished);
+    /**
+     * Runs a folder's check (true: it went to its end). A folder found replaced, or a failure,
+     * drops what it found and is said under the name given; then the findings are reported and,
+     * of a folder checked whole, its topics kept for the unreferenced ones.
+     */
+    void checkGuarded(Folder& run, const QString& named, const std::function<bool()>& check);
     /** The CHM files compiled in a project's folder, held for links into them. */
     ChmSet* compiledSetFor(const QString& folder);
 
